@@ -1,0 +1,31 @@
+// Export writers of the "Print" pass: DXF and G-code, an empty file for any other target.
+// The walk calls these at fixed places; each does nothing unless a print file is open.
+#pragma once
+
+#include <string>
+
+#include "model/items.h"
+
+namespace sketra {
+
+constexpr int PrintMaskLPR = 1;
+constexpr int PrintMaskPostscript = 2;
+constexpr int PrintMaskHPGL = 4;
+constexpr int PrintMaskSVG = 8;
+constexpr int PrintMaskPDF = 16;
+constexpr int PrintMaskGCode = 32;
+constexpr int PrintMaskImage = 64;
+constexpr int PrintMaskDXF = 128;
+
+extern std::string PrintTargetString;  // the "Print Target" setting of the current export
+extern int DXFEntityHandle;            // handle of the next DXF entity
+
+bool print_begin(const char* path);  // opens the file, reports the target, writes the header
+void print_line_begin(const Item& item, const ItemLine& line);  // before the main ring's points
+void print_point(int ring, int index, const Point3& p);  // ring 0 is the main ring, k the cutout k-1
+void print_ring_end(int ring, const ItemLine& line);     // after the ring's last point
+void print_arc(const Item& item, const ItemArc& arc);    // at the arc step, stored values
+bool print_end();  // trailer and close; false when the file could not be written completely
+void print_reset();  // closes any open file and clears the state (the start of every pass)
+
+}  // namespace sketra

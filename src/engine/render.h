@@ -1,0 +1,50 @@
+// Drawing of items by the "Draw" pass: colours, screen-vertex lists, lines, fills and arcs.
+// The walk calls these at fixed places for every item, whatever the operation; only the
+// draw_* calls belong to "Draw" alone.
+#pragma once
+
+#include <vector>
+
+#include "model/items.h"
+
+namespace sketra {
+
+// Colour bytes of an item after the layer, highlight and selection rules.
+struct DrawColour {
+  unsigned char r, g, b, a;
+};
+
+// On-screen values of one arc: sizes in pixels, normalised bearings and the signed sweep.
+struct ArcView {
+  float linewidth;
+  float arcradius;
+  double angle1, angle2;  // normalised into [0, 360]
+  float angledelta;       // degrees, negative for counter-clockwise
+  int dir;                // +1 or -1
+};
+
+extern std::vector<float> vertices;    // screen x, y pairs of the current item's rings
+extern std::vector<int> vertex_counts;  // vertices per ring, then a 0 entry
+extern int next_vertex, next_vertex_count;
+extern float minwidth;  // thinnest stroke in pixels
+
+DrawColour resolve_colour(const Item& item);  // every pass, per item
+
+void vertices_begin(const ItemLine& line);    // before the main ring's points
+void vertex_add(double x, double y);          // one point (after any displacement), world units
+void vertices_ring_end();                     // after every ring's points
+void vertices_cutout_begin(int pointscount);  // before a cutout ring that has points
+void vertices_end();                          // after the last ring: the 0 entry
+
+void draw_point_marker(double x, double y, const ItemLine& line, DrawColour c);  // "Draw" only
+void draw_line_record(const ItemLine& line, DrawColour c);  // after the rings were walked
+
+ArcView arc_view(const ItemArc& arc);  // every pass, per arc (hit testing uses it too)
+void draw_arc(double cx, double cy, const ArcView& view, const ItemArc& arc, DrawColour c);
+
+// Main ring counter-clockwise and holes clockwise on screen, reversing rings in place.
+void fix_polygon_winding_direction(float* vertices, int* vertex_counts);
+
+void reset_render();  // releases the vertex buffers (tests)
+
+}  // namespace sketra

@@ -1,0 +1,86 @@
+// The drawing: one growable array of items, their geometry records and the model operations.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sketra {
+
+struct Point3 {
+  double x = 0, y = 0, z = 0;
+};
+
+// One hole ring of a filled linestring.
+struct Cutout {
+  std::vector<Point3> points;
+  int pointscount() const { return static_cast<int>(points.size()); }
+};
+
+// Polyline geometry: a point, a line, or an open, closed or filled linestring with holes.
+struct ItemLine {
+  double width = 0;
+  std::vector<Point3> points;
+  std::vector<Cutout> cutouts;
+  std::uint8_t showpoints = 0;
+  std::uint8_t showlines = 0;
+  std::uint8_t closed = 0;
+  std::uint8_t filled = 0;
+  std::uint8_t endcaps = 0;
+  int pointscount() const { return static_cast<int>(points.size()); }
+  int cutoutscount() const { return static_cast<int>(cutouts.size()); }
+};
+
+// Circular arc; angles are compass bearings in degrees, dir > 0 runs clockwise.
+struct ItemArc {
+  Point3 center;
+  double radius = 0;
+  double angle1 = 0;
+  double angle2 = 0;
+  double width = 0;
+  std::uint8_t endcaps = 0;
+  std::int8_t dir = 1;
+};
+
+// One slot of `items`. Absent texts are std::nullopt; readers treat them as empty.
+struct Item {
+  std::int32_t selected = 0;  // 0, or the number under which the item was selected
+  std::int32_t layer = 0;
+  std::uint8_t r = 0, g = 0, b = 0, a = 0;
+  std::uint8_t active = 0;
+  std::uint8_t highlighted = 0;
+  std::uint8_t useowncolor = 0;
+  std::optional<std::string> name, group, subgroup, category, net, description, id;
+  std::unique_ptr<ItemLine> line;
+  std::unique_ptr<ItemArc> arc;
+  std::uint8_t showname = 0;
+};
+
+extern std::vector<Item> items;  // every slot, active and free; an index is an item's identity
+extern int modified;             // count of unsaved changes
+
+inline int itemscount() { return static_cast<int>(items.size()); }  // number of slots
+
+int AddItem(int layer, int showname, int r, int g, int b, int a, char useowncolor);  // new slot
+int DelItem(int index);                                  // releases the item's data, frees the slot
+int AddLine(int index, double width, int showpoints, int showlines, int closed, int filled,
+            char endcaps);                               // attaches a new empty line
+int DelLine(int index);                                  // releases the item's line
+int AddPoint(int index, double x, double y, double z);   // appends a vertex; new count or 0
+int EditPoint(int index, int point, double x, double y, double z);  // overwrites one vertex
+int DelPoint(int index);                                 // drops the last vertex; new count
+int AddArc(int index, double x, double y, double z, double radius, double angle1, double angle2,
+           double width, int dir, char endcaps);         // attaches a new arc
+int UpdateArc(int index, double x, double y, double z, double radius, double angle1,
+              double angle2, double width, int dir, char endcaps);  // overwrites the arc
+int DelArc(int index);                                   // releases the item's arc
+int SetItemLayer(int index, int layer);                  // moves one item to a layer
+int SetLineWidth_Hide(int index, double width);          // sets one line's width
+int SetItemStyle(int index);                             // applies the current style to one item
+void SetSelectedItemsToLayer(int layer);                 // moves the selection to a layer
+
+void reset_items();  // empties the drawing and zeroes `modified` (tests)
+
+}  // namespace sketra
