@@ -36,11 +36,13 @@ void vertices_ring_end();                     // after every ring's points
 void vertices_cutout_begin(int pointscount);  // before a cutout ring that has points
 void vertices_end();                          // after the last ring: the 0 entry
 
+// Positions handed to these hooks are world units after any displacement; they map them.
 void draw_point_marker(double x, double y, const ItemLine& line, DrawColour c);  // "Draw" only
 void draw_line_record(const ItemLine& line, DrawColour c);  // after the rings were walked
 
 ArcView arc_view(const ItemArc& arc);  // every pass, per arc (hit testing uses it too)
-void draw_arc(double cx, double cy, const ArcView& view, const ItemArc& arc, DrawColour c);
+void draw_arc(double cx, double cy, const ArcView& view, const ItemArc& arc,
+              DrawColour c);  // (cx, cy): the centre in world units, after any displacement
 
 // Main ring counter-clockwise and holes clockwise on screen, reversing rings in place.
 void fix_polygon_winding_direction(float* vertices, int* vertex_counts);
