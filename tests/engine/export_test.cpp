@@ -1,0 +1,260 @@
+// The DXF and G-code writers: exact bytes of the export files and the failure reports.
+#include "engine/export.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <regex>
+
+#include "engine/readers/export_drawing.h"
+
+namespace sketra::test {
+namespace {
+
+const std::string DXF = "Set Print Output DXF";
+const std::string GCode = "Set Print Output GCode";
+
+const std::string DXFHead =
+    "999\nSketra git\n"
+    "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+    "  0\nSECTION\n  2\nENTITIES\n";
+const std::string DXFTail = "  0\nENDSEC\n  0\nEOF\n";
+
+class ExportTest : public ::testing::Test {
+ protected:
+  ExportDrawing d;
+
+  // Exports the drawing to `target` and returns the file; the pass must succeed.
+  std::string exported(const std::string& target, const std::string& filter = "All") {
+    d.target(target);
+    std::string path = d.path("export.out");
+    Output o;
+    EXPECT_EQ(print_drawing(path, filter, &o), 0) << o.err;
+    EXPECT_EQ(o.out, "Print Target: [" + target + "]\n");
+    EXPECT_EQ(o.err, "");
+    return read_file(path);
+  }
+};
+
+// An item carrying both a line record and an arc record: the polyline comes first, then the
+// arc, with consecutive handles and the layer named by text.
+TEST_F(ExportTest, ItemWithLineAndArcExactFiles) {
+  int i = d.line(3, 0.08, 0, 0, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  d.arc(3, {2, 3, 0.5}, 1.5, 0, 90, 1, 0.1, i);
+
+  EXPECT_EQ(exported(DXF), DXFHead +
+                               "  0\nLWPOLYLINE\n  5\n1\n  8\nRed\n  6\nCONTINUOUS\n"
+                               "100\nAcDbEntity\n100\nAcDbPolyline\n"
+                               " 90\n3\n 70\n0\n 43\n0.080000\n"
+                               " 10\n0.000000\n 20\n0.000000\n"
+                               " 10\n1.000000\n 20\n0.000000\n"
+                               " 10\n1.000000\n 20\n1.000000\n"
+                               "  0\nARC\n  5\n2\n  8\nRed\n  6\nCONTINUOUS\n100\nAcDbCircle\n"
+                               " 39\n0.100000\n 10\n2.000000\n 20\n3.000000\n 30\n0.500000\n"
+                               " 40\n1.500000\n100\nAcDbArc\n 50\n0.000000\n 51\n90.000000\n" +
+                               DXFTail);
+
+  EXPECT_EQ(exported(GCode),
+            "G00 X0.000000 Y0.000000\nG01 Z-.01\nX1.000000 Y0.000000\nX1.000000 Y1.000000\n"
+            "Z.01\n"
+            "G00 X2.000000 Y4.500000\nG01 Z-.01\nG02 X3.500000 Y3.000000 I0.000000 J-1.500000\n"
+            "G01 Z.01\n");
+}
+
+// Bearings turn into DXF angles without normalising; equal angles make a full circle. In
+// G-code the start and end points come from the stored bearings, the direction from `dir`.
+TEST_F(ExportTest, ArcAnglesAndDirections) {
+  struct Case {
+    double angle1, angle2;
+    int dir;
+    const char* group50;
+    const char* group51;
+    const char* gcode;
+  } cases[] = {
+      {0, 90, 1, "0.000000", "90.000000",
+       "G00 X0.000000 Y1.000000\nG01 Z-.01\nG02 X1.000000 Y0.000000 I0.000000 J-1.000000\n"},
+      {0, 90, -1, "90.000000", "0.000000",
+       "G00 X0.000000 Y1.000000\nG01 Z-.01\nG03 X1.000000 Y0.000000 I0.000000 J-1.000000\n"},
+      {30, 30, 1, "60.000000", "420.000000",
+       "G00 X0.500000 Y0.866025\nG01 Z-.01\nG02 X0.500000 Y0.866025 I-0.500000 J-0.866025\n"},
+      {30, 30, -1, "60.000000", "420.000000",
+       "G00 X0.500000 Y0.866025\nG01 Z-.01\nG03 X0.500000 Y0.866025 I-0.500000 J-0.866025\n"},
+      // Out-of-range bearings stay as stored; J of a hair below zero keeps its sign.
+      {-90, 400, 1, "-310.000000", "180.000000",
+       "G00 X-1.000000 Y0.000000\nG01 Z-.01\nG02 X0.642788 Y0.766044 I1.000000 J-0.000000\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.angle1 << " " << c.angle2 << " dir " << c.dir);
+    reset_items();
+    d.arc(8, {0, 0, 0}, 1, c.angle1, c.angle2, c.dir, 0);
+    EXPECT_EQ(exported(DXF), DXFHead +
+                                 "  0\nARC\n  5\n1\n  8\nBlue\n  6\nCONTINUOUS\n"
+                                 "100\nAcDbCircle\n 39\n0.000000\n 10\n0.000000\n"
+                                 " 20\n0.000000\n 30\n0.000000\n 40\n1.000000\n100\nAcDbArc\n"
+                                 " 50\n" + c.group50 + "\n 51\n" + c.group51 + "\n" + DXFTail);
+    EXPECT_EQ(exported(GCode), std::string(c.gcode) + "G01 Z.01\n");
+  }
+}
+
+// Rings of a line record in G-code: the main ring repeats its first point only when closed,
+// every cutout with points is a closed path of its own; a one-point line is plunge and lift.
+TEST_F(ExportTest, GCodeRings) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    int closed, filled;
+    std::vector<Point3> points;
+    std::vector<std::vector<Point3>> cutouts;
+    const char* gcode;
+  } cases[] = {
+      {"one point, open", 0, 0, {{2, 3, 0}}, {}, "G00 X2.000000 Y3.000000\nG01 Z-.01\nZ.01\n"},
+      {"one point, closed", 1, 0, {{2, 3, 0}}, {},
+       "G00 X2.000000 Y3.000000\nG01 Z-.01\nX2.000000 Y3.000000\nZ.01\n"},
+      {"filled with two holes",
+       1,
+       1,
+       {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}},
+       {{{1, 1, 0}, {2, 1, 0}, {2, 2, 0}}, {{3, 3, 0}, {3.5, 3, 0}, {3.5, 3.5, 0}}},
+       "G00 X0.000000 Y0.000000\nG01 Z-.01\nX4.000000 Y0.000000\nX4.000000 Y4.000000\n"
+       "X0.000000 Y4.000000\nX0.000000 Y0.000000\nZ.01\n"
+       "G00 X1.000000 Y1.000000\nG01 Z-.01\nX2.000000 Y1.000000\nX2.000000 Y2.000000\n"
+       "X1.000000 Y1.000000\nZ.01\n"
+       "G00 X3.000000 Y3.000000\nG01 Z-.01\nX3.500000 Y3.000000\nX3.500000 Y3.500000\n"
+       "X3.000000 Y3.000000\nZ.01\n"},
+      {"open outer ring, empty cutout skipped",
+       0,
+       1,
+       {{0, 0, 0}, {1, 0, 0}},
+       {{}, {{5, 5, 0}}},
+       "G00 X0.000000 Y0.000000\nG01 Z-.01\nX1.000000 Y0.000000\nZ.01\n"
+       "G00 X5.000000 Y5.000000\nG01 Z-.01\nX5.000000 Y5.000000\nZ.01\n"},
+      // The rapid move's Y is written in capitals, every other number in lower case.
+      {"infinite coordinates", 0, 0, {{inf, inf, 0}, {inf, inf, 0}}, {},
+       "G00 Xinf YINF\nG01 Z-.01\nXinf Yinf\nZ.01\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_items();
+    d.line(0, 0.05, c.closed, c.filled, c.points, c.cutouts);
+    EXPECT_EQ(exported(GCode), c.gcode);
+  }
+}
+
+// DXF has no holes: a filled linestring is one closed LWPOLYLINE of its main ring.
+TEST_F(ExportTest, FilledLinestringIsOneDXFPolyline) {
+  d.line(8, 0.01, 1, 1, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}},
+         {{{1, 1, 0}, {2, 1, 0}, {2, 2, 0}}, {{3, 3, 0}, {3.5, 3, 0}, {3.5, 3.5, 0}}});
+  EXPECT_EQ(exported(DXF), DXFHead +
+                               "  0\nLWPOLYLINE\n  5\n1\n  8\nBlue\n  6\nCONTINUOUS\n"
+                               "100\nAcDbEntity\n100\nAcDbPolyline\n"
+                               " 90\n4\n 70\n1\n 43\n0.010000\n"
+                               " 10\n0.000000\n 20\n0.000000\n 10\n4.000000\n 20\n0.000000\n"
+                               " 10\n4.000000\n 20\n4.000000\n 10\n0.000000\n 20\n4.000000\n" +
+                               DXFTail);
+}
+
+// Handles count up in hexadecimal from 1 in every export, lines and arcs alike.
+TEST_F(ExportTest, EntityHandlesRestartAtOne) {
+  for (int k = 0; k < 9; k++) d.line(0, 0, 0, 0, {{double(k), 0, 0}});
+  d.arc(0, {0, 0, 0}, 1, 0, 180, 1, 0);
+  for (int pass = 0; pass < 2; pass++) {
+    std::string file = exported(DXF);
+    std::vector<std::string> handles;
+    std::regex handle("\n  5\n([^\n]*)\n");
+    for (auto m = std::sregex_iterator(file.begin(), file.end(), handle);
+         m != std::sregex_iterator(); ++m)
+      handles.push_back((*m)[1]);
+    EXPECT_EQ(handles,
+              (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "A"}));
+    EXPECT_NE(file.find("  5\nA\n  8\nWhite\n  6\nCONTINUOUS\n100\nAcDbCircle\n"),
+              std::string::npos);
+    EXPECT_EQ(DXFEntityHandle, 11);
+  }
+}
+
+// Nothing to export: DXF keeps its frame, G-code is an empty file.
+TEST_F(ExportTest, NothingToExport) {
+  struct Case {
+    const char* what;
+    bool unselected_item;
+    const std::string& target;
+    const char* filter;
+    std::string file;
+  } cases[] = {
+      {"empty drawing, DXF", false, DXF, "All", DXFHead + DXFTail},
+      {"empty drawing, G-code", false, GCode, "All", ""},
+      {"nothing selected, DXF", true, DXF, "Selected", DXFHead + DXFTail},
+      {"nothing selected, G-code", true, GCode, "Selected", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_items();
+    if (c.unselected_item) {
+      int i = d.line(0, 0.1, 1, 0, {{0, 0, 0}, {1, 1, 0}});
+      d.arc(0, {0, 0, 0}, 1, 0, 90, 1, 0, i);
+    }
+    EXPECT_EQ(exported(c.target, c.filter), c.file);
+  }
+}
+
+// Any target but the two with content leaves an empty file, truncating what was there.
+TEST_F(ExportTest, OtherTargetsGiveAnEmptyFile) {
+  int i = d.line(0, 0.1, 1, 0, {{0, 0, 0}, {1, 1, 0}});
+  d.arc(0, {0, 0, 0}, 1, 0, 90, 1, 0, i);
+  for (const char* target : {"Set Print Output SVG", "Set Print Output RS274X", "",
+                             "Set Print Output dxf", "Set Print Output DXF "}) {
+    SCOPED_TRACE(target);
+    write_file(d.path("export.out"), "old content\n");
+    bool exists = false;
+    EXPECT_EQ(exported(target), "");
+    read_file(d.path("export.out"), &exists);
+    EXPECT_TRUE(exists);
+  }
+}
+
+// A file that cannot be opened gets nothing written and the pass reports failure; so does a
+// file whose content cannot be written completely. The next export works as before.
+TEST_F(ExportTest, FailuresAreReported) {
+  d.line(0, 0.1, 0, 0, {{0, 0, 0}, {1, 1, 0}});
+  d.target(DXF);
+
+  std::string missing = d.path("no-such-folder/export.dxf");
+  Output o;
+  EXPECT_EQ(print_drawing(missing, "All", &o), -1);
+  EXPECT_EQ(o.err, "ERROR: Unable to open \"" + missing +
+                       "\" for writing: No such file or directory.\n");
+  EXPECT_EQ(o.out, "");
+
+  for (const std::string& target : {DXF, GCode}) {
+    d.target(target);
+    EXPECT_EQ(print_drawing("/dev/full", "All", &o), -1);
+    EXPECT_EQ(o.out, "Print Target: [" + target + "]\n");
+    EXPECT_EQ(o.err, "ERROR: Unable to write \"/dev/full\": No space left on device.\n");
+  }
+
+  EXPECT_EQ(exported(GCode), "G00 X0.000000 Y0.000000\nG01 Z-.01\nX1.000000 Y1.000000\nZ.01\n");
+}
+
+// Hooks outside an open export write nothing and cannot report success.
+TEST_F(ExportTest, HooksWithoutAnOpenFileDoNothing) {
+  d.target(GCode);
+  std::string path = d.path("export.nc");
+  Output o = capture([&] {
+    ASSERT_TRUE(print_begin(path.c_str()));
+    print_reset();
+    Item item;
+    ItemLine line;
+    print_line_begin(item, line);
+    print_point(0, 0, {1, 2, 3});
+    print_ring_end(0, line);
+    print_arc(item, ItemArc{});
+    EXPECT_FALSE(print_end());
+  });
+  bool exists = false;
+  EXPECT_EQ(read_file(path, &exists), "");
+  EXPECT_TRUE(exists);
+  EXPECT_EQ(o.err, "");
+}
+
+}  // namespace
+}  // namespace sketra::test
