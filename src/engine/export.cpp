@@ -84,8 +84,8 @@ void print_line_begin(const Item& item, const ItemLine& line) {
   std::fprintf(out,
                "  0\nLWPOLYLINE\n  5\n%X\n  8\n%s\n  6\nCONTINUOUS\n100\nAcDbEntity\n"
                "100\nAcDbPolyline\n 90\n%d\n 70\n%d\n 43\n%f\n",
-               static_cast<unsigned>(DXFEntityHandle), layer_name(item.layer),
-               line.pointscount(), line.closed ? 1 : 0, line.width);
+               static_cast<unsigned>(DXFEntityHandle), layer_name(item.layer), line.pointscount(),
+               line.closed ? 1 : 0, line.width);
   DXFEntityHandle++;
 }
 

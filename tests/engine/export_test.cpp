@@ -91,7 +91,8 @@ TEST_F(ExportTest, ArcAnglesAndDirections) {
                                  "  0\nARC\n  5\n1\n  8\nBlue\n  6\nCONTINUOUS\n"
                                  "100\nAcDbCircle\n 39\n0.000000\n 10\n0.000000\n"
                                  " 20\n0.000000\n 30\n0.000000\n 40\n1.000000\n100\nAcDbArc\n"
-                                 " 50\n" + c.group50 + "\n 51\n" + c.group51 + "\n" + DXFTail);
+                                 " 50\n" +
+                                 c.group50 + "\n 51\n" + c.group51 + "\n" + DXFTail);
     EXPECT_EQ(exported(GCode), std::string(c.gcode) + "G01 Z.01\n");
   }
 }
@@ -108,7 +109,11 @@ TEST_F(ExportTest, GCodeRings) {
     const char* gcode;
   } cases[] = {
       {"one point, open", 0, 0, {{2, 3, 0}}, {}, "G00 X2.000000 Y3.000000\nG01 Z-.01\nZ.01\n"},
-      {"one point, closed", 1, 0, {{2, 3, 0}}, {},
+      {"one point, closed",
+       1,
+       0,
+       {{2, 3, 0}},
+       {},
        "G00 X2.000000 Y3.000000\nG01 Z-.01\nX2.000000 Y3.000000\nZ.01\n"},
       {"filled with two holes",
        1,
@@ -129,7 +134,11 @@ TEST_F(ExportTest, GCodeRings) {
        "G00 X0.000000 Y0.000000\nG01 Z-.01\nX1.000000 Y0.000000\nZ.01\n"
        "G00 X5.000000 Y5.000000\nG01 Z-.01\nX5.000000 Y5.000000\nZ.01\n"},
       // The rapid move's Y is written in capitals, every other number in lower case.
-      {"infinite coordinates", 0, 0, {{inf, inf, 0}, {inf, inf, 0}}, {},
+      {"infinite coordinates",
+       0,
+       0,
+       {{inf, inf, 0}, {inf, inf, 0}},
+       {},
        "G00 Xinf YINF\nG01 Z-.01\nXinf Yinf\nZ.01\n"},
   };
   for (const Case& c : cases) {
@@ -221,8 +230,8 @@ TEST_F(ExportTest, FailuresAreReported) {
   std::string missing = d.path("no-such-folder/export.dxf");
   Output o;
   EXPECT_EQ(print_drawing(missing, "All", &o), -1);
-  EXPECT_EQ(o.err, "ERROR: Unable to open \"" + missing +
-                       "\" for writing: No such file or directory.\n");
+  EXPECT_EQ(o.err,
+            "ERROR: Unable to open \"" + missing + "\" for writing: No such file or directory.\n");
   EXPECT_EQ(o.out, "");
 
   for (const std::string& target : {DXF, GCode}) {

@@ -51,8 +51,8 @@ class ExportDrawing {
   }
 
   // An arc record; `index` adds it to an existing item, -1 makes a new item on `layer`.
-  int arc(int layer, Point3 c, double radius, double angle1, double angle2, int dir,
-          double width, int index = -1) {
+  int arc(int layer, Point3 c, double radius, double angle1, double angle2, int dir, double width,
+          int index = -1) {
     capture([&] {
       if (index < 0) index = AddItem(layer, 0, 255, 255, 255, 255, 0);
       AddArc(index, c.x, c.y, c.z, radius, angle1, angle2, width, dir, 0);

@@ -1,0 +1,355 @@
+// Export files read back by third-party readers: ezdxf and the CAD program's PDF converter for
+// DXF, the machine controller's stand-alone interpreter for G-code. Each reader must find the
+// geometry the drawing holds; a reader that is not installed skips its test.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+#include <sstream>
+
+#include "engine/readers/export_drawing.h"
+
+namespace sketra::test {
+namespace {
+
+const std::string Readers = std::string(SKETRA_TEST_DATA) + "/../engine/readers/";
+
+// Runs a shell command; returns its exit status and what it wrote on both streams.
+int run(const std::string& command, std::string* output) {
+  output->clear();
+  std::FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output->append(buf, n);
+  int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string shellquote(const std::string& s) {
+  return "'" + s + "'";
+}
+
+bool installed(const std::string& probe) {
+  std::string out;
+  return run(probe, &out) == 0;
+}
+
+std::vector<std::string> split(const std::string& line, char sep) {
+  std::vector<std::string> f;
+  std::string field;
+  std::istringstream in(line);
+  while (std::getline(in, field, sep)) f.push_back(field);
+  return f;
+}
+
+struct XY {
+  double x, y;
+};
+double dist(XY a, XY b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// An arc of the drawing in plain plane terms: where it starts and ends, the point halfway
+// along it and how far it turns. Worked out from the compass bearings directly.
+struct ArcShape {
+  XY centre, start, end, mid;
+  double radius, sweep;
+};
+
+ArcShape shape(const ItemArc& a) {
+  auto at = [&](double bearing) {
+    double r = bearing * std::numbers::pi / 180;
+    return XY{a.center.x + a.radius * std::sin(r), a.center.y + a.radius * std::cos(r)};
+  };
+  double turn = a.dir > 0 ? a.angle2 - a.angle1 : a.angle1 - a.angle2;
+  double sweep = std::fmod(std::fmod(turn, 360) + 360, 360);
+  if (sweep == 0) sweep = 360;
+  double mid = a.dir > 0 ? a.angle1 + sweep / 2 : a.angle1 - sweep / 2;
+  return {{a.center.x, a.center.y}, at(a.angle1), at(a.angle2), at(mid), a.radius, sweep};
+}
+
+// The two ends of an arc, in either order.
+bool same_ends(XY a1, XY a2, XY b1, XY b2, double tol) {
+  return (dist(a1, b1) < tol && dist(a2, b2) < tol) || (dist(a1, b2) < tol && dist(a2, b1) < tol);
+}
+
+class ExportReadersTest : public ::testing::Test {
+ protected:
+  ExportDrawing d;
+
+  // Every kind of geometry the writers handle, on built-in and loaded layers, with
+  // coordinates off the unit grid and a z the DXF polyline cannot carry.
+  void SetUp() override {
+    layers[40].defined = 1;
+    layers[40].name = "Parts 40";
+    d.line(3, 0.08, 0, 0, {{0.25, 0.5, 0.1}, {1.5, 0.5, 0.1}, {1.5, 1.75, 0.1}, {0.75, 2.125, 0}});
+    d.line(8, 0.02, 1, 1, {{2, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2, 2, 0}},
+           {{{2.5, 0.5, 0}, {3, 0.5, 0}, {3, 1, 0}},
+            {{3.25, 1.25, 0}, {3.75, 1.25, 0}, {3.75, 1.75, 0}}});
+    d.line(40, 0, 1, 0, {{5, 5, 0}});
+    d.arc(6, {0.5, 3.5, 0.25}, 1, 0, 90, 1, 0.05);
+    d.arc(6, {3.5, 3.5, 0}, 1, 0, 90, -1, 0);
+    d.arc(6, {6.5, 3.5, 0}, 1, 45, 45, 1, 0);
+    d.arc(6, {9, 3.5, 0}, 0.75, 45, 45, -1, 0);
+    int i = d.line(0, 0.1, 0, 0, {{0, 6, 0}, {2, 7, 0}});
+    d.arc(0, {1, 6, 0}, 0.5, -90, 400, 1, 0.01, i);
+    d.line(5, 0.03, 1, 0, {{5, 6, 0}, {7, 6, 0}, {6, 7.5, 0}});
+  }
+
+  std::string write(const std::string& target, const std::string& name) {
+    d.target(target);
+    std::string path = d.path(name);
+    Output o;
+    EXPECT_EQ(print_drawing(path, "All", &o), 0) << o.err;
+    return path;
+  }
+
+  // The items that take part, in the order the export writes them.
+  std::vector<const Item*> in_file_order() const {
+    std::vector<const Item*> order;
+    for (int layer = MAXLAYERS - 1; layer >= 0; layer--)
+      for (const Item& item : items)
+        if (item.active && item.layer == layer && layers[layer].defined) order.push_back(&item);
+    return order;
+  }
+};
+
+// ezdxf reads the DXF as a version that has LWPOLYLINE, its auditor finds nothing to mend,
+// and every entity comes back with its handle, layer, points, closed flag, width, radius and
+// sweep; full circles in both directions are full circles.
+TEST_F(ExportReadersTest, EzdxfReadsEveryEntity) {
+  if (!installed("/usr/bin/python3 -c 'import ezdxf'"))
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  std::string path = write("Set Print Output DXF", "drawing.dxf");
+  std::string out;
+  ASSERT_EQ(
+      run("/usr/bin/python3 " + shellquote(Readers + "ezdxf_read.py") + " " + shellquote(path),
+          &out),
+      0)
+      << out;
+  std::vector<std::string> lines = test::lines(out);
+  ASSERT_GE(lines.size(), 2u) << out;
+  EXPECT_EQ(lines[0], "VERSION\tAC1015");
+  EXPECT_EQ(lines[1], "AUDIT\t0\t0") << out;
+
+  const double tol = 1e-6;
+  std::size_t next = 2;
+  int handle = 1;
+  char hex[16];
+  for (const Item* item : in_file_order()) {
+    const std::string& layer = layers[item->layer].name;
+    if (item->line && item->line->pointscount() > 0) {
+      const ItemLine& l = *item->line;
+      SCOPED_TRACE("polyline with handle " + std::to_string(handle));
+      ASSERT_LT(next, lines.size());
+      std::vector<std::string> f = split(lines[next++], '\t');
+      ASSERT_EQ(f.size(), 6 + 2 * l.points.size()) << lines[next - 1];
+      std::snprintf(hex, sizeof hex, "%X", handle++);
+      EXPECT_EQ(f[0], "LWPOLYLINE");
+      EXPECT_EQ(f[1], hex);
+      EXPECT_EQ(f[2], layer);
+      EXPECT_EQ(f[3], l.closed ? "1" : "0");
+      EXPECT_NEAR(std::stod(f[4]), l.width, tol);
+      for (std::size_t k = 0; k < l.points.size(); k++) {
+        EXPECT_NEAR(std::stod(f[6 + 2 * k]), l.points[k].x, tol);
+        EXPECT_NEAR(std::stod(f[7 + 2 * k]), l.points[k].y, tol);
+      }
+    }
+    if (item->arc) {
+      const ItemArc& a = *item->arc;
+      ArcShape s = shape(a);
+      SCOPED_TRACE("arc with handle " + std::to_string(handle));
+      ASSERT_LT(next, lines.size());
+      std::vector<std::string> f = split(lines[next++], '\t');
+      ASSERT_EQ(f.size(), 17u) << lines[next - 1];
+      std::snprintf(hex, sizeof hex, "%X", handle++);
+      EXPECT_EQ(f[0], "ARC");
+      EXPECT_EQ(f[1], hex);
+      EXPECT_EQ(f[2], layer);
+      EXPECT_NEAR(std::stod(f[3]), a.center.x, tol);
+      EXPECT_NEAR(std::stod(f[4]), a.center.y, tol);
+      EXPECT_NEAR(std::stod(f[5]), a.center.z, tol);
+      EXPECT_NEAR(std::stod(f[6]), a.radius, tol);
+      EXPECT_NEAR(std::stod(f[9]), s.sweep, tol);
+      EXPECT_NEAR(std::stod(f[10]), a.width, tol);  // read as the entity's thickness
+      XY start{std::stod(f[11]), std::stod(f[12])}, end{std::stod(f[13]), std::stod(f[14])};
+      EXPECT_TRUE(same_ends(start, end, s.start, s.end, tol)) << lines[next - 1];
+      EXPECT_LT(dist({std::stod(f[15]), std::stod(f[16])}, s.mid), tol) << lines[next - 1];
+    }
+  }
+  EXPECT_EQ(next, lines.size()) << out;
+}
+
+// The PDF converter of the CAD program reads the DXF and draws it. The check reads the
+// stroked paths back from the page: every polyline segment (with the closing segment of a
+// closed polyline) and every arc (on its circle, between its end points, through its
+// middle, turning by its sweep) is drawn, and nothing else is.
+TEST_F(ExportReadersTest, LibrecadDrawsEveryEntity) {
+  if (access("/usr/bin/librecad", X_OK) != 0) GTEST_SKIP() << "librecad is not installed";
+  if (!installed("/usr/bin/python3 -c 'import zlib'")) GTEST_SKIP() << "python3 is not installed";
+  std::string path = write("Set Print Output DXF", "drawing.dxf");
+  std::string out;
+  // Scale 10: one drawing unit is 10 mm on the page, whose lower left corner is the origin.
+  const double scale = 10;
+  std::string convert = "cd " + shellquote(d.path("")) +
+                        " && mkdir -p home pdf && HOME=" + shellquote(d.path("home")) +
+                        " QT_QPA_PLATFORM=offscreen timeout 60 /usr/bin/librecad dxf2pdf -s 10 "
+                        "-t pdf drawing.dxf";
+  ASSERT_EQ(run(convert, &out), 0) << out;
+  ASSERT_EQ(run("/usr/bin/python3 " + shellquote(Readers + "pdf_paths.py") + " " +
+                    shellquote(d.path("pdf/drawing.pdf")),
+                &out),
+            0)
+      << out;
+
+  struct Path {
+    bool closed;
+    std::vector<XY> pts;
+    bool used = false;
+  };
+  std::vector<Path> paths;
+  for (const std::string& line : test::lines(out)) {
+    std::vector<std::string> f = split(line, ' ');
+    if (f[0] == "PAGES") {
+      EXPECT_EQ(line, "PAGES 1");
+    }
+    if (f[0] != "PATH") continue;
+    Path p{f[1] == "1", {}};
+    for (std::size_t k = 3; k + 1 < f.size(); k += 2)
+      p.pts.push_back({std::stod(f[k]) / scale, std::stod(f[k + 1]) / scale});
+    paths.push_back(p);
+  }
+
+  const double tol = 0.01;  // the page is drawn in 1/1200 inch steps
+  auto take_segment = [&](XY a, XY b) {
+    for (Path& p : paths)
+      if (!p.used && p.pts.size() == 2 && same_ends(p.pts[0], p.pts[1], a, b, tol))
+        return p.used = true;
+    return false;
+  };
+  auto take_arc = [&](const ArcShape& s) {
+    for (Path& p : paths) {
+      if (p.used || p.pts.size() < 8) continue;
+      bool on_circle = true;
+      double turned = 0, nearest_mid = 1e9;
+      std::size_t steps = p.closed ? p.pts.size() : p.pts.size() - 1;
+      for (std::size_t k = 0; k < p.pts.size(); k++) {
+        XY q = p.pts[k];
+        on_circle = on_circle && std::abs(dist(q, s.centre) - s.radius) < tol;
+        nearest_mid = std::min(nearest_mid, dist(q, s.mid));
+      }
+      for (std::size_t k = 0; k < steps; k++) {  // a closed path also turns back to its start
+        XY o = p.pts[k], q = p.pts[(k + 1) % p.pts.size()];
+        double step = std::atan2(q.y - s.centre.y, q.x - s.centre.x) -
+                      std::atan2(o.y - s.centre.y, o.x - s.centre.x);
+        turned += std::remainder(step, 2 * std::numbers::pi);
+      }
+      double sweep = std::abs(turned) * 180 / std::numbers::pi;
+      bool ends = s.sweep == 360 ? p.closed && dist(p.pts.front(), s.start) < tol
+                                 : same_ends(p.pts.front(), p.pts.back(), s.start, s.end, tol);
+      if (on_circle && ends && nearest_mid < tol && std::abs(sweep - s.sweep) < 1)
+        return p.used = true;
+    }
+    return false;
+  };
+
+  for (const Item* item : in_file_order()) {
+    if (item->line && item->line->pointscount() > 1) {
+      const std::vector<Point3>& pts = item->line->points;
+      for (std::size_t k = 0; k + 1 < pts.size(); k++)
+        EXPECT_TRUE(take_segment({pts[k].x, pts[k].y}, {pts[k + 1].x, pts[k + 1].y}))
+            << "segment " << k << " of the polyline on layer " << item->layer;
+      if (item->line->closed) {
+        EXPECT_TRUE(take_segment({pts.back().x, pts.back().y}, {pts[0].x, pts[0].y}))
+            << "closing segment of the polyline on layer " << item->layer;
+      }
+    }
+    if (item->arc) {
+      const ItemArc& a = *item->arc;
+      EXPECT_TRUE(take_arc(shape(a))) << "arc at " << a.center.x << "," << a.center.y << " from "
+                                      << a.angle1 << " to " << a.angle2 << " dir " << int(a.dir);
+    }
+  }
+  for (const Path& p : paths)
+    EXPECT_TRUE(p.used) << "unexpected path of " << p.pts.size() << " points from " << p.pts[0].x
+                        << "," << p.pts[0].y;
+}
+
+// The interpreter runs the G-code to the end (it checks that every arc ends on its circle)
+// and its canonical moves follow the drawing: a rapid move to each path, the plunge, the
+// feeds along the ring (closed where the drawing closes it), the lift; arcs in their turning
+// direction about their centre.
+TEST_F(ExportReadersTest, Rs274RunsEveryPath) {
+  if (access("/usr/bin/rs274", X_OK) != 0) GTEST_SKIP() << "linuxcnc-uspace is not installed";
+  std::string path = write("Set Print Output GCode", "drawing.ngc");
+  // The export has no feed rate and no program end, which the interpreter insists on.
+  write_file(d.path("program.ngc"), "G20 F10\n" + read_file(path) + "M2\n");
+  std::string out;
+  ASSERT_EQ(run("cd " + shellquote(d.path("")) +
+                    " && timeout 60 /usr/bin/rs274 -g program.ngc canon.txt < /dev/null",
+                &out),
+            0)
+      << out;
+
+  struct Move {
+    std::string kind;
+    std::vector<double> v;
+  };
+  std::vector<Move> moves;
+  for (const std::string& line : test::lines(read_file(d.path("canon.txt")))) {
+    for (const char* kind : {"STRAIGHT_TRAVERSE(", "STRAIGHT_FEED(", "ARC_FEED("}) {
+      std::size_t at = line.find(kind);
+      if (at == std::string::npos) continue;
+      Move m{std::string(kind, std::strlen(kind) - 1), {}};
+      for (const std::string& n : split(line.substr(at + std::strlen(kind)), ','))
+        m.v.push_back(std::stod(n));
+      moves.push_back(m);
+    }
+  }
+
+  // The drawing's own moves, in the order the export writes its paths.
+  std::vector<Move> want;
+  auto ring = [&](const std::vector<Point3>& pts, bool closed) {
+    want.push_back({"STRAIGHT_TRAVERSE", {pts[0].x, pts[0].y}});
+    want.push_back({"STRAIGHT_FEED", {pts[0].x, pts[0].y, -0.01}});
+    for (std::size_t k = 1; k < pts.size(); k++)
+      want.push_back({"STRAIGHT_FEED", {pts[k].x, pts[k].y, -0.01}});
+    if (closed) want.push_back({"STRAIGHT_FEED", {pts[0].x, pts[0].y, -0.01}});
+    want.push_back({"STRAIGHT_FEED",
+                    {closed ? pts[0].x : pts.back().x, closed ? pts[0].y : pts.back().y, 0.01}});
+  };
+  for (const Item* item : in_file_order()) {
+    if (item->line && item->line->pointscount() > 0) {
+      ring(item->line->points, item->line->closed);
+      for (const Cutout& c : item->line->cutouts)
+        if (!c.points.empty()) ring(c.points, true);
+    }
+    if (item->arc) {
+      ArcShape s = shape(*item->arc);
+      want.push_back({"STRAIGHT_TRAVERSE", {s.start.x, s.start.y}});
+      want.push_back({"STRAIGHT_FEED", {s.start.x, s.start.y, -0.01}});
+      // Rotation -1 turns clockwise, 1 counter-clockwise, each once round at most.
+      want.push_back(
+          {"ARC_FEED",
+           {s.end.x, s.end.y, s.centre.x, s.centre.y, item->arc->dir > 0 ? -1.0 : 1.0, -0.01}});
+      want.push_back({"STRAIGHT_FEED", {s.end.x, s.end.y, 0.01}});
+    }
+  }
+
+  ASSERT_EQ(moves.size(), want.size()) << read_file(d.path("canon.txt"));
+  for (std::size_t k = 0; k < want.size(); k++) {
+    SCOPED_TRACE("move " + std::to_string(k));
+    EXPECT_EQ(moves[k].kind, want[k].kind);
+    ASSERT_GE(moves[k].v.size(), want[k].v.size());
+    for (std::size_t j = 0; j < want[k].v.size(); j++)
+      EXPECT_NEAR(moves[k].v[j], want[k].v[j], 1e-4);  // the interpreter prints 4 decimals
+  }
+}
+
+}  // namespace
+}  // namespace sketra::test

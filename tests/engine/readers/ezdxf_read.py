@@ -1,0 +1,52 @@
+"""Reads a DXF file with ezdxf and prints what it found, one tab-separated line per record.
+
+VERSION <dxfversion>
+AUDIT <errors> <fixes>, then one ERROR/FIX line per finding
+LWPOLYLINE <handle> <layer> <closed 0|1> <const_width> <count> <x> <y> ...
+ARC <handle> <layer> <cx> <cy> <cz> <radius> <start> <end> <span> <thickness>
+    <start x> <start y> <end x> <end y> <mid x> <mid y>
+OTHER <type> <handle>
+"""
+import sys
+
+import ezdxf
+from ezdxf.math import arc_angle_span_deg
+
+
+def num(v):
+    return "%.9g" % v
+
+
+def main(path):
+    doc = ezdxf.readfile(path)
+    out = ["VERSION\t" + doc.dxfversion]
+    auditor = doc.audit()
+    out.append("AUDIT\t%d\t%d" % (len(auditor.errors), len(auditor.fixes)))
+    out += ["ERROR\t%s" % e.message for e in auditor.errors]
+    out += ["FIX\t%s" % e.message for e in auditor.fixes]
+    for e in doc.modelspace():
+        kind = e.dxftype()
+        if kind == "LWPOLYLINE":
+            pts = list(e.get_points("xy"))
+            fields = [kind, e.dxf.handle, e.dxf.layer, "1" if e.closed else "0",
+                      num(e.dxf.const_width), str(len(pts))]
+            for x, y in pts:
+                fields += [num(x), num(y)]
+        elif kind == "ARC":
+            # The counter-clockwise sweep from group 50 to group 51, angles taken modulo 360.
+            span = arc_angle_span_deg(e.dxf.start_angle, e.dxf.end_angle)
+            mid = next(iter(e.vertices([e.dxf.start_angle + span / 2])))
+            c = e.dxf.center
+            fields = [kind, e.dxf.handle, e.dxf.layer, num(c.x), num(c.y), num(c.z),
+                      num(e.dxf.radius), num(e.dxf.start_angle), num(e.dxf.end_angle),
+                      num(span), num(e.dxf.thickness), num(e.start_point.x),
+                      num(e.start_point.y), num(e.end_point.x), num(e.end_point.y),
+                      num(mid.x), num(mid.y)]
+        else:
+            fields = ["OTHER", kind, e.dxf.handle]
+        out.append("\t".join(fields))
+    print("\n".join(out))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
