@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/select.h"
+
 namespace sketra {
 
 // Operation bits, one per operation name.
@@ -30,12 +32,8 @@ extern char GlobalChars_BorderFilledPolygons;  // for "SetBorderFilledPolygons"
 extern char GlobalChars_DrawSelectedOffset;    // move preview: selected items drawn displaced
 extern int singleitem;                         // item of the single-item filters, -1 when none
 
-// Results of a pass, readable until the next pass resets them.
-extern int closestitem;
-extern double mindist;
-extern int lastselected;
-extern int nextselectsequence;
-extern double globalxmin, globalxmax, globalymin, globalymax, globalzmin, globalzmax;
+// Results of a pass (closestitem, mindist, lastselected, nextselectsequence, the extents)
+// are declared with the selection code.
 
 // One pass. `path` is the file for "Save" and "Print" (may be null). Returns the nearest
 // distance for "FindDistanceToNearest", else 0.
