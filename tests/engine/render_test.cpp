@@ -1,0 +1,554 @@
+// Item rendering: colours, screen-vertex lists, fills with holes, strokes and arcs, probed on
+// a memory bitmap. Probes sit well inside or well outside shapes, never on their edges.
+#include "engine/render.h"
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_primitives.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/spider.h"
+#include "geometry/view.h"
+#include "model/items.h"
+#include "model/layers.h"
+#include "support/capture.h"
+
+namespace sketra {
+namespace {
+
+using Ring = std::vector<std::pair<double, double>>;
+
+struct Rgba {
+  int r, g, b, a;
+};
+
+constexpr int kSize = 200;  // bitmap side; world 0..2 inches at zoom 1
+
+// Stand-in for the traversal pass while it is being written: the same hook calls in the same
+// order, layers 255 down to 0, items in index order.
+void walk(bool draw) {
+  for (int layer = MAXLAYERS - 1; layer >= 0; --layer) {
+    if (!layers[layer].defined) continue;
+    for (Item& it : items) {
+      if (!it.active || it.layer != layer) continue;
+      DrawColour c = resolve_colour(it);
+      if (it.line && it.line->pointscount() > 0) {
+        vertices_begin(*it.line);
+        for (const Point3& p : it.line->points) {
+          vertex_add(p.x, p.y);
+          if (draw && it.line->showpoints) draw_point_marker(p.x, p.y, *it.line, c);
+        }
+        vertices_ring_end();
+        for (const Cutout& k : it.line->cutouts) {
+          if (k.pointscount() == 0) continue;
+          vertices_cutout_begin(k.pointscount());
+          for (const Point3& p : k.points) vertex_add(p.x, p.y);
+          vertices_ring_end();
+        }
+        vertices_end();
+        if (draw) draw_line_record(*it.line, c);
+      }
+      if (it.arc) {
+        ArcView v = arc_view(*it.arc);
+        if (draw) draw_arc(it.arc->center.x, it.arc->center.y, v, *it.arc, c);
+      }
+    }
+  }
+}
+void pass_draw() { walk(true); }
+void pass_extents() { walk(false); }
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static bool ready = al_init() && al_init_primitives_addon();
+    ASSERT_TRUE(ready);
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    bitmap_ = al_create_bitmap(kSize, kSize);
+    ASSERT_NE(bitmap_, nullptr);
+    al_set_target_bitmap(bitmap_);
+    al_clear_to_color(al_map_rgb(0, 0, 0));
+    reset_view();
+    set_viewport(0, 0, kSize, kSize);
+    // reset_engine(); (with the pass)
+    reset_render();
+    reset_items();
+    reset_layers();
+    load_default_layers();
+  }
+  void TearDown() override {
+    al_set_target_bitmap(nullptr);
+    al_destroy_bitmap(bitmap_);
+    reset_items();
+  }
+
+  // An item with a line through `ring` (world inches), quietly: AddItem reports on stdout.
+  int add_line(int layer, const Ring& ring, double width, int showpoints, int showlines,
+               int closed, int filled, char endcaps, const std::vector<Ring>& holes = {}) {
+    int index = -1;
+    test::capture([&] {
+      index = AddItem(layer, 0, 10, 20, 30, 255, 0);
+      AddLine(index, width, showpoints, showlines, closed, filled, endcaps);
+      for (auto [x, y] : ring) AddPoint(index, x, y, 0);
+    });
+    for (const Ring& h : holes) {
+      Cutout c;
+      for (auto [x, y] : h) c.points.push_back({x, y, 0});
+      items[index].line->cutouts.push_back(std::move(c));
+    }
+    return index;
+  }
+  int add_arc(int layer, double cx, double cy, double radius, double a1, double a2, int dir,
+              double width, char endcaps) {
+    int index = -1;
+    test::capture([&] {
+      index = AddItem(layer, 0, 10, 20, 30, 255, 0);
+      AddArc(index, cx, cy, 0, radius, a1, a2, width, dir, endcaps);
+    });
+    return index;
+  }
+
+  Rgba pixel(int x, int y) {
+    unsigned char r, g, b, a;
+    al_unmap_rgba(al_get_pixel(bitmap_, x, y), &r, &g, &b, &a);
+    return {r, g, b, a};
+  }
+  // Pixel of the screen position of a world point.
+  Rgba at(double x, double y) {
+    return pixel(static_cast<int>(real2screenx(x)), static_cast<int>(real2screeny(y)));
+  }
+
+  ALLEGRO_BITMAP* bitmap_ = nullptr;
+};
+
+#define EXPECT_RGB(p, R, G, B)                                                     \
+  do {                                                                             \
+    Rgba q_ = (p);                                                                 \
+    EXPECT_NEAR(q_.r, R, 3);                                                       \
+    EXPECT_NEAR(q_.g, G, 3);                                                       \
+    EXPECT_NEAR(q_.b, B, 3);                                                       \
+  } while (0)
+
+// A thick horizontal bar across the middle of the bitmap, on layer 3 (red).
+const Ring kBar = {{0.2, 1.0}, {1.8, 1.0}};
+
+// ---- colours ----------------------------------------------------------------------------
+
+TEST_F(RenderTest, ColourFollowsOwnLayerHighlightAndSelection) {
+  struct Case {
+    int useowncolor, highlighted, selected;
+    Rgba expected;
+  } cases[] = {
+      {1, 0, 0, {10, 20, 30, 255}},     // own colour
+      {0, 0, 0, {255, 0, 0, 127}},      // layer 3's colour, alpha included
+      {1, 1, 0, {255, 255, 0, 255}},    // highlight beats both
+      {0, 1, 7, {255, 255, 255, 255}},  // selection beats highlight
+      {1, 0, 1000, {255, 255, 255, 255}},
+      {0, 0, -1, {255, 255, 255, 255}},  // any non-zero number is selected
+  };
+  for (const Case& c : cases) {
+    Item item;
+    item.layer = 3;
+    item.r = 10, item.g = 20, item.b = 30, item.a = 255;
+    item.useowncolor = c.useowncolor;
+    item.highlighted = c.highlighted;
+    item.selected = c.selected;
+    DrawColour got = resolve_colour(item);
+    EXPECT_EQ(got.r, c.expected.r);
+    EXPECT_EQ(got.g, c.expected.g);
+    EXPECT_EQ(got.b, c.expected.b);
+    EXPECT_EQ(got.a, c.expected.a);
+  }
+}
+
+TEST_F(RenderTest, SelectedDrawsOpaqueWhiteAndHighlightedOpaqueYellow) {
+  int sel = add_line(3, kBar, 0.2, 0, 1, 0, 0, 0);
+  items[sel].useowncolor = 1;
+  items[sel].a = 40;
+  items[sel].selected = 3;
+  items[sel].highlighted = 1;
+  int hl = add_line(6, {{0.2, 0.5}, {1.8, 0.5}}, 0.2, 0, 1, 0, 0, 0);
+  items[hl].highlighted = 1;
+  al_clear_to_color(al_map_rgb(64, 64, 64));
+  pass_draw();
+  EXPECT_RGB(at(1.0, 1.0), 255, 255, 255);
+  EXPECT_RGB(at(1.0, 0.5), 255, 255, 0);
+  EXPECT_RGB(at(1.0, 1.5), 64, 64, 64);
+}
+
+TEST_F(RenderTest, LayerColourWithHalfAlphaBlendsPremultiplied) {
+  add_line(3, kBar, 0.2, 0, 1, 0, 0, 0);  // red, alpha 127
+  al_clear_to_color(al_map_rgb(64, 64, 64));
+  pass_draw();
+  // 0.498 * red over 0.502 * grey; straight alpha would saturate red to 255.
+  EXPECT_RGB(at(1.0, 1.0), 159, 32, 32);
+}
+
+TEST_F(RenderTest, PointMarkersUseTheColourBytesUnpremultiplied) {
+  int i = add_line(0, {{0.5, 0.5}, {1.5, 1.5}}, 0.2, 1, 0, 0, 0, 0);
+  items[i].useowncolor = 1;
+  items[i].r = 200, items[i].g = 100, items[i].b = 0, items[i].a = 127;
+  pass_draw();  // over black: the bytes as they are, not halved by the alpha
+  EXPECT_RGB(at(0.5, 0.5), 200, 100, 0);
+  EXPECT_RGB(at(1.5, 1.5), 200, 100, 0);
+  EXPECT_RGB(at(0.56, 0.5), 200, 100, 0);  // inside the radius of 10 px
+  EXPECT_RGB(at(1.0, 1.0), 0, 0, 0);       // no segment without showlines
+}
+
+// ---- fills and holes --------------------------------------------------------------------
+
+TEST_F(RenderTest, HoleShowsBackgroundForEitherWinding) {
+  const Ring outer = {{0.2, 0.2}, {1.8, 0.2}, {1.8, 1.8}, {0.2, 1.8}};  // counter-clockwise
+  const Ring hole = {{0.7, 0.7}, {1.3, 0.7}, {1.3, 1.3}, {0.7, 1.3}};
+  auto reversed = [](Ring r) { return Ring(r.rbegin(), r.rend()); };
+  for (int flip_outer = 0; flip_outer < 2; ++flip_outer) {
+    for (int flip_hole = 0; flip_hole < 2; ++flip_hole) {
+      SCOPED_TRACE("outer reversed " + std::to_string(flip_outer) + ", hole reversed " +
+                   std::to_string(flip_hole));
+      reset_items();
+      al_clear_to_color(al_map_rgb(0, 0, 0));
+      int i = add_line(0, flip_outer ? reversed(outer) : outer, 0.02, 0, 0, 0, 1, 0,
+                       {flip_hole ? reversed(hole) : hole});
+      items[i].useowncolor = 1;  // opaque (10, 20, 30) would be too dark to tell; use green
+      items[i].r = 0, items[i].g = 255, items[i].b = 0;
+      pass_draw();
+      EXPECT_RGB(at(0.45, 1.0), 0, 255, 0);  // the ring around the hole
+      EXPECT_RGB(at(1.0, 0.45), 0, 255, 0);
+      EXPECT_RGB(at(1.0, 1.0), 0, 0, 0);      // the hole
+      EXPECT_RGB(at(1.9, 1.9), 0, 0, 0);      // outside
+    }
+  }
+}
+
+TEST_F(RenderTest, FilledBorderOutlinesOnlyTheMainRingUnlessShowlines) {
+  const Ring outer = {{0.2, 0.2}, {1.8, 0.2}, {1.8, 1.8}, {0.2, 1.8}};
+  const Ring hole = {{0.6, 0.6}, {1.4, 0.6}, {1.4, 1.4}, {0.6, 1.4}};
+  struct Case {
+    int showlines, closed;
+    bool hole_edge_drawn;   // 0.2-inch stroke reaches 0.05 into the hole
+    bool outer_band_drawn;  // 0.05 outside the outer edge
+  } cases[] = {
+      {0, 0, false, false},  // fill and a 2-pixel outline of the main ring
+      {1, 1, true, true},    // every ring outlined at the item's width
+      {1, 0, false, true},   // open border: a polyline of the main ring only
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("showlines " + std::to_string(c.showlines) + " closed " +
+                 std::to_string(c.closed));
+    reset_items();
+    al_clear_to_color(al_map_rgb(0, 0, 0));
+    int i = add_line(0, outer, 0.2, 0, c.showlines, c.closed, 1, 0, {hole});
+    items[i].useowncolor = 1;
+    items[i].r = 255, items[i].g = 255, items[i].b = 255;
+    pass_draw();
+    EXPECT_RGB(at(0.4, 1.0), 255, 255, 255);
+    EXPECT_RGB(at(1.0, 1.0), 0, 0, 0);
+    int hole_edge = at(0.65, 1.0).r;
+    EXPECT_EQ(hole_edge > 128, c.hole_edge_drawn);
+    int outer_band = at(1.0, 1.85).r;
+    EXPECT_EQ(outer_band > 128, c.outer_band_drawn);
+  }
+}
+
+// ---- strokes ----------------------------------------------------------------------------
+
+TEST_F(RenderTest, StrokeThinnerThanAPixelIsDrawnOnePixelWide) {
+  // A band of 0.1 px a quarter pixel above the centres of row 100 would cover no pixel centre;
+  // a 1-px band covers row 100.
+  double y = screen2realy(100.25);
+  add_line(0, {{0.2, y}, {1.8, y}}, 0.001, 0, 1, 0, 0, 0);
+  add_arc(0, screen2realx(100.5), screen2realy(100.5), 50.25 / 100, 0, 360, 1, 0.001, 0);
+  items[0].selected = items[1].selected = 1;  // opaque white
+  pass_draw();
+  EXPECT_RGB(pixel(40, 100), 255, 255, 255);   // the line
+  EXPECT_RGB(pixel(40, 99), 0, 0, 0);
+  EXPECT_RGB(pixel(40, 101), 0, 0, 0);
+  EXPECT_RGB(pixel(100, 50), 255, 255, 255);   // the top of the circle
+  EXPECT_RGB(pixel(100, 150), 255, 255, 255);  // its bottom
+}
+
+TEST_F(RenderTest, EndCapsRoundOpenLinesAndArcs) {
+  for (char endcaps = 0; endcaps < 2; ++endcaps) {
+    SCOPED_TRACE("endcaps " + std::to_string(endcaps));
+    reset_items();
+    al_clear_to_color(al_map_rgb(0, 0, 0));
+    // A polyline with a round join, 20 px wide, and an arc from north to east, 20 px wide.
+    add_line(0, {{0.2, 1.7}, {0.8, 1.7}, {0.8, 1.9}}, 0.2, 0, 1, 0, 0, endcaps);
+    add_arc(0, 1.0, 0.8, 0.6, 0, 90, 1, 0.2, endcaps);
+    for (Item& it : items) it.selected = 1;
+    pass_draw();
+    EXPECT_RGB(at(0.5, 1.7), 255, 255, 255);      // the segment itself
+    EXPECT_EQ(at(0.14, 1.7).r > 128, endcaps == 1);  // beyond the polyline's start
+    EXPECT_RGB(at(1.0 + 0.6 * std::sin(0.7), 0.8 + 0.6 * std::cos(0.7)), 255, 255, 255);
+    EXPECT_EQ(at(0.94, 1.4).r > 128, endcaps == 1);  // west of the start, at north
+    EXPECT_EQ(at(1.6, 0.74).r > 128, endcaps == 1);  // south of the end, at east
+    EXPECT_RGB(at(1.06, 1.4), 255, 255, 255);       // inside the arc just after its start
+  }
+}
+
+TEST_F(RenderTest, OnePointLineIsADotOfTheLineWidth) {
+  add_line(0, {{1.0, 1.0}}, 0.2, 0, 1, 0, 0, 0);
+  items[0].selected = 1;
+  pass_draw();
+  EXPECT_RGB(at(1.0, 1.0), 255, 255, 255);
+  EXPECT_RGB(at(1.06, 1.0), 255, 255, 255);  // 6 px of a 10 px radius
+  EXPECT_RGB(at(1.15, 1.0), 0, 0, 0);        // 15 px away
+}
+
+// ---- arcs -------------------------------------------------------------------------------
+
+TEST_F(RenderTest, ArcAnglesAreNormalisedAndSweepFollowsDirection) {
+  struct Case {
+    double a1, a2;
+    int dir;
+    double n1, n2;
+    float delta;
+    std::vector<double> covered, uncovered;  // bearings probed on the arc's centre line
+  } cases[] = {
+      {350, 10, 1, 350, 10, 20, {0}, {90, 180, 270}},   // clockwise through north
+      {350, 10, -1, 350, 10, -340, {90, 180, 270}, {0}},
+      {0, 360, 1, 0, 360, 360, {0, 90, 180, 270}, {}},  // full circles both ways
+      {0, 360, -1, 0, 360, 360, {0, 90, 180, 270}, {}},
+      {360, 0, -1, 360, 0, 360, {0, 90, 180, 270}, {}},
+      {-90, 450, 1, 270, 90, 180, {0, 315, 45}, {180}},  // out-of-range equivalents
+      {-90, 450, -1, 270, 90, -180, {180}, {0}},
+      {720, 90, 1, 360, 90, 90, {45}, {180, 270}},
+      {10, 350, 1, 10, 350, 340, {180}, {0}},
+      {10, 350, 0, 10, 350, -20, {0}, {180}},  // dir 0 runs counter-clockwise
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a1) + " .. " + std::to_string(c.a2) + " dir " +
+                 std::to_string(c.dir));
+    reset_items();
+    al_clear_to_color(al_map_rgb(0, 0, 0));
+    int i = add_arc(0, 1.0, 1.0, 0.6, c.a1, c.a2, c.dir, 0.1, 0);
+    ArcView v = arc_view(*items[i].arc);
+    EXPECT_DOUBLE_EQ(v.angle1, c.n1);
+    EXPECT_DOUBLE_EQ(v.angle2, c.n2);
+    EXPECT_FLOAT_EQ(v.angledelta, c.delta);
+    EXPECT_EQ(v.dir, c.dir > 0 ? 1 : -1);
+    EXPECT_DOUBLE_EQ(items[i].arc->angle1, c.a1);  // the stored angles stay
+    items[i].selected = 1;
+    pass_draw();
+    for (double b : c.covered) {
+      SCOPED_TRACE("covered " + std::to_string(b));
+      double r = 3.14159265358979 * b / 180;
+      EXPECT_RGB(at(1.0 + 0.6 * std::sin(r), 1.0 + 0.6 * std::cos(r)), 255, 255, 255);
+    }
+    for (double b : c.uncovered) {
+      SCOPED_TRACE("uncovered " + std::to_string(b));
+      double r = 3.14159265358979 * b / 180;
+      EXPECT_RGB(at(1.0 + 0.6 * std::sin(r), 1.0 + 0.6 * std::cos(r)), 0, 0, 0);
+    }
+  }
+}
+
+TEST_F(RenderTest, ArcViewSizesInPixelsAtTheCurrentZoom) {
+  xscale = yscale = 2.5;
+  ItemArc arc;
+  arc.radius = 0.4;
+  arc.width = 0.002;  // half a pixel: the view keeps it, drawing raises it
+  ArcView v = arc_view(arc);
+  EXPECT_FLOAT_EQ(v.arcradius, 100.0f);
+  EXPECT_FLOAT_EQ(v.linewidth, 0.5f);
+}
+
+TEST_F(RenderTest, HugeOrInfiniteArcAnglesDoNotStallThePass) {
+  ItemArc arc;
+  arc.radius = 0.5;
+  arc.angle1 = 1e300;
+  arc.angle2 = -1e300;
+  ArcView v = arc_view(arc);
+  EXPECT_GE(v.angle1, 0);
+  EXPECT_LE(v.angle1, 360);
+  EXPECT_GE(v.angle2, 0);
+  EXPECT_LE(v.angle2, 360);
+  arc.angle1 = INFINITY;
+  arc.angle2 = -INFINITY;
+  v = arc_view(arc);
+  EXPECT_TRUE(std::isnan(v.angle1));
+  EXPECT_TRUE(std::isnan(v.angle2));
+  draw_arc(1, 1, v, arc, {255, 255, 255, 255});  // draws nothing sensible, but returns
+}
+
+// ---- ring orientation -------------------------------------------------------------------
+
+TEST(WindingTest, MainRingCounterClockwiseAndHolesClockwiseOnScreen) {
+  // Screen y grows downward: (0,0) (10,0) (10,10) (0,10) runs clockwise on screen.
+  const std::vector<float> cw = {0, 0, 10, 0, 10, 10, 0, 10};
+  const std::vector<float> ccw = {0, 10, 10, 10, 10, 0, 0, 0};
+  struct Case {
+    std::string name;
+    std::vector<float> in;
+    std::vector<int> counts;
+    std::vector<float> out;
+  } cases[] = {
+      {"clockwise main is reversed", cw, {4, 0}, ccw},
+      {"counter-clockwise main stays", ccw, {4, 0}, ccw},
+      {"counter-clockwise hole is reversed",
+       {0, 10, 10, 10, 10, 0, 0, 0, 2, 8, 8, 8, 8, 2, 2, 2},
+       {4, 4, 0},
+       {0, 10, 10, 10, 10, 0, 0, 0, 2, 2, 8, 2, 8, 8, 2, 8}},
+      {"clockwise hole stays", {0, 10, 10, 10, 10, 0, 0, 0, 2, 2, 8, 2, 8, 8, 2, 8}, {4, 4, 0},
+       {0, 10, 10, 10, 10, 0, 0, 0, 2, 2, 8, 2, 8, 8, 2, 8}},
+      {"odd count keeps its middle vertex", {0, 0, 10, 0, 5, 10}, {3, 0}, {5, 10, 10, 0, 0, 0}},
+      {"zero area stays", {0, 0, 5, 5, 10, 10}, {3, 0}, {0, 0, 5, 5, 10, 10}},
+      {"one and two vertices stay", {3, 4, 1, 1, 2, 2}, {1, 2, 0}, {3, 4, 1, 1, 2, 2}},
+      {"only rings before the 0 entry", {0, 0, 10, 0, 10, 10, 0, 10, 9, 9}, {4, 0, 1},
+       {0, 10, 10, 10, 10, 0, 0, 0, 9, 9}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fix_polygon_winding_direction(c.in.data(), c.counts.data());
+    EXPECT_EQ(c.in, c.out);
+  }
+}
+
+// ---- vertex lists -----------------------------------------------------------------------
+
+// The vertex lists as the pass leaves them: each ring's screen positions, up to the 0 entry.
+std::vector<std::vector<std::pair<float, float>>> rings_in_buffers() {
+  std::vector<std::vector<std::pair<float, float>>> rings;
+  int v = 0;
+  for (int k = 0; vertex_counts[k] != 0; ++k) {
+    rings.emplace_back();
+    for (int i = 0; i < vertex_counts[k]; ++i, v += 2)
+      rings.back().push_back({vertices[v], vertices[v + 1]});
+  }
+  return rings;
+}
+
+TEST_F(RenderTest, PointsOnThePixelOfTheLastKeptPointAreDropped) {
+  // Screen x of each point: 10.2 (kept), 10.9 (same pixel), 11.3 (kept, exact position),
+  // 11.95 (same pixel as 11.3), 12.0 (kept), 11.99 (back in the pixel of 11.3: kept).
+  const double xs[] = {10.2, 10.9, 11.3, 11.95, 12.0, 11.99};
+  Ring ring;
+  for (double x : xs) ring.push_back({screen2realx(x), screen2realy(50.5)});
+  add_line(0, ring, 0.01, 0, 1, 0, 0, 0);
+  pass_draw();
+  auto rings = rings_in_buffers();
+  ASSERT_EQ(rings.size(), 1u);
+  ASSERT_EQ(rings[0].size(), 4u);
+  const float kept[] = {10.2f, 11.3f, 12.0f, 11.99f};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(rings[0][i].first, kept[i], 1e-4);
+    EXPECT_NEAR(rings[0][i].second, 50.5f, 1e-4);
+  }
+}
+
+TEST_F(RenderTest, ZoomedOutDrawingCollapsesToFewVertices) {
+  xscale = yscale = 0.001;  // one pixel is ten inches
+  yoffset = -5;             // every point well inside pixel (0, 199)
+  Ring ring;
+  for (int i = 0; i < 1000; ++i) ring.push_back({i * 0.005, std::sin(i * 0.1)});
+  add_line(0, ring, 0.1, 0, 1, 0, 0, 1);
+  pass_draw();
+  EXPECT_EQ(vertex_counts[0], 1);
+  EXPECT_EQ(vertex_counts[1], 0);
+}
+
+TEST_F(RenderTest, EveryCutoutStartsItsRingAndEmptyCutoutsAddNone) {
+  const Ring outer = {{0.2, 0.2}, {1.8, 0.2}, {1.8, 1.8}, {0.2, 1.8}};
+  // The hole begins on the pixel where the main ring ended.
+  const Ring hole = {{0.2, 1.8}, {0.8, 1.2}, {1.2, 1.2}};
+  int i = add_line(0, outer, 0.01, 0, 0, 0, 1, 0, {{}, hole, {}});
+  pass_extents();
+  auto rings = rings_in_buffers();
+  ASSERT_EQ(rings.size(), 2u);
+  EXPECT_EQ(rings[0].size(), 4u);
+  ASSERT_EQ(rings[1].size(), 3u);
+  EXPECT_FLOAT_EQ(rings[1][0].first, static_cast<float>(real2screenx(0.2)));
+  EXPECT_FLOAT_EQ(rings[1][0].second, static_cast<float>(real2screeny(1.8)));
+  EXPECT_GE(vertex_counts.size(), static_cast<size_t>(items[i].line->cutoutscount() + 2));
+}
+
+TEST_F(RenderTest, PassesOtherThanDrawLeaveTheItemsScreenVertices) {
+  add_line(0, {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.25}}, 0.01, 0, 1, 0, 0, 0);
+  pass_extents();
+  auto rings = rings_in_buffers();
+  ASSERT_EQ(rings.size(), 1u);
+  const std::vector<std::pair<float, float>> expected = {{50, 150}, {150, 150}, {150, 75}};
+  EXPECT_EQ(rings[0], expected);
+  // Nothing was drawn.
+  EXPECT_RGB(pixel(100, 150), 0, 0, 0);
+}
+
+TEST_F(RenderTest, BuffersGrowToTheLargestItemAndAreReused) {
+  Ring big, small = {{0.1, 0.1}, {0.3, 0.3}};
+  for (int i = 0; i < 50; ++i) big.push_back({0.03 * i, 1.0});
+  add_line(0, small, 0.01, 0, 1, 0, 0, 0);
+  add_line(0, big, 0.01, 0, 1, 0, 0, 0, {small, small, small});
+  pass_draw();
+  EXPECT_EQ(vertices.size(), 100u + 3 * 4);
+  EXPECT_EQ(vertex_counts.size(), 5u);
+  const float* before = vertices.data();
+  pass_draw();
+  EXPECT_EQ(vertices.data(), before);  // an unchanged drawing redraws without allocating
+}
+
+// ---- degenerate rings -------------------------------------------------------------------
+
+TEST_F(RenderTest, RingsCollapsedToOneOrTwoVerticesDrawWithoutFault) {
+  // Rings ordered so that a collapse keeps runs of points on the same pixel together.
+  const Ring outer = {{0.2, 0.2}, {0.2, 1.8}, {1.8, 1.8}, {1.8, 0.2}};
+  const Ring hole = {{0.7, 0.7}, {0.7, 1.3}, {1.3, 1.3}, {1.3, 0.7}};
+  struct Case {
+    double scale, xoff, yoff;  // a zoom that collapses the rings, the shape kept in view
+    int showlines, closed;
+    std::vector<int> counts;  // rings as they reach the primitives
+    bool visible;             // a one-vertex fill without lines covers nothing
+  } cases[] = {
+      {0.001, -100, -100, 0, 0, {1, 1, 1}, false},  // every ring a single vertex
+      {0.001, -100, -100, 1, 1, {1, 1, 1}, true},   // a dot
+      {0.001, -100, -100, 1, 0, {1, 1, 1}, true},
+      {0.005, -19, -20, 0, 0, {2, 2, 1}, true},  // rings straddle two pixels
+      {0.005, -19, -20, 1, 1, {2, 2, 1}, true},
+      {0.005, -19, -20, 1, 0, {2, 2, 1}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("scale " + std::to_string(c.scale) + " showlines " +
+                 std::to_string(c.showlines) + " closed " + std::to_string(c.closed));
+    reset_items();
+    xscale = yscale = c.scale;
+    xoffset = c.xoff;
+    yoffset = c.yoff;
+    al_clear_to_color(al_map_rgb(0, 0, 0));
+    int i = add_line(0, outer, 100, 0, c.showlines, c.closed, 1, 1, {hole, {{1, 1}}});
+    items[i].selected = 1;
+    pass_draw();
+    std::vector<int> counts;
+    for (int k = 0; vertex_counts[k] != 0; ++k) counts.push_back(vertex_counts[k]);
+    EXPECT_EQ(counts, c.counts);
+    // The stroke or the dot is there.
+    if (c.visible)
+      EXPECT_RGB(pixel(static_cast<int>(vertices[0]), static_cast<int>(vertices[1])), 255, 255,
+               255);
+  }
+}
+
+// ---- drawing order ----------------------------------------------------------------------
+
+TEST_F(RenderTest, LowerLayersAndLaterItemsEndOnTop) {
+  // Layer 6 (green) under layer 3 (red); both opaque through their own colours.
+  int green = add_line(6, kBar, 0.2, 0, 1, 0, 0, 0);
+  int red = add_line(3, kBar, 0.2, 0, 1, 0, 0, 0);
+  int blue = add_line(6, {{1.0, 0.2}, {1.0, 1.8}}, 0.2, 0, 1, 0, 0, 0);
+  const struct {
+    int index, r, g, b;
+  } colours[] = {{green, 0, 255, 0}, {red, 255, 0, 0}, {blue, 0, 0, 255}};
+  for (auto c : colours) {
+    items[c.index].useowncolor = 1;
+    items[c.index].r = c.r, items[c.index].g = c.g, items[c.index].b = c.b;
+  }
+  pass_draw();
+  EXPECT_RGB(at(0.5, 1.0), 255, 0, 0);  // layer 3 over layer 6
+  EXPECT_RGB(at(1.0, 1.0), 255, 0, 0);
+  EXPECT_RGB(at(1.0, 0.5), 0, 0, 255);
+}
+
+}  // namespace
+}  // namespace sketra
