@@ -221,6 +221,21 @@ TEST_F(ExportTest, OtherTargetsGiveAnEmptyFile) {
   }
 }
 
+// The pass hands the writers the items of its filter in walk order (layers from 255 down,
+// slots in order), at their stored positions even while the move preview displaces them.
+TEST_F(ExportTest, PassExportsStoredItemsInWalkOrder) {
+  int low = d.line(3, 0, 0, 0, {{1, 1, 0}});
+  int high = d.line(5, 0, 0, 0, {{2, 2, 0}});
+  d.line(5, 0, 0, 0, {{3, 3, 0}});  // left unselected
+  int undefined = d.line(100, 0, 0, 0, {{4, 4, 0}});
+  for (int i : {low, high, undefined}) items[i].selected = 7;
+  GlobalChars_DrawSelectedOffset = 1;
+  GlobalDoubles_MX1 = GlobalDoubles_MY1 = 10;
+  EXPECT_EQ(exported(GCode, "Selected"),
+            "G00 X2.000000 Y2.000000\nG01 Z-.01\nZ.01\n"
+            "G00 X1.000000 Y1.000000\nG01 Z-.01\nZ.01\n");
+}
+
 // A file that cannot be opened gets nothing written and the pass reports failure; so does a
 // file whose content cannot be written completely. The next export works as before.
 TEST_F(ExportTest, FailuresAreReported) {

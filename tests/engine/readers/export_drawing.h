@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/export.h"
+#include "engine/spider.h"
 #include "model/items.h"
 #include "model/layers.h"
 #include "settings/settings.h"
@@ -22,11 +23,13 @@ class ExportDrawing {
     reset_items();
     reset_layers();
     reset_settings();
+    reset_engine();
     load_default_layers();
     target("");
   }
   ~ExportDrawing() {
     print_reset();
+    reset_engine();
     reset_items();
     reset_layers();
     reset_settings();
@@ -70,34 +73,7 @@ class ExportDrawing {
 inline int print_drawing(const std::string& path, const std::string& filter = "All",
                          Output* output = nullptr) {
   int result = 0;
-  Output o = capture([&] {
-    print_reset();
-    if (!print_begin(path.c_str())) {
-      result = -1;
-      return;
-    }
-    for (int layer = MAXLAYERS - 1; layer >= 0; layer--) {
-      if (!layers[layer].defined) continue;
-      for (const Item& item : items) {
-        if (!item.active || item.layer != layer) continue;
-        if (filter == "Selected" && item.selected == 0) continue;
-        if (filter == "UnSelected" && item.selected != 0) continue;
-        if (item.line && item.line->pointscount() > 0) {
-          const ItemLine& l = *item.line;
-          print_line_begin(item, l);
-          for (int k = 0; k < l.pointscount(); k++) print_point(0, k, l.points[k]);
-          print_ring_end(0, l);
-          for (int c = 0; c < l.cutoutscount(); c++) {
-            for (int k = 0; k < l.cutouts[c].pointscount(); k++)
-              print_point(c + 1, k, l.cutouts[c].points[k]);
-            print_ring_end(c + 1, l);
-          }
-        }
-        if (item.arc) print_arc(item, *item.arc);
-      }
-    }
-    if (!print_end()) result = -1;
-  });
+  Output o = capture([&] { result = spider_print(path.c_str(), filter); });
   if (output) *output = o;
   return result;
 }
