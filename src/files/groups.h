@@ -2,22 +2,46 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace sketra {
 
+constexpr int MAXGROUPNUMBERS = 1000000;  // numbers 0..999999 count as in use
+
+// Maps every distinct group name of the file being loaded to the name its items get.
+// Between `reset` and `finish` the groups of the drawing are indexed, so that the in-use
+// questions cost no scan of the items; whoever changes an item's group or `active` in that
+// time brackets the change with `unindex` and `index` (the loader does).
 class GroupTranslate {
  public:
   GroupTranslate();
-  void reset();                                                  // empties the table
+  void reset();  // empties the table and indexes the groups of the current items
   std::string translate(const std::string& name, bool renumber, int ci);  // name the item gets
-  bool search(const std::string& name, std::string& found);      // recorded new name, if any
-  void add(const std::string& oldname, const std::string& newname);  // appends one table line
+  bool search(const std::string& name, std::string& found);  // recorded new name, if any
+  void add(const std::string& oldname, const std::string& newname);  // records one pair
   static void split(const std::string& name, std::string& prefix, long long& number);
-  bool checkinuse(const std::string& name, int ci);              // another active item has it
-  int findfirstavailable(const std::string& prefix, int ci);     // lowest free number
+  bool checkinuse(const std::string& name, int ci);           // another active item has it
+  int findfirstavailable(const std::string& prefix, int ci);  // lowest free number
+
+  void unindex(int ci);  // before item ci's group or active flag changes
+  void index(int ci);    // after it changed
+  void finish();         // end of a load: drops the index; later questions scan the items
 
  private:
-  std::string db;  // lines of old name, TAB, new name, line feed
+  struct NumbersInUse {
+    std::unordered_map<int, int> count;  // number -> active items using prefix+number
+    int lowfree = 0;                     // every number below it is in use
+  };
+  void account(int ci, int delta);
+  bool contributes(int ci, const std::string& prefix, int& number) const;
+
+  std::unordered_map<std::string, std::string> table;  // old name -> new name, this load
+  bool indexed = false;
+  std::unordered_map<std::string, int> namecount;  // group text -> active items carrying it
+  std::unordered_map<std::string, NumbersInUse> prefixes;
+  std::vector<char> groupsinuse;  // flags of the plain scan outside a load
 };
 
 extern GroupTranslate grouptran;

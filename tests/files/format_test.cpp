@@ -1,0 +1,128 @@
+// Line handling of the drawing file reader: pieces, cleaning and number prefixes.
+#include "files/format.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace sketra {
+namespace {
+
+std::vector<std::string> pieces_of(const std::string& content) {
+  std::FILE* f = tmpfile();
+  std::fwrite(content.data(), 1, content.size(), f);
+  std::rewind(f);
+  CadLineReader r(f);
+  std::vector<std::string> out;
+  std::string_view p;
+  while (r.next(p)) out.emplace_back(p);
+  std::fclose(f);
+  return out;
+}
+
+TEST(CadLineReader, CutsLongLinesInto1999CharacterPieces) {
+  std::string a1999(1999, 'a'), b2500(2500, 'b');
+  auto p = pieces_of(a1999 + "\n" + b2500 + "\nlast");
+  ASSERT_EQ(p.size(), 5u);
+  EXPECT_EQ(p[0], a1999);                   // a full piece leaves its line feed...
+  EXPECT_EQ(p[1], "\n");                    // ...to be read as an empty line
+  EXPECT_EQ(p[2], std::string(1999, 'b'));  // the rest of a longer line is the next line
+  EXPECT_EQ(p[3], std::string(501, 'b') + "\n");
+  EXPECT_EQ(p[4], "last");  // a last line without a line end is read
+}
+
+TEST(CadLineReader, HandsOutEveryByteOfALargeFileAcrossItsBuffer) {
+  std::string content;
+  for (int i = 0; i < 60000; ++i) content += "line " + std::to_string(i) + "\n";
+  auto p = pieces_of(content);
+  ASSERT_EQ(p.size(), 60000u);
+  EXPECT_EQ(p[43210], "line 43210\n");
+  EXPECT_TRUE(pieces_of("").empty());
+  auto nul = pieces_of(std::string("a\0b\n", 4));
+  ASSERT_EQ(nul.size(), 1u);
+  EXPECT_EQ(nul[0].size(), 4u);
+}
+
+TEST(CleanCadLine, TabsCommentsControlCharactersAndBlanks) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"\t\tname=Part #3\n", "name=Part"},
+      {"  a\tb  \r\n", "a b"},
+      {std::string("lay\0er=3", 8), "lay"},
+      {"x\x7fy", "x"},
+      {"\x01rest", ""},
+      {"   \t  \n", ""},
+      {"#comment", ""},
+      {"caf\xc3\xa9=1", "caf\xc3\xa9=1"},  // bytes above 127 stay
+  };
+  for (const auto& c : cases) {
+    char buf[CADLINEMAX + 1];
+    std::string_view v = clean_cad_line(c.in, buf);
+    EXPECT_EQ(std::string(v), c.out) << c.in;
+    EXPECT_EQ(v.data()[v.size()], '\0');
+  }
+}
+
+TEST(ReadIntPrefix, DecimalPrefixClampedToInt) {
+  struct Case {
+    const char* in;
+    int out;
+  } cases[] = {{"12", 12},         {"  -7x", -7},       {"+5", 5},           {"abc", 0},
+               {"", 0},            {"3.9", 3},          {"--1", 0},          {"2147483647", INT_MAX},
+               {"2147483648", INT_MAX}, {"-2147483648", INT_MIN}, {"-99999999999999999999999", INT_MIN},
+               {"99999999999999999999999999999999", INT_MAX}};
+  for (const auto& c : cases) EXPECT_EQ(read_int_prefix(c.in), c.out) << c.in;
+}
+
+TEST(ReadRealPrefix, SameAsStrtod) {
+  const char* cases[] = {"1.5abc", "abc",  "",      " -2.25", "+3",     "1e999", "-1e999",
+                         "1e-400", "0x10", "--1",   "-+1",    "1e",     ".5",    "-.5e1",
+                         "inf",    "-nan", "5.",    "1,2",    "  7 8",  "e5",    "-",
+                         "4.9406564584124654e-324", "123456789012345678901234567890"};
+  for (const char* c : cases) {
+    std::size_t used = 99;
+    double got = read_real_prefix(c, &used);
+    char* end = nullptr;
+    double want = std::strtod(c, &end);
+    if (std::isnan(want)) {
+      EXPECT_TRUE(std::isnan(got)) << c;
+    } else {
+      EXPECT_EQ(got, want) << c;
+      EXPECT_EQ(std::signbit(got), std::signbit(want)) << c;
+    }
+    EXPECT_EQ(used, static_cast<std::size_t>(end - c)) << c;
+  }
+}
+
+TEST(ValueList, CountsFieldsTheWayTheWalkVisitsThem) {
+  struct Case {
+    const char* in;
+    int count;
+  } cases[] = {{"", 0}, {"1", 1}, {"1,2,3", 3}, {"1,2,3,", 3}, {",", 1}, {",,", 2}, {"a,,b", 3}};
+  for (const auto& c : cases) EXPECT_EQ(count_values(c.in), c.count) << c.in;
+  double v[4] = {9, 9, 9, 9};
+  EXPECT_EQ(read_values("1.5, -2,x,4e1", v, 4), 4);
+  EXPECT_EQ(v[0], 1.5);
+  EXPECT_EQ(v[1], -2);
+  EXPECT_EQ(v[2], 0);
+  EXPECT_EQ(v[3], 40);
+}
+
+TEST(LowByteOfReal, TruncatesAndWrapsModulo256) {
+  EXPECT_EQ(low_byte_of_real(255.9), 255);
+  EXPECT_EQ(low_byte_of_real(256), 0);
+  EXPECT_EQ(low_byte_of_real(300), 44);
+  EXPECT_EQ(low_byte_of_real(-1), 255);
+  EXPECT_EQ(low_byte_of_real(-1.5), 255);  // truncation toward zero first
+  EXPECT_EQ(low_byte_of_real(1e300), static_cast<std::uint8_t>(std::fmod(1e300, 256)));
+  EXPECT_EQ(low_byte_of_real(INFINITY), 0);
+  EXPECT_EQ(low_byte_of_real(NAN), 0);
+}
+
+}  // namespace
+}  // namespace sketra
