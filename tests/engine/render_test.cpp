@@ -28,39 +28,6 @@ struct Rgba {
 
 constexpr int kSize = 200;  // bitmap side; world 0..2 inches at zoom 1
 
-// Stand-in for the traversal pass while it is being written: the same hook calls in the same
-// order, layers 255 down to 0, items in index order.
-void walk(bool draw) {
-  for (int layer = MAXLAYERS - 1; layer >= 0; --layer) {
-    if (!layers[layer].defined) continue;
-    for (Item& it : items) {
-      if (!it.active || it.layer != layer) continue;
-      DrawColour c = resolve_colour(it);
-      if (it.line && it.line->pointscount() > 0) {
-        vertices_begin(*it.line);
-        for (const Point3& p : it.line->points) {
-          vertex_add(p.x, p.y);
-          if (draw && it.line->showpoints) draw_point_marker(p.x, p.y, *it.line, c);
-        }
-        vertices_ring_end();
-        for (const Cutout& k : it.line->cutouts) {
-          if (k.pointscount() == 0) continue;
-          vertices_cutout_begin(k.pointscount());
-          for (const Point3& p : k.points) vertex_add(p.x, p.y);
-          vertices_ring_end();
-        }
-        vertices_end();
-        if (draw) draw_line_record(*it.line, c);
-      }
-      if (it.arc) {
-        ArcView v = arc_view(*it.arc);
-        if (draw) draw_arc(it.arc->center.x, it.arc->center.y, v, *it.arc, c);
-      }
-    }
-  }
-}
-void pass_draw() { walk(true); }
-void pass_extents() { walk(false); }
 
 class RenderTest : public ::testing::Test {
  protected:
@@ -74,7 +41,7 @@ class RenderTest : public ::testing::Test {
     al_clear_to_color(al_map_rgb(0, 0, 0));
     reset_view();
     set_viewport(0, 0, kSize, kSize);
-    // reset_engine(); (with the pass)
+    reset_engine();
     reset_render();
     reset_items();
     reset_layers();
@@ -174,7 +141,7 @@ TEST_F(RenderTest, SelectedDrawsOpaqueWhiteAndHighlightedOpaqueYellow) {
   int hl = add_line(6, {{0.2, 0.5}, {1.8, 0.5}}, 0.2, 0, 1, 0, 0, 0);
   items[hl].highlighted = 1;
   al_clear_to_color(al_map_rgb(64, 64, 64));
-  pass_draw();
+  spider_draw();
   EXPECT_RGB(at(1.0, 1.0), 255, 255, 255);
   EXPECT_RGB(at(1.0, 0.5), 255, 255, 0);
   EXPECT_RGB(at(1.0, 1.5), 64, 64, 64);
@@ -183,7 +150,7 @@ TEST_F(RenderTest, SelectedDrawsOpaqueWhiteAndHighlightedOpaqueYellow) {
 TEST_F(RenderTest, LayerColourWithHalfAlphaBlendsPremultiplied) {
   add_line(3, kBar, 0.2, 0, 1, 0, 0, 0);  // red, alpha 127
   al_clear_to_color(al_map_rgb(64, 64, 64));
-  pass_draw();
+  spider_draw();
   // 0.498 * red over 0.502 * grey; straight alpha would saturate red to 255.
   EXPECT_RGB(at(1.0, 1.0), 159, 32, 32);
 }
@@ -192,7 +159,7 @@ TEST_F(RenderTest, PointMarkersUseTheColourBytesUnpremultiplied) {
   int i = add_line(0, {{0.5, 0.5}, {1.5, 1.5}}, 0.2, 1, 0, 0, 0, 0);
   items[i].useowncolor = 1;
   items[i].r = 200, items[i].g = 100, items[i].b = 0, items[i].a = 127;
-  pass_draw();  // over black: the bytes as they are, not halved by the alpha
+  spider_draw();  // over black: the bytes as they are, not halved by the alpha
   EXPECT_RGB(at(0.5, 0.5), 200, 100, 0);
   EXPECT_RGB(at(1.5, 1.5), 200, 100, 0);
   EXPECT_RGB(at(0.56, 0.5), 200, 100, 0);  // inside the radius of 10 px
@@ -215,7 +182,7 @@ TEST_F(RenderTest, HoleShowsBackgroundForEitherWinding) {
                        {flip_hole ? reversed(hole) : hole});
       items[i].useowncolor = 1;  // opaque (10, 20, 30) would be too dark to tell; use green
       items[i].r = 0, items[i].g = 255, items[i].b = 0;
-      pass_draw();
+      spider_draw();
       EXPECT_RGB(at(0.45, 1.0), 0, 255, 0);  // the ring around the hole
       EXPECT_RGB(at(1.0, 0.45), 0, 255, 0);
       EXPECT_RGB(at(1.0, 1.0), 0, 0, 0);      // the hole
@@ -244,7 +211,7 @@ TEST_F(RenderTest, FilledBorderOutlinesOnlyTheMainRingUnlessShowlines) {
     int i = add_line(0, outer, 0.2, 0, c.showlines, c.closed, 1, 0, {hole});
     items[i].useowncolor = 1;
     items[i].r = 255, items[i].g = 255, items[i].b = 255;
-    pass_draw();
+    spider_draw();
     EXPECT_RGB(at(0.4, 1.0), 255, 255, 255);
     EXPECT_RGB(at(1.0, 1.0), 0, 0, 0);
     int hole_edge = at(0.65, 1.0).r;
@@ -263,7 +230,7 @@ TEST_F(RenderTest, StrokeThinnerThanAPixelIsDrawnOnePixelWide) {
   add_line(0, {{0.2, y}, {1.8, y}}, 0.001, 0, 1, 0, 0, 0);
   add_arc(0, screen2realx(100.5), screen2realy(100.5), 50.25 / 100, 0, 360, 1, 0.001, 0);
   items[0].selected = items[1].selected = 1;  // opaque white
-  pass_draw();
+  spider_draw();
   EXPECT_RGB(pixel(40, 100), 255, 255, 255);   // the line
   EXPECT_RGB(pixel(40, 99), 0, 0, 0);
   EXPECT_RGB(pixel(40, 101), 0, 0, 0);
@@ -280,7 +247,7 @@ TEST_F(RenderTest, EndCapsRoundOpenLinesAndArcs) {
     add_line(0, {{0.2, 1.7}, {0.8, 1.7}, {0.8, 1.9}}, 0.2, 0, 1, 0, 0, endcaps);
     add_arc(0, 1.0, 0.8, 0.6, 0, 90, 1, 0.2, endcaps);
     for (Item& it : items) it.selected = 1;
-    pass_draw();
+    spider_draw();
     EXPECT_RGB(at(0.5, 1.7), 255, 255, 255);      // the segment itself
     EXPECT_EQ(at(0.14, 1.7).r > 128, endcaps == 1);  // beyond the polyline's start
     EXPECT_RGB(at(1.0 + 0.6 * std::sin(0.7), 0.8 + 0.6 * std::cos(0.7)), 255, 255, 255);
@@ -293,7 +260,7 @@ TEST_F(RenderTest, EndCapsRoundOpenLinesAndArcs) {
 TEST_F(RenderTest, OnePointLineIsADotOfTheLineWidth) {
   add_line(0, {{1.0, 1.0}}, 0.2, 0, 1, 0, 0, 0);
   items[0].selected = 1;
-  pass_draw();
+  spider_draw();
   EXPECT_RGB(at(1.0, 1.0), 255, 255, 255);
   EXPECT_RGB(at(1.06, 1.0), 255, 255, 255);  // 6 px of a 10 px radius
   EXPECT_RGB(at(1.15, 1.0), 0, 0, 0);        // 15 px away
@@ -333,7 +300,7 @@ TEST_F(RenderTest, ArcAnglesAreNormalisedAndSweepFollowsDirection) {
     EXPECT_EQ(v.dir, c.dir > 0 ? 1 : -1);
     EXPECT_DOUBLE_EQ(items[i].arc->angle1, c.a1);  // the stored angles stay
     items[i].selected = 1;
-    pass_draw();
+    spider_draw();
     for (double b : c.covered) {
       SCOPED_TRACE("covered " + std::to_string(b));
       double r = 3.14159265358979 * b / 180;
@@ -429,7 +396,7 @@ TEST_F(RenderTest, PointsOnThePixelOfTheLastKeptPointAreDropped) {
   Ring ring;
   for (double x : xs) ring.push_back({screen2realx(x), screen2realy(50.5)});
   add_line(0, ring, 0.01, 0, 1, 0, 0, 0);
-  pass_draw();
+  spider_draw();
   auto rings = rings_in_buffers();
   ASSERT_EQ(rings.size(), 1u);
   ASSERT_EQ(rings[0].size(), 4u);
@@ -446,7 +413,7 @@ TEST_F(RenderTest, ZoomedOutDrawingCollapsesToFewVertices) {
   Ring ring;
   for (int i = 0; i < 1000; ++i) ring.push_back({i * 0.005, std::sin(i * 0.1)});
   add_line(0, ring, 0.1, 0, 1, 0, 0, 1);
-  pass_draw();
+  spider_draw();
   EXPECT_EQ(vertex_counts[0], 1);
   EXPECT_EQ(vertex_counts[1], 0);
 }
@@ -456,7 +423,7 @@ TEST_F(RenderTest, EveryCutoutStartsItsRingAndEmptyCutoutsAddNone) {
   // The hole begins on the pixel where the main ring ended.
   const Ring hole = {{0.2, 1.8}, {0.8, 1.2}, {1.2, 1.2}};
   int i = add_line(0, outer, 0.01, 0, 0, 0, 1, 0, {{}, hole, {}});
-  pass_extents();
+  spider("FindExtents", "All", nullptr);
   auto rings = rings_in_buffers();
   ASSERT_EQ(rings.size(), 2u);
   EXPECT_EQ(rings[0].size(), 4u);
@@ -468,7 +435,7 @@ TEST_F(RenderTest, EveryCutoutStartsItsRingAndEmptyCutoutsAddNone) {
 
 TEST_F(RenderTest, PassesOtherThanDrawLeaveTheItemsScreenVertices) {
   add_line(0, {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.25}}, 0.01, 0, 1, 0, 0, 0);
-  pass_extents();
+  spider("FindExtents", "All", nullptr);
   auto rings = rings_in_buffers();
   ASSERT_EQ(rings.size(), 1u);
   const std::vector<std::pair<float, float>> expected = {{50, 150}, {150, 150}, {150, 75}};
@@ -482,11 +449,11 @@ TEST_F(RenderTest, BuffersGrowToTheLargestItemAndAreReused) {
   for (int i = 0; i < 50; ++i) big.push_back({0.03 * i, 1.0});
   add_line(0, small, 0.01, 0, 1, 0, 0, 0);
   add_line(0, big, 0.01, 0, 1, 0, 0, 0, {small, small, small});
-  pass_draw();
+  spider_draw();
   EXPECT_EQ(vertices.size(), 100u + 3 * 4);
   EXPECT_EQ(vertex_counts.size(), 5u);
   const float* before = vertices.data();
-  pass_draw();
+  spider_draw();
   EXPECT_EQ(vertices.data(), before);  // an unchanged drawing redraws without allocating
 }
 
@@ -519,7 +486,7 @@ TEST_F(RenderTest, RingsCollapsedToOneOrTwoVerticesDrawWithoutFault) {
     al_clear_to_color(al_map_rgb(0, 0, 0));
     int i = add_line(0, outer, 100, 0, c.showlines, c.closed, 1, 1, {hole, {{1, 1}}});
     items[i].selected = 1;
-    pass_draw();
+    spider_draw();
     std::vector<int> counts;
     for (int k = 0; vertex_counts[k] != 0; ++k) counts.push_back(vertex_counts[k]);
     EXPECT_EQ(counts, c.counts);
@@ -544,7 +511,7 @@ TEST_F(RenderTest, LowerLayersAndLaterItemsEndOnTop) {
     items[c.index].useowncolor = 1;
     items[c.index].r = c.r, items[c.index].g = c.g, items[c.index].b = c.b;
   }
-  pass_draw();
+  spider_draw();
   EXPECT_RGB(at(0.5, 1.0), 255, 0, 0);  // layer 3 over layer 6
   EXPECT_RGB(at(1.0, 1.0), 255, 0, 0);
   EXPECT_RGB(at(1.0, 0.5), 0, 0, 255);
