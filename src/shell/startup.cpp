@@ -1,8 +1,165 @@
-// Start-up and the frame loop (being built).
+// Start-up and the main loop: the whole life of the program, and its window and surfaces.
 #include "shell/startup.h"
+
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_image.h>
+#include <allegro5/allegro_primitives.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "files/loader.h"
+#include "geometry/view.h"
+#include "model/fatal.h"
+#include "model/items.h"
+#include "model/layers.h"
+#include "settings/settings.h"
+#include "shell/frame.h"
+#include "shell/input.h"
 
 namespace sketra {
 
-int sketra_main(int, char**) { return 0; }
+ALLEGRO_DISPLAY* display = nullptr;
+ALLEGRO_EVENT_QUEUE* event_queue = nullptr;
+ALLEGRO_EVENT event;
+ALLEGRO_TIMEOUT timeout;
+ALLEGRO_BITMAP* scene = nullptr;
+ALLEGRO_FONT* builtinFont = nullptr;
+int winw = 800, winh = 600;
+int max_texturemap = 0;
+
+namespace {
+
+// The button table and the "Menu" button join here once the button table exists.
+void init_buttons() {}
+void create_menu_button() { button_Menu = -1; }
+
+}  // namespace
+
+int size_from_setting(const char* key, int current) {
+  const long value = std::strtol(get(key).c_str(), nullptr, 10);
+  return value > 0 && value <= 0x7fffffff ? static_cast<int>(value) : current;
+}
+
+double ratio_from_setting(const char* text, std::size_t skip) {
+  if (std::strlen(text) <= skip) return 5;
+  const double ratio = std::strtod(text + skip, nullptr);
+  return ratio == 0 ? 5 : ratio;
+}
+
+int sketra_main(int argc, char** argv) {
+  // Whole lines reach a pipe as they are printed, so a watching process sees them at once.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+  // 1-2
+  const std::uint32_t version = al_get_allegro_version();
+  std::printf("al_get_allegro_version=%X: %d.%d.%d[%d]\n", version, (version >> 24) & 255,
+              (version >> 16) & 255, (version >> 8) & 255, version & 255);
+  doflip = 0;
+  init_buttons();
+
+  // 3-6
+  if (!al_init()) {
+    std::fprintf(stderr, "failed to initialize allegro!\n");
+    return 255;
+  }
+  if (!al_init_image_addon()) std::fprintf(stderr, "Failed to init IIO addon.\n");
+  if (!al_init_font_addon() || !(builtinFont = al_create_builtin_font())) {
+    std::fprintf(stderr, "ERROR: Failed to create builtinFont!\n");
+    return 255;
+  }
+  if (!al_install_mouse()) {
+    std::fprintf(stderr, "failed to initialize the mouse!\n");
+    return 255;
+  }
+
+  // 7-10
+  al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_EVENTS);
+  al_set_new_display_option(ALLEGRO_SINGLE_BUFFER, 1, ALLEGRO_REQUIRE);
+  al_set_new_display_option(ALLEGRO_VSYNC, 1, ALLEGRO_SUGGEST);
+  al_set_new_display_option(ALLEGRO_SAMPLE_BUFFERS, 1, ALLEGRO_SUGGEST);
+  al_set_new_display_option(ALLEGRO_SAMPLES, 16, ALLEGRO_SUGGEST);
+  winw = size_from_setting("window.w", winw);
+  winh = size_from_setting("window.h", winh);
+  display = al_create_display(winw, winh);
+  if (!display) {
+    std::fprintf(stderr, "failed to create display!\n");
+    return 255;
+  }
+  winw = al_get_display_width(display);
+  winh = al_get_display_height(display);
+  std::printf("ALLEGRO_VSYNC=%d\n", al_get_display_option(display, ALLEGRO_VSYNC));
+  max_texturemap = al_get_display_option(display, ALLEGRO_MAX_BITMAP_SIZE);
+  std::printf("Maximum texture size: %dx%d\n", max_texturemap, max_texturemap);
+  // The window never exceeds the largest bitmap, also when the settings ask for more.
+  if (limit_window_size()) {
+    al_resize_display(display, winw, winh);
+    winw = al_get_display_width(display);
+    winh = al_get_display_height(display);
+  }
+
+  // 11-13
+  event_queue = al_create_event_queue();
+  if (!event_queue) {
+    std::fprintf(stderr, "failed to create event_queue!\n");
+    al_destroy_display(display);
+    display = nullptr;
+    return 255;
+  }
+  const bool keyboard = al_install_keyboard();
+  al_init_primitives_addon();
+  al_init_image_addon();
+  al_register_event_source(event_queue, al_get_display_event_source(display));
+  al_register_event_source(event_queue, al_get_mouse_event_source());
+  if (keyboard) al_register_event_source(event_queue, al_get_keyboard_event_source());
+  scene = al_create_bitmap(winw, winh);
+  if (!scene) fatal_alloc(__LINE__, "main");
+  al_init_timeout(&timeout, 0);
+
+  // 14-16
+  for (Layer& layer : layers) layer.defined = 0;
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
+  set_viewport(0, 0, winw, winh);
+
+  // 17-19
+  create_menu_button();
+  zoomratio = ratio_from_setting(get("Zoom Ratio").c_str(), 14);
+  panratio = ratio_from_setting(get("Pan Ratio").c_str(), 13);
+  style_defaults();
+
+  // 20-22
+  if (argc > 1) {
+    filename = argv[1];
+    al_set_window_title(display, argv[1]);
+    if (argc > 2) ++modified;
+  }
+  load_default_layers();
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '\0') continue;
+    std::printf("Loading %s....\n", argv[i]);
+    loadcadfile(argv[i]);
+  }
+
+  // 23 and the loop; ALT+X is tested before each frame.
+  keystate.fill(0);
+  while (!main_loop_done()) run_frame();
+  std::printf("Main loop exited normally.\n");
+  std::fflush(stdout);
+  return 0;
+}
+
+void reset_startup() {
+  if (scene) al_destroy_bitmap(scene);
+  scene = nullptr;
+  display = nullptr;
+  event_queue = nullptr;
+  builtinFont = nullptr;
+  winw = 800;
+  winh = 600;
+  max_texturemap = 0;
+}
 
 }  // namespace sketra

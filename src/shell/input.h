@@ -1,0 +1,44 @@
+// The frame's input state and the one routine that turns an Allegro event into it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+union ALLEGRO_EVENT;
+
+namespace sketra {
+
+constexpr int KEYSTATESIZE = 227;  // one entry per Allegro keycode
+
+extern int mx, my, mz;                 // pointer in window pixels, wheel position
+extern int mxold, myold, mzold;        // their values at the start of the frame
+extern int mxd, myd, mzd;              // their change during the frame
+extern int mouse_lb_down, mouse_mb_down, mouse_rb_down;  // held now
+extern std::uint8_t mouse_lb_downed, mouse_mb_downed, mouse_rb_downed;  // pressed this frame
+extern std::uint8_t mouse_lb_upped, mouse_mb_upped, mouse_rb_upped;     // released this frame
+extern int mouse_lb_downed_at_x_int, mouse_lb_downed_at_y_int;  // pointer at the last left press
+extern int mouse_lb_or_rb_downed_at_x_int, mouse_lb_or_rb_downed_at_y_int;  // last left/right press
+extern int mow;  // the pointer is over the window
+extern int mob;  // buttons under the pointer this frame; 0 over the drawing
+extern std::array<std::uint8_t, KEYSTATESIZE> keystate;  // 1 while that key is held
+
+// Handles one event by the event table: input state, repaint flags, key commands, resizes.
+void handle_event(const ALLEGRO_EVENT& ev);
+
+// A new window size: limits it to `max_texturemap` (with a message per axis), resizes the
+// display when it was cut, renews `scene` and the viewport, and restarts the `novsync` count.
+void handle_resize(int width, int height);
+
+// Cuts `winw`, `winh` to `max_texturemap` with one message per cut axis; true when cut.
+bool limit_window_size();
+
+// Hands a typed character to the command string's key handling; `replace` is 1 while a
+// zoom/pan mode letter is selected.
+void frame_keypress(int replace, int c);
+
+bool main_loop_done();  // ALT and X are both held
+bool any_input_held();  // a key or a mouse button is held
+
+void reset_input();  // everything back to its start values (tests)
+
+}  // namespace sketra

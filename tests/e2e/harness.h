@@ -1,0 +1,130 @@
+// Runs the real program in its own X server and drives it like a user.
+//
+// Use:
+//   sketra::e2e::App app({.settings = "window.w=640\nwindow.h=480\n"});
+//   ASSERT_TRUE(app.ready());                    // window shown, first frame presented
+//   app.move(100, 200);                          // window coordinates
+//   app.click(sketra::e2e::Left);
+//   app.type("fs\n");                            // characters, "\n" is Return
+//   app.hold("alt+x");                           // keys stay down until release()
+//   ASSERT_TRUE(app.wait_line(sketra::e2e::Out, "Main loop exited normally."));
+//   EXPECT_EQ(app.exit_status(), 0);
+//   app.pixel(10, 10), app.screenshot("shot.png"), app.file("settings.txt")
+//
+// Every App starts its own Xvfb on a free display (never the caller's $DISPLAY), runs the
+// program in a fresh temporary working directory with its standard output and error on
+// pipes, and on destruction ends only the two processes it started and removes the
+// directory. Waits are bounded by a time-out and poll the condition; none sleeps blindly.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sketra::e2e {
+
+using namespace std::chrono_literals;
+using Duration = std::chrono::milliseconds;
+
+enum Stream { Out, Err };
+enum MouseButton { Left = 1, Middle = 2, Right = 3 };  // X button numbers
+
+// How the program finds its display.
+enum class DisplayMode {
+  Own,      // the Xvfb the App starts
+  Unset,    // no DISPLAY in its environment
+  Missing,  // DISPLAY names a display that does not exist
+};
+
+struct Options {
+  std::vector<std::string> args = {};           // command-line arguments
+  std::optional<std::string> settings = {};     // content of settings.txt, none when unset
+  std::map<std::string, std::string> files = {};  // further files in the working directory
+  DisplayMode display = DisplayMode::Own;
+  int screen_w = 1280, screen_h = 1024;         // size of the X screen
+};
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+std::string to_string(const Rgb& c);  // "(r, g, b)", for messages
+
+class App {
+ public:
+  explicit App(Options options = {});
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Waits until the window exists, has the input focus and shows its first frame.
+  bool ready(Duration timeout = 10s);
+
+  // Pointer and keys. Positions are window pixels. Keys are "+"-joined names: "alt+x",
+  // "ctrl+shift+a", "Delete", "Home", "Escape", "Return", "Left", "F1", or single characters.
+  void move(int x, int y);
+  void down(MouseButton b);
+  void up(MouseButton b);
+  void click(MouseButton b = Left);
+  void wheel(int steps);  // positive turns up
+  void press(const std::string& keys);    // down in order, up in reverse order
+  void hold(const std::string& keys);     // down only
+  void release(const std::string& keys);  // up only, in reverse order
+  void type(const std::string& text);     // each character with Shift where needed
+
+  // Output. A line is compared whole, without its line feed.
+  bool wait_line(Stream s, const std::string& line, Duration timeout = 10s);
+  bool has_line(Stream s, const std::string& line);
+  std::vector<std::string> lines(Stream s);
+  const std::string& text(Stream s);  // everything received so far
+
+  // Polls `condition` (after reading pending output) until it holds; `each` runs between
+  // polls, for example to cause another frame.
+  bool wait_for(const std::function<bool()>& condition, Duration timeout = 10s,
+                const std::function<void()>& each = {});
+
+  // The process. exit_status waits for the end: the status, or 128 + signal, or -1 when
+  // it did not end within the time-out.
+  bool running();
+  int exit_status(Duration timeout = 10s);
+
+  // The window and the screen.
+  bool has_window();
+  void resize(int w, int h);
+  std::pair<int, int> window_size();
+  Rgb pixel(int x, int y);                  // window pixel, read from the screen
+  void screenshot(const std::string& path);  // the whole screen; ".png" or else PPM
+
+  // The working directory and the files the program leaves there.
+  const std::string& dir() const { return dir_; }
+  std::string file(const std::string& name, bool* exists = nullptr) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  void start_xvfb();
+  void start_program();
+  void pump(int wait_ms);  // reads whatever output is pending, waiting at most wait_ms
+  Window find_window();
+  void key_event(const std::string& keys, bool down, bool up);
+  void sync();
+
+  Options options_;
+  std::string dir_;
+  pid_t xvfb_ = -1;
+  pid_t app_ = -1;
+  int status_ = -1;  // set once the program has ended
+  int display_number_ = -1;
+  Display* dpy_ = nullptr;
+  Window window_ = 0;
+  int out_fd_ = -1, err_fd_ = -1;
+  std::string out_, err_;
+};
+
+}  // namespace sketra::e2e

@@ -1,0 +1,133 @@
+// Start-up, the window size and its settings, and ending the program, in a real X server.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "e2e/harness.h"
+
+namespace sketra::e2e {
+namespace {
+
+const char* const kNoSettings =
+    "ERROR: Unable to open \"settings.txt\" for reading! errno=2 (No such file or directory)";
+
+// Holds ALT+X until the program reports the end of its loop.
+void quit_with_alt_x(App& app) {
+  app.hold("alt+x");
+  EXPECT_TRUE(app.wait_line(Out, "Main loop exited normally.")) << app.text(Out);
+  app.release("alt+x");
+}
+
+bool has_line_starting(App& app, Stream s, const std::string& prefix) {
+  for (const std::string& line : app.lines(s))
+    if (line.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+TEST(E2eStartup, StartsAndEndsWithAltX) {
+  App app;
+  ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
+  const auto out = app.lines(Out);
+  ASSERT_GE(out.size(), 4u) << app.text(Out);
+  EXPECT_TRUE(out[0].rfind("al_get_allegro_version=", 0) == 0) << out[0];
+  EXPECT_TRUE(has_line_starting(app, Out, "ALLEGRO_VSYNC="));
+  EXPECT_TRUE(has_line_starting(app, Out, "Maximum texture size: "));
+  EXPECT_EQ(app.window_size(), std::make_pair(800, 600)) << "the default size";
+  quit_with_alt_x(app);
+  EXPECT_EQ(app.exit_status(), 0);
+  EXPECT_EQ(app.text(Err), "");
+}
+
+TEST(E2eStartup, VersionAndTextureLinesHaveTheirFormat) {
+  App app;
+  ASSERT_TRUE(app.ready());
+  const auto out = app.lines(Out);
+  // "al_get_allegro_version=%X: %d.%d.%d[%d]": the word in hex, then its four bytes.
+  unsigned word = 0;
+  int major = -1, minor = -1, revision = -1, release = -1;
+  ASSERT_EQ(std::sscanf(out[0].c_str(), "al_get_allegro_version=%X: %d.%d.%d[%d]", &word, &major,
+                        &minor, &revision, &release),
+            5)
+      << out[0];
+  EXPECT_EQ(major, static_cast<int>(word >> 24));
+  EXPECT_EQ(minor, static_cast<int>((word >> 16) & 255));
+  EXPECT_EQ(revision, static_cast<int>((word >> 8) & 255));
+  EXPECT_EQ(release, static_cast<int>(word & 255));
+  int size1 = 0, size2 = 0;
+  bool found = false;
+  for (const std::string& line : out)
+    if (std::sscanf(line.c_str(), "Maximum texture size: %dx%d", &size1, &size2) == 2) found = true;
+  EXPECT_TRUE(found);
+  EXPECT_GT(size1, 0);
+  EXPECT_EQ(size1, size2);
+  quit_with_alt_x(app);
+  EXPECT_EQ(app.exit_status(), 0);
+}
+
+TEST(E2eStartup, WindowSizeComesFromTheSettings) {
+  App app({.settings = "window.w=640\nwindow.h=480\n"});
+  ASSERT_TRUE(app.ready());
+  EXPECT_EQ(app.window_size(), std::make_pair(640, 480));
+  EXPECT_FALSE(app.has_line(Out, kNoSettings));
+  quit_with_alt_x(app);
+  EXPECT_EQ(app.exit_status(), 0);
+  EXPECT_EQ(app.file("settings.txt"), "window.w=640\nwindow.h=480\n") << "start-up only reads";
+}
+
+TEST(E2eStartup, UnusableWindowSizesInTheSettingsAreIgnored) {
+  App app({.settings = "window.w=0\nwindow.h=tall\n"});
+  ASSERT_TRUE(app.ready());
+  EXPECT_EQ(app.window_size(), std::make_pair(800, 600));
+  quit_with_alt_x(app);
+}
+
+TEST(E2eStartup, WithoutSettingsFileNothingIsCreated) {
+  App app;
+  ASSERT_TRUE(app.ready());
+  EXPECT_TRUE(app.has_line(Out, kNoSettings)) << app.text(Out);
+  app.move(100, 100);
+  app.click(Left);
+  app.type("a");
+  quit_with_alt_x(app);
+  EXPECT_EQ(app.exit_status(), 0);
+  EXPECT_FALSE(app.exists("settings.txt"));
+}
+
+// Ten presentations after the last resize the size reaches the settings; input causes them.
+TEST(E2eStartup, ResizeIsStoredAfterTenPresentations) {
+  App app;
+  ASSERT_TRUE(app.ready());
+  app.resize(1000, 700);
+  int step = 0;
+  const bool stored = app.wait_for(
+      [&] {
+        const std::string s = app.file("settings.txt");
+        return s.find("window.w=1000\n") != std::string::npos &&
+               s.find("window.h=700\n") != std::string::npos;
+      },
+      20s, [&] { app.move(200 + (++step % 2), 200); });
+  EXPECT_TRUE(stored) << app.file("settings.txt");
+  EXPECT_EQ(app.window_size(), std::make_pair(1000, 700));
+  // The scene was renewed at the new size: the area beyond the old window shows it too.
+  EXPECT_EQ(app.pixel(990, 690), app.pixel(400, 300))
+      << to_string(app.pixel(990, 690)) << " vs " << to_string(app.pixel(400, 300));
+  EXPECT_FALSE(app.pixel(990, 690) == Rgb{});
+  quit_with_alt_x(app);
+  EXPECT_EQ(app.exit_status(), 0);
+}
+
+// Without a display the first step that needs one is the mouse.
+TEST(E2eStartup, NoDisplayEndsWithStatus255) {
+  for (DisplayMode mode : {DisplayMode::Unset, DisplayMode::Missing}) {
+    App app({.display = mode});
+    EXPECT_EQ(app.exit_status(), 255);
+    EXPECT_EQ(app.text(Err), "failed to initialize the mouse!\n");
+    const auto out = app.lines(Out);
+    ASSERT_EQ(out.size(), 1u) << app.text(Out);
+    EXPECT_EQ(out[0].rfind("al_get_allegro_version=", 0), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace sketra::e2e

@@ -1,0 +1,276 @@
+// The frame's steps and flags, run without a display: events come through a real event
+// queue from a user event source, as the window's events would.
+#include "shell/frame.h"
+
+#include <allegro5/allegro.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/settings.h"
+#include "shell/input.h"
+#include "shell/startup.h"
+#include "support/capture.h"
+
+namespace sketra {
+namespace {
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(al_init());
+    reset_input();
+    reset_frame();
+    reset_startup();
+    reset_settings();
+    al_init_user_event_source(&source_);
+    event_queue = al_create_event_queue();
+    al_register_event_source(event_queue, &source_);
+  }
+  void TearDown() override {
+    al_destroy_event_queue(event_queue);
+    al_destroy_user_event_source(&source_);
+    reset_startup();
+    reset_settings();
+  }
+
+  // Puts an event in the queue for the next frame's step 2.
+  void post(ALLEGRO_EVENT ev) { al_emit_user_event(&source_, &ev, nullptr); }
+  void post_type(ALLEGRO_EVENT_TYPE type, int code = 0) {
+    ALLEGRO_EVENT ev{};
+    ev.type = type;
+    ev.keyboard.keycode = code;
+    ev.mouse.button = code;
+    post(ev);
+  }
+  // Runs frames until one presents nothing; returns how many presented.
+  int settle() {
+    int presented = 0;
+    while (run_frame() != Present::Nothing) ++presented;
+    return presented;
+  }
+
+  ALLEGRO_EVENT_SOURCE source_;
+};
+
+TEST_F(FrameTest, FirstFramePresentsThenIdleFramesPresentNothing) {
+  EXPECT_EQ(run_frame(), Present::WaitAndFlip);
+  EXPECT_EQ(needtodrawscene, 0);
+  EXPECT_EQ(needtoshowscene, 0);
+  EXPECT_EQ(needtoshowmouse, 0);
+  EXPECT_EQ(run_frame(), Present::Nothing);
+  EXPECT_EQ(run_frame(), Present::Nothing);
+  EXPECT_FALSE(frame_wants_continuous());
+}
+
+TEST_F(FrameTest, EdgeFlagsLastOneFrameAndHeldFlagsStay) {
+  settle();
+  post_type(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 1);
+  post_type(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 3);
+  run_frame();
+  EXPECT_EQ(mouse_lb_downed, 1);
+  EXPECT_EQ(mouse_mb_downed, 1);
+  run_frame();
+  EXPECT_EQ(mouse_lb_downed, 0);
+  EXPECT_EQ(mouse_mb_downed, 0);
+  EXPECT_EQ(mouse_lb_down, 1);
+  EXPECT_EQ(mouse_mb_down, 1);
+  EXPECT_TRUE(frame_wants_continuous()) << "a held button keeps frames coming";
+  post_type(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 1);
+  post_type(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 2);
+  run_frame();
+  EXPECT_EQ(mouse_lb_upped, 1);
+  EXPECT_EQ(mouse_rb_upped, 1);
+  EXPECT_EQ(mouse_lb_down, 0);
+  run_frame();
+  EXPECT_EQ(mouse_lb_upped, 0);
+  EXPECT_EQ(mouse_rb_upped, 0);
+  EXPECT_EQ(mouse_mb_down, 1);
+}
+
+TEST_F(FrameTest, PointerDeltasAreTheChangeWithinTheFrame) {
+  settle();
+  ALLEGRO_EVENT ev{};
+  ev.type = ALLEGRO_EVENT_MOUSE_AXES;
+  ev.mouse.x = 30, ev.mouse.y = 40, ev.mouse.z = 1;
+  post(ev);
+  ev.mouse.x = 35, ev.mouse.y = 38, ev.mouse.z = 2;
+  post(ev);
+  run_frame();
+  EXPECT_EQ(mxd, 35);
+  EXPECT_EQ(myd, 38);
+  EXPECT_EQ(mzd, 2);
+  EXPECT_EQ(mow, 1) << "a moving pointer is over the window";
+  EXPECT_EQ(mxold, 0);
+  run_frame();
+  EXPECT_EQ(mxold, 35);
+  EXPECT_EQ(mxd, 0);
+  EXPECT_EQ(myd, 0);
+  EXPECT_EQ(mzd, 0);
+}
+
+TEST_F(FrameTest, InputRepaintsTheOverlaysButNotTheScene) {
+  settle();
+  post_type(ALLEGRO_EVENT_MOUSE_ENTER_DISPLAY);
+  run_frame();
+  EXPECT_EQ(doflip, 0) << "step 16 consumed it";
+  EXPECT_EQ(needtoshowmouse, 0);
+  EXPECT_EQ(needtodrawscene, 0);
+  post_type(ALLEGRO_EVENT_DISPLAY_EXPOSE);
+  EXPECT_EQ(run_frame(), Present::WaitAndFlip);
+  EXPECT_EQ(needtoshowscene, 0);
+}
+
+struct QueueCase {
+  const char* name;
+  std::string callback, queued;
+  std::string callback_after, queued_after;
+};
+
+TEST_F(FrameTest, QueueStepMovesAQueuedCommandIntoAFreeCallback) {
+  const std::string longname(300, 'q');
+  const QueueCase cases[] = {
+      {"nothing queued", "", "", "", ""},
+      {"callback free", "", "File Save", "File Save", ""},
+      {"callback busy", "File Quit", "File Save", "File Quit", "File Save"},
+      {"cut to capacity", "", longname, longname.substr(0, CALLBACKMAX), ""},
+  };
+  for (const QueueCase& c : cases) {
+    callback = c.callback;
+    queuedcallback = c.queued;
+    frame_queue();
+    EXPECT_EQ(callback, c.callback_after) << c.name;
+    EXPECT_EQ(queuedcallback, c.queued_after) << c.name;
+  }
+}
+
+TEST_F(FrameTest, QueuedCommandRunsOnTheFirstFrameCallbackIsFree) {
+  settle();
+  callback = "File Quit";
+  queuedcallback = "File Save";
+  EXPECT_TRUE(frame_wants_continuous());
+  run_frame();  // the first command runs, the queued one waits
+  EXPECT_EQ(queuedcallback, "File Save");
+  EXPECT_TRUE(frame_wants_continuous()) << "a queued command does not wait for input";
+  run_frame();  // now it is moved and run
+  EXPECT_EQ(queuedcallback, "");
+  EXPECT_EQ(callback, "");
+}
+
+// After a command, the frame after the next quiet frame repaints the overlays once more.
+TEST_F(FrameTest, CommandRepaintsTheOverlaysOnceMoreAfterAQuietFrame) {
+  settle();
+  callback = "Select All";
+  EXPECT_EQ(run_frame(), Present::Nothing) << "the command frame itself is quiet";
+  EXPECT_EQ(needtoshowmousetwice, 0);
+  EXPECT_EQ(needtoshowmouse, 1);
+  EXPECT_TRUE(frame_wants_continuous()) << "the second repaint does not wait for input";
+  EXPECT_EQ(run_frame(), Present::WaitAndFlip);
+  EXPECT_EQ(run_frame(), Present::Nothing);
+
+  // A command in a frame that repaints anyway still brings one more repaint.
+  callback = "Select All";
+  post_type(ALLEGRO_EVENT_MOUSE_ENTER_DISPLAY);
+  EXPECT_EQ(run_frame(), Present::WaitAndFlip);
+  EXPECT_EQ(needtoshowmousetwice, 1);
+  EXPECT_EQ(run_frame(), Present::Nothing);
+  EXPECT_EQ(run_frame(), Present::WaitAndFlip);
+  EXPECT_EQ(run_frame(), Present::Nothing);
+}
+
+TEST_F(FrameTest, WindowCloseBecomesFileQuit) {
+  settle();
+  post_type(ALLEGRO_EVENT_DISPLAY_CLOSE);
+  frame_begin();
+  frame_events();
+  EXPECT_EQ(callback, "File Quit");
+}
+
+TEST_F(FrameTest, HeldKeyKeepsFramesComing) {
+  settle();
+  post_type(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_LEFT);
+  run_frame();
+  run_frame();
+  EXPECT_TRUE(frame_wants_continuous());
+  post_type(ALLEGRO_EVENT_KEY_UP, ALLEGRO_KEY_LEFT);
+  settle();
+  EXPECT_FALSE(frame_wants_continuous());
+  needanotherframe = 1;
+  EXPECT_TRUE(frame_wants_continuous());
+  run_frame();
+  EXPECT_FALSE(frame_wants_continuous()) << "a step asks again every frame it needs one";
+}
+
+TEST_F(FrameTest, AltXIsSeenAfterTheFrameThatReadIt) {
+  settle();
+  post_type(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_ALT);
+  post_type(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_X);
+  EXPECT_FALSE(main_loop_done());
+  EXPECT_EQ(run_frame(), Present::WaitAndFlip) << "the frame with the key is completed";
+  EXPECT_TRUE(main_loop_done());
+}
+
+// The store's file after `n` presented frames.
+class PresentTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    max_texturemap = 4096;
+    settle();
+  }
+  std::vector<Present> present(int n) {
+    std::vector<Present> result;
+    test::capture([&] {
+      for (int i = 0; i < n; ++i) {
+        doflip = 1;
+        result.push_back(present_step());
+      }
+    });
+    return result;
+  }
+  test::ScratchDir dir_;
+};
+
+TEST_F(PresentTest, WindowSizeIsStoredTenPresentationsAfterAResize) {
+  handle_resize(640, 480);
+  const auto first = present(9);
+  for (Present p : first) EXPECT_EQ(p, Present::Flip) << "no retrace wait while counting";
+  bool exists = true;
+  test::read_file("settings.txt", &exists);
+  EXPECT_FALSE(exists);
+  EXPECT_EQ(present(1)[0], Present::WaitAndFlip);
+  EXPECT_EQ(test::read_file("settings.txt"), "window.w=640\nwindow.h=480\n");
+  EXPECT_EQ(novsync, 0);
+  EXPECT_EQ(present(3), std::vector<Present>(3, Present::WaitAndFlip));
+  EXPECT_EQ(novsync, 0);
+}
+
+TEST_F(PresentTest, FramesWithoutDrawingDoNotCount) {
+  handle_resize(640, 480);
+  present(5);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(present_step(), Present::Nothing);
+  EXPECT_EQ(novsync, 5);
+}
+
+TEST_F(PresentTest, SecondResizeRestartsTheCount) {
+  handle_resize(640, 480);
+  present(5);
+  handle_resize(700, 500);
+  present(9);
+  bool exists = true;
+  test::read_file("settings.txt", &exists);
+  EXPECT_FALSE(exists) << "fourteen presentations, but only nine since the last resize";
+  present(1);
+  EXPECT_EQ(test::read_file("settings.txt"), "window.w=700\nwindow.h=500\n");
+}
+
+TEST_F(PresentTest, StoredSizeIsTheLimitedOne) {
+  max_texturemap = 1000;
+  test::capture([] { handle_resize(1500, 480); });
+  present(10);
+  EXPECT_EQ(test::read_file("settings.txt"), "window.w=1000\nwindow.h=480\n");
+}
+
+}  // namespace
+}  // namespace sketra
