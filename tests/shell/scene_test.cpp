@@ -1,0 +1,155 @@
+// The scene redraw: background, which items the cached picture holds, the origin marker, and
+// the drawing target handed back. Probed on memory bitmaps, away from shape edges.
+#include "shell/scene.h"
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_primitives.h>
+#include <gtest/gtest.h>
+
+#include "engine/render.h"
+#include "engine/spider.h"
+#include "geometry/view.h"
+#include "model/items.h"
+#include "model/layers.h"
+#include "support/capture.h"
+
+namespace sketra {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+  return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+constexpr Rgb kGrey{64, 64, 64}, kWhite{255, 255, 255};
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static bool ready = al_init() && al_init_primitives_addon();
+    ASSERT_TRUE(ready);
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    scene_ = al_create_bitmap(200, 200);
+    other_ = al_create_bitmap(8, 8);
+    ASSERT_TRUE(scene_ && other_);
+    al_set_target_bitmap(other_);
+    reset_view();
+    set_viewport(0, 0, 200, 200);
+    reset_engine();
+    reset_render();
+    reset_items();
+    reset_layers();
+    load_default_layers();
+  }
+  void TearDown() override {
+    al_set_target_bitmap(nullptr);
+    al_destroy_bitmap(scene_);
+    al_destroy_bitmap(other_);
+    reset_items();
+    reset_engine();
+  }
+
+  // A 20-px-wide opaque bar in the item's own colour, on layer 0.
+  int add_bar(double x1, double y1, double x2, double y2, int r, int g, int b) {
+    int index = -1;
+    test::capture([&] {
+      index = AddItem(0, 0, r, g, b, 255, 1);
+      AddLine(index, 0.2, 0, 1, 0, 0, 0);
+      AddPoint(index, x1, y1, 0);
+      AddPoint(index, x2, y2, 0);
+    });
+    return index;
+  }
+
+  Rgb pixel(int x, int y) {
+    unsigned char r, g, b;
+    al_unmap_rgb(al_get_pixel(scene_, x, y), &r, &g, &b);
+    return {r, g, b};
+  }
+
+  ALLEGRO_BITMAP* scene_ = nullptr;
+  ALLEGRO_BITMAP* other_ = nullptr;
+};
+
+TEST_F(SceneTest, EmptyDrawingShowsGreyAndTheOriginMarker) {
+  // Origin at the middle of pixel (50, 149) so each 1-px axis covers one column or row.
+  xoffset = -0.505;
+  yoffset = -0.505;
+  al_set_target_bitmap(scene_);
+  al_clear_to_color(al_map_rgb(200, 0, 0));  // stale picture: must be cleared
+  al_set_target_bitmap(other_);
+  drawscene(scene_);
+  EXPECT_EQ(al_get_target_bitmap(), other_);  // the previous target is current again
+
+  EXPECT_EQ(pixel(150, 50), kGrey);
+  EXPECT_EQ(pixel(10, 10), kGrey);
+  EXPECT_EQ(pixel(50, 100), kWhite);  // y axis
+  EXPECT_EQ(pixel(50, 155), kWhite);  // its overshoot behind the origin
+  EXPECT_EQ(pixel(50, 165), kGrey);   // but only a tenth of an inch
+  EXPECT_EQ(pixel(50, 45), kGrey);    // one inch long
+  EXPECT_EQ(pixel(100, 149), kWhite);  // x axis
+  EXPECT_EQ(pixel(45, 149), kWhite);
+  EXPECT_EQ(pixel(155, 149), kGrey);
+  EXPECT_EQ(pixel(45, 54), kWhite);   // half arrowhead at the tip of y: down to the left
+  EXPECT_EQ(pixel(55, 54), kGrey);    // none on the right
+  EXPECT_EQ(pixel(145, 154), kWhite);  // half arrowhead at the tip of x: down to the left
+  EXPECT_EQ(pixel(145, 144), kGrey);
+}
+
+TEST_F(SceneTest, MarkerScalesWithTheZoom) {
+  xoffset = yoffset = -0.2525;  // origin at the middle of pixel (50, 149)
+  xscale = yscale = 2;
+  drawscene(scene_);
+  EXPECT_EQ(pixel(50, 100), kWhite);
+  EXPECT_EQ(pixel(50, 40), kWhite);   // 0.55 inch up: inside the longer axis
+  EXPECT_EQ(pixel(150, 149), kWhite);
+  EXPECT_EQ(pixel(195, 149), kWhite);  // 0.98 inch along x
+}
+
+TEST_F(SceneTest, SceneLeavesOutTheEditedItemAndTheDraggedSelection) {
+  int red = add_bar(0.2, 1.5, 1.8, 1.5, 255, 0, 0);
+  int green = add_bar(0.2, 1.0, 1.8, 1.0, 0, 255, 0);
+  int blue = add_bar(0.2, 0.5, 1.8, 0.5, 0, 0, 255);
+  items[blue].selected = 2;
+  const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0};
+  struct Case {
+    int singleitem;
+    char dragging;
+    Rgb at_red, at_green, at_blue;
+  } cases[] = {
+      {-1, 0, kRed, kGreen, kWhite},  // everything; the selection in white
+      {-1, 1, kRed, kGreen, kGrey},   // the selection follows the pointer in the overlay
+      {red, 0, kGrey, kGreen, kWhite},  // the tool's item is drawn by the overlay
+      {green, 1, kRed, kGrey, kWhite},  // a tool's item wins over the drag flag
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("singleitem " + std::to_string(c.singleitem) + " dragging " +
+                 std::to_string(c.dragging));
+    singleitem = c.singleitem;
+    GlobalChars_DrawSelectedOffset = c.dragging;
+    drawscene(scene_);
+    EXPECT_EQ(pixel(100, 50), c.at_red);
+    EXPECT_EQ(pixel(100, 100), c.at_green);
+    EXPECT_EQ(pixel(100, 150), c.at_blue);
+  }
+}
+
+TEST_F(SceneTest, MarkerIsDrawnOverTheItems) {
+  xoffset = yoffset = -0.505;
+  add_bar(0.0, 0.5, 0.0, 0.9, 255, 0, 0);  // along the y axis
+  drawscene(scene_);
+  EXPECT_EQ(pixel(50, 80), kWhite);
+  EXPECT_EQ(pixel(56, 80), (Rgb{255, 0, 0}));
+}
+
+TEST_F(SceneTest, NoTargetIsIgnored) {
+  al_set_target_bitmap(other_);
+  drawscene(nullptr);
+  EXPECT_EQ(al_get_target_bitmap(), other_);
+}
+
+}  // namespace
+}  // namespace sketra
