@@ -202,7 +202,9 @@ void handle_resize(int width, int height) {
   set_viewport(0, 0, winw, winh);
 }
 
-bool main_loop_done() { return keystate[ALLEGRO_KEY_ALT] == 1 && keystate[ALLEGRO_KEY_X] == 1; }
+bool main_loop_done() {
+  return keystate[ALLEGRO_KEY_ALT] == 1 && keystate[ALLEGRO_KEY_X] == 1;
+}
 
 bool any_input_held() {
   if (mouse_lb_down || mouse_mb_down || mouse_rb_down) return true;

@@ -10,9 +10,9 @@ namespace sketra {
 
 constexpr int KEYSTATESIZE = 227;  // one entry per Allegro keycode
 
-extern int mx, my, mz;                 // pointer in window pixels, wheel position
-extern int mxold, myold, mzold;        // their values at the start of the frame
-extern int mxd, myd, mzd;              // their change during the frame
+extern int mx, my, mz;                                   // pointer in window pixels, wheel position
+extern int mxold, myold, mzold;                          // their values at the start of the frame
+extern int mxd, myd, mzd;                                // their change during the frame
 extern int mouse_lb_down, mouse_mb_down, mouse_rb_down;  // held now
 extern std::uint8_t mouse_lb_downed, mouse_mb_downed, mouse_rb_downed;  // pressed this frame
 extern std::uint8_t mouse_lb_upped, mouse_mb_upped, mouse_rb_upped;     // released this frame

@@ -34,7 +34,9 @@ namespace {
 
 // The button table and the "Menu" button join here once the button table exists.
 void init_buttons() {}
-void create_menu_button() { button_Menu = -1; }
+void create_menu_button() {
+  button_Menu = -1;
+}
 
 }  // namespace
 

@@ -53,11 +53,11 @@ std::vector<std::string> split_keys(const std::string& keys) {
 
 KeySym keysym_of(const std::string& name) {
   static const std::map<std::string, std::string> aliases = {
-      {"alt", "Alt_L"},        {"ctrl", "Control_L"}, {"control", "Control_L"},
-      {"shift", "Shift_L"},    {"enter", "Return"},   {"return", "Return"},
-      {"esc", "Escape"},       {"escape", "Escape"},  {"del", "Delete"},
-      {"delete", "Delete"},    {"space", "space"},    {"tab", "Tab"},
-      {"backspace", "BackSpace"}, {"pageup", "Prior"}, {"pagedown", "Next"},
+      {"alt", "Alt_L"},           {"ctrl", "Control_L"}, {"control", "Control_L"},
+      {"shift", "Shift_L"},       {"enter", "Return"},   {"return", "Return"},
+      {"esc", "Escape"},          {"escape", "Escape"},  {"del", "Delete"},
+      {"delete", "Delete"},       {"space", "space"},    {"tab", "Tab"},
+      {"backspace", "BackSpace"}, {"pageup", "Prior"},   {"pagedown", "Next"},
   };
   std::string lower;
   for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -104,8 +104,7 @@ int decode_status(int raw) {
 }  // namespace
 
 std::string to_string(const Rgb& c) {
-  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
-         ")";
+  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
 App::App(Options options) : options_(std::move(options)) {
@@ -250,7 +249,9 @@ std::vector<std::string> App::lines(Stream s) {
   return split_lines(text(s));
 }
 
-const std::string& App::text(Stream s) { return s == Out ? out_ : err_; }
+const std::string& App::text(Stream s) {
+  return s == Out ? out_ : err_;
+}
 
 bool App::running() {
   if (status_ >= 0) return false;
@@ -283,12 +284,13 @@ Window App::find_window() {
   return window_;
 }
 
-bool App::has_window() { return find_window() != 0; }
+bool App::has_window() {
+  return find_window() != 0;
+}
 
 bool App::ready(Duration timeout) {
   if (!dpy_) return false;
-  if (!wait_for([&] { return has_window() || !running(); }, timeout) || !has_window())
-    return false;
+  if (!wait_for([&] { return has_window() || !running(); }, timeout) || !has_window()) return false;
   XSetInputFocus(dpy_, window_, RevertToParent, CurrentTime);
   sync();
   // The first presented frame replaces the window's initial black.
@@ -349,9 +351,15 @@ void App::key_event(const std::string& keys, bool down, bool up) {
   sync();
 }
 
-void App::press(const std::string& keys) { key_event(keys, true, true); }
-void App::hold(const std::string& keys) { key_event(keys, true, false); }
-void App::release(const std::string& keys) { key_event(keys, false, true); }
+void App::press(const std::string& keys) {
+  key_event(keys, true, true);
+}
+void App::hold(const std::string& keys) {
+  key_event(keys, true, false);
+}
+void App::release(const std::string& keys) {
+  key_event(keys, false, true);
+}
 
 void App::type(const std::string& text) {
   const KeyCode shift = XKeysymToKeycode(dpy_, XK_Shift_L);

@@ -44,11 +44,11 @@ enum class DisplayMode {
 };
 
 struct Options {
-  std::vector<std::string> args = {};           // command-line arguments
-  std::optional<std::string> settings = {};     // content of settings.txt, none when unset
+  std::vector<std::string> args = {};             // command-line arguments
+  std::optional<std::string> settings = {};       // content of settings.txt, none when unset
   std::map<std::string, std::string> files = {};  // further files in the working directory
   DisplayMode display = DisplayMode::Own;
-  int screen_w = 1280, screen_h = 1024;         // size of the X screen
+  int screen_w = 1280, screen_h = 1024;  // size of the X screen
 };
 
 struct Rgb {
@@ -73,7 +73,7 @@ class App {
   void down(MouseButton b);
   void up(MouseButton b);
   void click(MouseButton b = Left);
-  void wheel(int steps);  // positive turns up
+  void wheel(int steps);                  // positive turns up
   void press(const std::string& keys);    // down in order, up in reverse order
   void hold(const std::string& keys);     // down only
   void release(const std::string& keys);  // up only, in reverse order
@@ -99,7 +99,7 @@ class App {
   bool has_window();
   void resize(int w, int h);
   std::pair<int, int> window_size();
-  Rgb pixel(int x, int y);                  // window pixel, read from the screen
+  Rgb pixel(int x, int y);                   // window pixel, read from the screen
   void screenshot(const std::string& path);  // the whole screen; ".png" or else PPM
 
   // The working directory and the files the program leaves there.

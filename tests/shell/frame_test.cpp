@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/items.h"
 #include "settings/settings.h"
 #include "shell/input.h"
 #include "shell/startup.h"
@@ -270,6 +271,40 @@ TEST_F(PresentTest, StoredSizeIsTheLimitedOne) {
   test::capture([] { handle_resize(1500, 480); });
   present(10);
   EXPECT_EQ(test::read_file("settings.txt"), "window.w=1000\nwindow.h=480\n");
+}
+
+int active_items() {
+  int n = 0;
+  for (const Item& item : items) n += item.active ? 1 : 0;
+  return n;
+}
+
+TEST_F(FrameTest, ReplayReloadsTheReplayFileEveryFrame) {
+  test::ScratchDir dir;
+  test::write_file("new.skt", test::read_file(SKETRA_TEST_DATA "/worked_example.skt"));
+  reset_items();
+  settle();
+  EXPECT_FALSE(frame_wants_continuous());
+  replay = 1;
+  const auto once = test::capture([] { run_frame(); });
+  const int loaded = active_items();
+  EXPECT_GT(loaded, 0);
+  EXPECT_TRUE(frame_wants_continuous()) << "a replay runs without input";
+  EXPECT_EQ(needtodrawscene, 0) << "and it redraws the scene in the same frame";
+  test::capture([] { run_frame(); });
+  EXPECT_EQ(active_items(), loaded) << "the drawing is emptied before each load";
+
+  // One progress dot after every 1001 replay frames, appended to what the loads print.
+  reset_frame();
+  replay = 1;
+  const auto before = test::capture([] {
+    for (int i = 0; i < REPLAYDOTFRAMES - 1; ++i) frame_replay();
+  });
+  const auto dot = test::capture([] { frame_replay(); });
+  EXPECT_EQ(dot.out, once.out + ".");
+  EXPECT_EQ(before.out.find('.'), std::string::npos) << before.out.substr(0, 200);
+  replay = 0;
+  reset_items();
 }
 
 }  // namespace

@@ -33,11 +33,11 @@ struct Snapshot {
 };
 
 std::ostream& operator<<(std::ostream& os, const Snapshot& s) {
-  return os << "pointer " << s.mx << "," << s.my << "," << s.mz << " down " << s.lb << s.mb
-            << s.rb << " downed " << s.lbd << s.mbd << s.rbd << " upped " << s.lbu << s.mbu
-            << s.rbu << " lbat " << s.lbx << "," << s.lby << " lrat " << s.lrx << "," << s.lry
-            << " mow " << s.mow << " flags " << s.showmouse << s.showscene << s.drawscene
-            << " callback [" << s.callback << "] keys " << s.keys << " out [" << s.out << "]";
+  return os << "pointer " << s.mx << "," << s.my << "," << s.mz << " down " << s.lb << s.mb << s.rb
+            << " downed " << s.lbd << s.mbd << s.rbd << " upped " << s.lbu << s.mbu << s.rbu
+            << " lbat " << s.lbx << "," << s.lby << " lrat " << s.lrx << "," << s.lry << " mow "
+            << s.mow << " flags " << s.showmouse << s.showscene << s.drawscene << " callback ["
+            << s.callback << "] keys " << s.keys << " out [" << s.out << "]";
 }
 
 Snapshot snapshot(const std::string& out) {

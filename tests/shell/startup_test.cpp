@@ -16,8 +16,8 @@ TEST(StartupSettings, WindowSizeTakesOnlyNumbersAboveZero) {
     const char* value;
     int size;
   } cases[] = {
-      {"640", 640}, {"1", 1},    {"0", 800},           {"-5", 800},
-      {"abc", 800}, {"", 800},   {"99999999999", 800}, {"640px", 640},
+      {"640", 640}, {"1", 1},  {"0", 800},           {"-5", 800},
+      {"abc", 800}, {"", 800}, {"99999999999", 800}, {"640px", 640},
   };
   test::ScratchDir dir;
   reset_settings();
@@ -36,10 +36,14 @@ TEST(StartupSettings, RatiosAreTheNumberAfterTheCommandName) {
     std::size_t skip;
     double ratio;
   } cases[] = {
-      {"Set Zoom Ratio -10", 14, -10},  {"Set Pan Ratio 5.5x", 13, 5.5},
-      {"Set Zoom Ratio 2.5", 14, 2.5},  {"Set Zoom Ratio 0", 14, 5},
-      {"Set Zoom Ratio", 14, 5},        {"Set Zoom", 14, 5},
-      {"", 13, 5},                      {"Set Pan Ratio fast", 13, 5},
+      {"Set Zoom Ratio -10", 14, -10},
+      {"Set Pan Ratio 5.5x", 13, 5.5},
+      {"Set Zoom Ratio 2.5", 14, 2.5},
+      {"Set Zoom Ratio 0", 14, 5},
+      {"Set Zoom Ratio", 14, 5},
+      {"Set Zoom", 14, 5},
+      {"", 13, 5},
+      {"Set Pan Ratio fast", 13, 5},
       {"Set Pan Ratio    7", 13, 7},
   };
   for (const auto& c : cases)
