@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <numbers>
 #include <sstream>
 
@@ -16,7 +17,9 @@
 namespace sketra::test {
 namespace {
 
-const std::string Readers = std::string(SKETRA_TEST_DATA) + "/../engine/readers/";
+// The reader scripts beside this file.
+const std::string Readers =
+    (std::filesystem::path(__FILE__).parent_path() / "readers").string() + "/";
 
 // Runs a shell command; returns its exit status and what it wrote on both streams.
 int run(const std::string& command, std::string* output) {
