@@ -162,7 +162,7 @@ Present present_step() {
 
 bool frame_wants_continuous() {
   return needanotherframe || replay || any_input_held() || needtodrawscene || needtoshowscene ||
-         needtoshowmouse || doflip || !callback.empty() || !queuedcallback.empty();
+         needtoshowmouse || !callback.empty() || !queuedcallback.empty();
 }
 
 Present run_frame() {

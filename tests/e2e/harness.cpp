@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -95,6 +96,14 @@ void end_child(pid_t pid, int signal_number) {
   waitpid(pid, nullptr, 0);
 }
 
+// X errors (a request on a window that went away) are reported, never fatal to the test.
+int report_x_error(Display* dpy, XErrorEvent* e) {
+  char text[256];
+  XGetErrorText(dpy, e->error_code, text, sizeof text);
+  std::fprintf(stderr, "harness: X error: %s (request %d)\n", text, e->request_code);
+  return 0;
+}
+
 int decode_status(int raw) {
   if (WIFEXITED(raw)) return WEXITSTATUS(raw);
   if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
@@ -165,6 +174,7 @@ void App::start_xvfb() {
   const std::string name = ":" + std::to_string(display_number_);
   dpy_ = XOpenDisplay(name.c_str());
   if (!dpy_) throw std::runtime_error("cannot open " + name);
+  XSetErrorHandler(report_x_error);
   int event, error, major, minor;
   if (!XTestQueryExtension(dpy_, &event, &error, &major, &minor))
     throw std::runtime_error("no XTest on " + name);
@@ -244,6 +254,12 @@ bool App::has_line(Stream s, const std::string& line) {
   return false;
 }
 
+int App::count_lines(Stream s, const std::string& line) {
+  int n = 0;
+  for (const std::string& l : lines(s)) n += l == line ? 1 : 0;
+  return n;
+}
+
 std::vector<std::string> App::lines(Stream s) {
   pump(0);
   return split_lines(text(s));
@@ -295,8 +311,8 @@ bool App::ready(Duration timeout) {
   sync();
   // The first presented frame replaces the window's initial black.
   const auto [w, h] = window_size();
-  return wait_for([&] { return !running() || !(pixel(w / 2, h / 2) == Rgb{}); }, timeout) &&
-         running();
+  const int x = std::min(w / 2, options_.screen_w / 2), y = std::min(h / 2, options_.screen_h / 2);
+  return wait_for([&] { return !running() || !(pixel(x, y) == Rgb{}); }, timeout) && running();
 }
 
 void App::sync() {
@@ -392,11 +408,20 @@ std::pair<int, int> App::window_size() {
   return {a.width, a.height};
 }
 
+std::string App::title() {
+  XTextProperty name{};
+  if (!find_window() || !XGetWMName(dpy_, window_, &name) || !name.value) return {};
+  std::string result(reinterpret_cast<const char*>(name.value), name.nitems);  // UTF-8 or Latin-1
+  XFree(name.value);
+  return result;
+}
+
 Rgb App::pixel(int x, int y) {
   if (!find_window()) return {};
   int rx = 0, ry = 0;
   Window child;
   XTranslateCoordinates(dpy_, window_, DefaultRootWindow(dpy_), x, y, &rx, &ry, &child);
+  if (rx < 0 || ry < 0 || rx >= options_.screen_w || ry >= options_.screen_h) return {};
   XImage* image = XGetImage(dpy_, DefaultRootWindow(dpy_), rx, ry, 1, 1, AllPlanes, ZPixmap);
   if (!image) return {};
   const unsigned long p = XGetPixel(image, 0, 0);

@@ -82,6 +82,7 @@ class App {
   // Output. A line is compared whole, without its line feed.
   bool wait_line(Stream s, const std::string& line, Duration timeout = 10s);
   bool has_line(Stream s, const std::string& line);
+  int count_lines(Stream s, const std::string& line);
   std::vector<std::string> lines(Stream s);
   const std::string& text(Stream s);  // everything received so far
 
@@ -99,6 +100,7 @@ class App {
   bool has_window();
   void resize(int w, int h);
   std::pair<int, int> window_size();
+  std::string title();                       // the window's name
   Rgb pixel(int x, int y);                   // window pixel, read from the screen
   void screenshot(const std::string& path);  // the whole screen; ".png" or else PPM
 

@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "e2e/harness.h"
+#include "support/capture.h"
 
 namespace sketra::e2e {
 namespace {
@@ -113,6 +115,58 @@ TEST(E2eStartup, ResizeIsStoredAfterTenPresentations) {
   EXPECT_EQ(app.pixel(990, 690), app.pixel(400, 300))
       << to_string(app.pixel(990, 690)) << " vs " << to_string(app.pixel(400, 300));
   EXPECT_FALSE(app.pixel(990, 690) == Rgb{});
+  quit_with_alt_x(app);
+  EXPECT_EQ(app.exit_status(), 0);
+}
+
+// The largest bitmap edge the program reported at start-up, 0 when it did not.
+int max_texture(App& app) {
+  int size = 0;
+  for (const std::string& line : app.lines(Out))
+    if (std::sscanf(line.c_str(), "Maximum texture size: %dx", &size) == 1) return size;
+  return 0;
+}
+
+// The window never exceeds the largest bitmap: not from the settings, not by a resize.
+TEST(E2eStartup, WindowIsLimitedToTheLargestBitmap) {
+  App app({.settings = "window.w=30000\nwindow.h=400\n"});
+  ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
+  const int max = max_texture(app);
+  ASSERT_GT(max, 0);
+  ASSERT_LT(max, 30000) << "this X server's bitmaps are too large to test the limit";
+  const std::string width_message =
+      "Oops! Requested window width of 30000 is greater than "
+      "maximum texturemap of " +
+      std::to_string(max) + ". Setting to " + std::to_string(max) + ".";
+  EXPECT_EQ(app.count_lines(Out, width_message), 1) << app.text(Out);
+  EXPECT_EQ(app.window_size(), std::make_pair(max, 400));
+
+  app.resize(640, 30000);
+  const std::string height_message =
+      "Oops! Requested window height of 30000 is greater than "
+      "maximum texturemap of " +
+      std::to_string(max) + ". Setting to " + std::to_string(max) + ".";
+  EXPECT_TRUE(app.wait_line(Out, height_message)) << app.text(Out);
+  EXPECT_TRUE(app.wait_for([&] { return app.window_size() == std::make_pair(640, max); }))
+      << app.window_size().first << "x" << app.window_size().second;
+  app.move(10, 10);  // one more frame, which must not report the limit again
+  app.move(20, 20);
+  quit_with_alt_x(app);
+  EXPECT_EQ(app.count_lines(Out, height_message), 1) << app.text(Out);
+  EXPECT_EQ(app.exit_status(), 0);
+}
+
+TEST(E2eStartup, ArgumentsAreLoadedInOrderAndTheFirstNamesTheWindow) {
+  const std::string drawing = test::read_file(SKETRA_TEST_DATA "/worked_example.skt");
+  App app({.args = {"first.skt", "", "second.skt"},
+           .files = {{"first.skt", drawing}, {"second.skt", drawing}}});
+  ASSERT_TRUE(app.ready());
+  EXPECT_TRUE(app.wait_for([&] { return app.title() == "first.skt"; })) << app.title();
+  std::vector<std::string> loading;
+  for (const std::string& line : app.lines(Out))
+    if (line.rfind("Loading ", 0) == 0) loading.push_back(line);
+  EXPECT_EQ(loading, (std::vector<std::string>{"Loading first.skt....", "Loading second.skt...."}))
+      << "an empty argument is neither printed nor loaded";
   quit_with_alt_x(app);
   EXPECT_EQ(app.exit_status(), 0);
 }
