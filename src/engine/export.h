@@ -20,12 +20,17 @@ constexpr int PrintMaskDXF = 128;
 extern std::string PrintTargetString;  // the "Print Target" setting of the current export
 extern int DXFEntityHandle;            // handle of the next DXF entity
 
-bool print_begin(const char* path);  // opens the file, reports the target, writes the header
+// Opens the file, reports the target, writes the header; false (reported on standard error,
+// nothing written) when the file cannot be opened.
+bool print_begin(const char* path);
 void print_line_begin(const Item& item, const ItemLine& line);  // before the main ring's points
-void print_point(int ring, int index, const Point3& p);  // ring 0 is the main ring, k the cutout k-1
-void print_ring_end(int ring, const ItemLine& line);     // after the ring's last point
-void print_arc(const Item& item, const ItemArc& arc);    // at the arc step, stored values
-bool print_end();  // trailer and close; false when the file could not be written completely
+void print_point(int ring, int index,
+                 const Point3& p);                     // ring 0 is the main ring, k the cutout k-1
+void print_ring_end(int ring, const ItemLine& line);   // after the ring's last point
+void print_arc(const Item& item, const ItemArc& arc);  // at the arc step, stored values
+// Trailer and close; false (reported on standard error) when the file could not be written
+// completely, or when no export was open.
+bool print_end();
 void print_reset();  // closes any open file and clears the state (the start of every pass)
 
 }  // namespace sketra
