@@ -24,8 +24,8 @@ extern int DXFEntityHandle;            // handle of the next DXF entity
 // nothing written) when the file cannot be opened.
 bool print_begin(const char* path);
 void print_line_begin(const Item& item, const ItemLine& line);  // before the main ring's points
-void print_point(int ring, int index,
-                 const Point3& p);                     // ring 0 is the main ring, k the cutout k-1
+// One stored point; ring 0 is the main ring, ring k the cutout k-1.
+void print_point(int ring, int index, const Point3& p);
 void print_ring_end(int ring, const ItemLine& line);   // after the ring's last point
 void print_arc(const Item& item, const ItemArc& arc);  // at the arc step, stored values
 // Trailer and close; false (reported on standard error) when the file could not be written
