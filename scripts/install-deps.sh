@@ -9,7 +9,7 @@ packages=(
   liballegro5-dev liballegro-dialog5-dev liballegro-image5-dev
   # unit, end-to-end and benchmark programs
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libx11-dev libxtst-dev
+  xvfb xauth libx11-dev libxtst-dev imagemagick
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,6 +147,7 @@ void App::start_xvfb() {
       std::to_string(options_.screen_w) + "x" + std::to_string(options_.screen_h) + "x24";
   xvfb_ = fork();
   if (xvfb_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
     const int devnull = open("/dev/null", O_RDWR);
     dup2(devnull, STDOUT_FILENO);
     dup2(devnull, STDERR_FILENO);
@@ -194,6 +196,7 @@ void App::start_program() {
   if (options_.display == DisplayMode::Missing) display = ":65432";  // no such server
   app_ = fork();
   if (app_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     if (chdir(dir_.c_str()) != 0) _exit(126);
@@ -394,6 +397,13 @@ void App::type(const std::string& text) {
     if (shifted) XTestFakeKeyEvent(dpy_, shift, False, CurrentTime);
   }
   sync();
+}
+
+int App::quit(Duration timeout) {
+  hold("alt+x");
+  const bool ended = wait_line(Out, "Main loop exited normally.", timeout);
+  release("alt+x");
+  return ended ? exit_status(timeout) : -1;
 }
 
 void App::resize(int w, int h) {

@@ -6,9 +6,9 @@
 //   app.move(100, 200);                          // window coordinates
 //   app.click(sketra::e2e::Left);
 //   app.type("fs\n");                            // characters, "\n" is Return
-//   app.hold("alt+x");                           // keys stay down until release()
-//   ASSERT_TRUE(app.wait_line(sketra::e2e::Out, "Main loop exited normally."));
-//   EXPECT_EQ(app.exit_status(), 0);
+//   ASSERT_TRUE(app.wait_line(sketra::e2e::Out, "Loading a.skt...."));
+//   EXPECT_EQ(app.quit(), 0);                    // holds ALT+X until the loop ends
+//   EXPECT_EQ(app.exit_status(), 0);             // or wait for an end caused otherwise
 //   app.pixel(10, 10), app.screenshot("shot.png"), app.file("settings.txt")
 //
 // Every App starts its own Xvfb on a free display (never the caller's $DISPLAY), runs the
@@ -78,6 +78,9 @@ class App {
   void hold(const std::string& keys);     // down only
   void release(const std::string& keys);  // up only, in reverse order
   void type(const std::string& text);     // each character with Shift where needed
+  // ALT+X is read from the keys held at the start of a frame, so a quick press may pass
+  // unseen: quit() holds both until "Main loop exited normally." and returns the status.
+  int quit(Duration timeout = 10s);
 
   // Output. A line is compared whole, without its line feed.
   bool wait_line(Stream s, const std::string& line, Duration timeout = 10s);

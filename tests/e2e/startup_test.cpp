@@ -14,13 +14,6 @@ namespace {
 const char* const kNoSettings =
     "ERROR: Unable to open \"settings.txt\" for reading! errno=2 (No such file or directory)";
 
-// Holds ALT+X until the program reports the end of its loop.
-void quit_with_alt_x(App& app) {
-  app.hold("alt+x");
-  EXPECT_TRUE(app.wait_line(Out, "Main loop exited normally.")) << app.text(Out);
-  app.release("alt+x");
-}
-
 bool has_line_starting(App& app, Stream s, const std::string& prefix) {
   for (const std::string& line : app.lines(s))
     if (line.rfind(prefix, 0) == 0) return true;
@@ -36,8 +29,10 @@ TEST(E2eStartup, StartsAndEndsWithAltX) {
   EXPECT_TRUE(has_line_starting(app, Out, "ALLEGRO_VSYNC="));
   EXPECT_TRUE(has_line_starting(app, Out, "Maximum texture size: "));
   EXPECT_EQ(app.window_size(), std::make_pair(800, 600)) << "the default size";
-  quit_with_alt_x(app);
+  app.hold("alt+x");
+  EXPECT_TRUE(app.wait_line(Out, "Main loop exited normally."));
   EXPECT_EQ(app.exit_status(), 0);
+  EXPECT_EQ(app.lines(Out).back(), "Main loop exited normally.");
   EXPECT_EQ(app.text(Err), "");
 }
 
@@ -63,8 +58,7 @@ TEST(E2eStartup, VersionAndTextureLinesHaveTheirFormat) {
   EXPECT_TRUE(found);
   EXPECT_GT(size1, 0);
   EXPECT_EQ(size1, size2);
-  quit_with_alt_x(app);
-  EXPECT_EQ(app.exit_status(), 0);
+  EXPECT_EQ(app.quit(), 0) << app.text(Out) << app.text(Err);
 }
 
 TEST(E2eStartup, WindowSizeComesFromTheSettings) {
@@ -72,8 +66,7 @@ TEST(E2eStartup, WindowSizeComesFromTheSettings) {
   ASSERT_TRUE(app.ready());
   EXPECT_EQ(app.window_size(), std::make_pair(640, 480));
   EXPECT_FALSE(app.has_line(Out, kNoSettings));
-  quit_with_alt_x(app);
-  EXPECT_EQ(app.exit_status(), 0);
+  EXPECT_EQ(app.quit(), 0) << app.text(Out) << app.text(Err);
   EXPECT_EQ(app.file("settings.txt"), "window.w=640\nwindow.h=480\n") << "start-up only reads";
 }
 
@@ -81,7 +74,7 @@ TEST(E2eStartup, UnusableWindowSizesInTheSettingsAreIgnored) {
   App app({.settings = "window.w=0\nwindow.h=tall\n"});
   ASSERT_TRUE(app.ready());
   EXPECT_EQ(app.window_size(), std::make_pair(800, 600));
-  quit_with_alt_x(app);
+  EXPECT_EQ(app.quit(), 0) << app.text(Out) << app.text(Err);
 }
 
 TEST(E2eStartup, WithoutSettingsFileNothingIsCreated) {
@@ -91,8 +84,7 @@ TEST(E2eStartup, WithoutSettingsFileNothingIsCreated) {
   app.move(100, 100);
   app.click(Left);
   app.type("a");
-  quit_with_alt_x(app);
-  EXPECT_EQ(app.exit_status(), 0);
+  EXPECT_EQ(app.quit(), 0) << app.text(Out) << app.text(Err);
   EXPECT_FALSE(app.exists("settings.txt"));
 }
 
@@ -115,8 +107,7 @@ TEST(E2eStartup, ResizeIsStoredAfterTenPresentations) {
   EXPECT_EQ(app.pixel(990, 690), app.pixel(400, 300))
       << to_string(app.pixel(990, 690)) << " vs " << to_string(app.pixel(400, 300));
   EXPECT_FALSE(app.pixel(990, 690) == Rgb{});
-  quit_with_alt_x(app);
-  EXPECT_EQ(app.exit_status(), 0);
+  EXPECT_EQ(app.quit(), 0) << app.text(Out) << app.text(Err);
 }
 
 // The largest bitmap edge the program reported at start-up, 0 when it did not.
@@ -151,9 +142,8 @@ TEST(E2eStartup, WindowIsLimitedToTheLargestBitmap) {
       << app.window_size().first << "x" << app.window_size().second;
   app.move(10, 10);  // one more frame, which must not report the limit again
   app.move(20, 20);
-  quit_with_alt_x(app);
+  EXPECT_EQ(app.quit(), 0) << app.text(Out) << app.text(Err);
   EXPECT_EQ(app.count_lines(Out, height_message), 1) << app.text(Out);
-  EXPECT_EQ(app.exit_status(), 0);
 }
 
 TEST(E2eStartup, ArgumentsAreLoadedInOrderAndTheFirstNamesTheWindow) {
@@ -167,8 +157,7 @@ TEST(E2eStartup, ArgumentsAreLoadedInOrderAndTheFirstNamesTheWindow) {
     if (line.rfind("Loading ", 0) == 0) loading.push_back(line);
   EXPECT_EQ(loading, (std::vector<std::string>{"Loading first.skt....", "Loading second.skt...."}))
       << "an empty argument is neither printed nor loaded";
-  quit_with_alt_x(app);
-  EXPECT_EQ(app.exit_status(), 0);
+  EXPECT_EQ(app.quit(), 0) << app.text(Out) << app.text(Err);
 }
 
 // Without a display the first step that needs one is the mouse.
