@@ -439,7 +439,24 @@ double spider(const std::string& operation, const std::string& filter, const cha
   ps.mx = GlobalDoubles_MX1, ps.my = GlobalDoubles_MY1;
 
   const int taking = build_walk_order(f);
-  for (int k = 0; k < taking; ++k) visit(ps, walkorder[k]);
+  for (int k = 0; k < taking; ++k) {
+    // The walk jumps between layers' slots, which defeats the hardware's own prefetching.
+    if (k + 16 < taking) {
+      const Item& ahead = items[walkorder[k + 16]];
+      __builtin_prefetch(&ahead);
+      __builtin_prefetch(&ahead.line);
+    }
+    if (k + 8 < taking) {
+      const Item& ahead = items[walkorder[k + 8]];
+      if (ahead.line) __builtin_prefetch(ahead.line.get());
+      if (ahead.arc) __builtin_prefetch(ahead.arc.get());
+    }
+    if (k + 4 < taking) {
+      const Item& ahead = items[walkorder[k + 4]];
+      if (ahead.line && !ahead.line->points.empty()) __builtin_prefetch(ahead.line->points.data());
+    }
+    visit(ps, walkorder[k]);
+  }
   if (ps.box) settle_box_counters(f, taking > 0 ? walkorder[taking - 1] : -1);
 
   resolve_selection(ps.bitmask);

@@ -1,0 +1,85 @@
+// A whole pass ("Delete" on "Selected" with nothing selected, "Move" on "All") with 19 and
+// with 256 defined layers, beside a bare loop over the same items and points. The pass must
+// cost one visit per item plus one per point whatever the number of defined layers.
+#include <benchmark/benchmark.h>
+
+#include "pass_drawing.h"
+
+namespace sketra::bench {
+namespace {
+
+// Every item on one of the built-in layers 0..18; `defined` layers are defined (19 or 256).
+void use_layers(int defined) {
+  for (Item& it : items) it.layer %= 19;
+  for (int l = 0; l < MAXLAYERS; ++l) {
+    layers[l].defined = l < defined ? 1 : 0;
+    layers[l].visible = 1;
+  }
+}
+
+void select_all(int number) {
+  for (Item& it : items) it.selected = number;
+}
+
+void set_counters(benchmark::State& state, long long points) {
+  state.counters["items"] = static_cast<double>(itemscount());
+  state.counters["points"] = static_cast<double>(points);
+  state.SetItemsProcessed(state.iterations() * (itemscount() + points));
+}
+
+void BM_DeleteSelectedNothingSelected(benchmark::State& state) {
+  use_drawing(static_cast<int>(state.range(0)));
+  use_layers(static_cast<int>(state.range(1)));
+  select_all(0);
+  for (auto _ : state) spider("Delete", "Selected", nullptr);
+  if (modified != 0) state.SkipWithError("the pass deleted something");
+  set_counters(state, points_of_drawing());
+}
+
+// Everything selected and displaced by nothing: every point is displaced and stored back.
+void BM_MoveAll(benchmark::State& state) {
+  use_drawing(static_cast<int>(state.range(0)));
+  use_layers(static_cast<int>(state.range(1)));
+  select_all(1);
+  GlobalDoubles_MX1 = GlobalDoubles_MY1 = GlobalDoubles_MZ1 = 0;
+  for (auto _ : state) spider("Move", "All", nullptr);
+  select_all(0);
+  set_counters(state, points_of_drawing());
+}
+
+// The floor: every item once, every point once, no pass machinery.
+void BM_BareLoop(benchmark::State& state) {
+  use_drawing(static_cast<int>(state.range(0)));
+  use_layers(19);
+  for (auto _ : state) {
+    double sum = 0;
+    for (const Item& it : items) {
+      if (!it.active) continue;
+      sum += it.selected + it.layer;
+      if (it.line) {
+        for (const Point3& p : it.line->points) sum += p.x + p.y + p.z;
+        for (const Cutout& c : it.line->cutouts)
+          for (const Point3& p : c.points) sum += p.x + p.y + p.z;
+      }
+      if (it.arc) sum += it.arc->center.x + it.arc->center.y;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  set_counters(state, points_of_drawing());
+}
+
+void sizes_and_layers(benchmark::internal::Benchmark* b) {
+  for (int n : {1000, 10000, 100000})
+    for (int layers : {19, 256}) b->Args({n, layers});
+  b->ArgNames({"items", "layers"})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_BareLoop)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("items")->Unit(
+    benchmark::kMicrosecond);
+BENCHMARK(BM_DeleteSelectedNothingSelected)->Apply(sizes_and_layers);
+BENCHMARK(BM_MoveAll)->Apply(sizes_and_layers);
+
+}  // namespace
+}  // namespace sketra::bench
+
+BENCHMARK_MAIN();
