@@ -55,14 +55,15 @@ int sketra_main(int argc, char** argv) {
   // Whole lines reach a pipe as they are printed, so a watching process sees them at once.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-  // 1-2
+  // Library version, button table.
   const std::uint32_t version = al_get_allegro_version();
-  std::printf("al_get_allegro_version=%X: %d.%d.%d[%d]\n", version, (version >> 24) & 255,
-              (version >> 16) & 255, (version >> 8) & 255, version & 255);
+  std::printf("al_get_allegro_version=%X: %d.%d.%d[%d]\n", static_cast<unsigned>(version),
+              static_cast<int>(version >> 24), static_cast<int>((version >> 16) & 255),
+              static_cast<int>((version >> 8) & 255), static_cast<int>(version & 255));
   doflip = 0;
   init_buttons();
 
-  // 3-6
+  // The library, its add-ons, the font and the mouse; all but the image add-on are needed.
   if (!al_init()) {
     std::fprintf(stderr, "failed to initialize allegro!\n");
     return 255;
@@ -77,7 +78,7 @@ int sketra_main(int argc, char** argv) {
     return 255;
   }
 
-  // 7-10
+  // The window, at the size the settings ask for.
   al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_EVENTS);
   al_set_new_display_option(ALLEGRO_SINGLE_BUFFER, 1, ALLEGRO_REQUIRE);
   al_set_new_display_option(ALLEGRO_VSYNC, 1, ALLEGRO_SUGGEST);
@@ -102,7 +103,7 @@ int sketra_main(int argc, char** argv) {
     winh = al_get_display_height(display);
   }
 
-  // 11-13
+  // Events, keyboard, primitives, and the bitmap that caches the drawing.
   event_queue = al_create_event_queue();
   if (!event_queue) {
     std::fprintf(stderr, "failed to create event_queue!\n");
@@ -120,19 +121,19 @@ int sketra_main(int argc, char** argv) {
   if (!scene) fatal_alloc(__LINE__, "main");
   al_init_timeout(&timeout, 0);
 
-  // 14-16
+  // No layer yet; the user's locale with "." in numbers; the viewport covers the window.
   for (Layer& layer : layers) layer.defined = 0;
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
   set_viewport(0, 0, winw, winh);
 
-  // 17-19
+  // Menu button, navigation ratios, the current style.
   create_menu_button();
   zoomratio = ratio_from_setting(get("Zoom Ratio").c_str(), 14);
   panratio = ratio_from_setting(get("Pan Ratio").c_str(), 13);
   style_defaults();
 
-  // 20-22
+  // The drawing files of the command line, merged in order; the first names the drawing.
   if (argc > 1) {
     filename = argv[1];
     al_set_window_title(display, argv[1]);
@@ -145,7 +146,7 @@ int sketra_main(int argc, char** argv) {
     loadcadfile(argv[i]);
   }
 
-  // 23 and the loop; ALT+X is tested before each frame.
+  // The loop; ALT+X is tested before each frame.
   keystate.fill(0);
   while (!main_loop_done()) run_frame();
   std::printf("Main loop exited normally.\n");

@@ -270,7 +270,6 @@ TEST_F(InputTest, ResizeIsLimitedToTheLargestBitmap) {
 
 TEST_F(InputTest, ResizeRenewsTheSceneAtTheNewSize) {
   ASSERT_TRUE(al_init());
-  al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
   scene = al_create_bitmap(800, 600);
   max_texturemap = 4096;
   handle_resize(321, 123);
