@@ -1,0 +1,354 @@
+// A full redraw of large drawings through the "Draw" pass, against a bare loop that draws the
+// same geometry with the same Allegro calls and colours but without the engine. Into a memory
+// bitmap always, and into a display bitmap when a display can be opened (run under Xvfb).
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_primitives.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "drawing_gen.h"
+#include "engine/render.h"
+#include "engine/select.h"
+#include "engine/spider.h"
+#include "files/loader.h"
+#include "geometry/view.h"
+#include "model/items.h"
+#include "model/layers.h"
+
+namespace {
+
+using namespace sketra;
+
+constexpr int W = 1200, H = 900;  // target size in pixels
+
+// Standard output is silenced while drawings load: the loader reports on it.
+struct QuietStdout {
+  int saved;
+  QuietStdout() {
+    std::fflush(stdout);
+    saved = dup(STDOUT_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    close(null);
+  }
+  ~QuietStdout() {
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+  }
+};
+
+// ---- drawings ---------------------------------------------------------------------------
+
+enum Drawing { Items10k, Items100k, Points1M };
+const char* const drawing_names[] = {"10k_items", "100k_items", "1M_points"};
+
+long long points_in_drawing() {
+  long long n = 0;
+  for (const Item& it : items)
+    if (it.line) {
+      n += it.line->pointscount();
+      for (const Cutout& c : it.line->cutouts) n += c.pointscount();
+    }
+  return n;
+}
+
+// One thousand random-walk linestrings of one thousand points, 0.02 inch wide.
+void build_million_points() {
+  std::uint64_t s = 12345;
+  auto next = [&] {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return static_cast<double>(s >> 11) / 9007199254740992.0;
+  };
+  for (int i = 0; i < 1000; ++i) {
+    int index = AddItem(i % 19, 0, 0, 0, 0, 0, 0);
+    AddLine(index, 0.02, 0, 1, 0, 0, 1);
+    items[index].line->points.reserve(1000);
+    double x = next() * 200 - 100, y = next() * 200 - 100;
+    for (int p = 0; p < 1000; ++p) {
+      x += next() * 2 - 1;
+      y += next() * 2 - 1;
+      AddPoint(index, x, y, 0);
+    }
+  }
+}
+
+Drawing loaded = static_cast<Drawing>(-1);
+
+void load(Drawing d) {
+  if (loaded == d) return;
+  loaded = d;
+  QuietStdout quiet;
+  reset_items();
+  reset_layers();
+  load_default_layers();
+  if (d == Points1M) {
+    build_million_points();
+  } else {
+    std::string path = bench::write_generated_drawing(d == Items10k ? 10000 : 100000, false);
+    loadcadfile(path.c_str());
+  }
+}
+
+// ---- views ------------------------------------------------------------------------------
+
+enum View { Fit, ZoomedOut };
+const char* const view_names[] = {"fit", "zoomed_out"};
+
+// Fit: the drawing's extents fill the target. Zoomed out: the whole drawing spans about 12
+// pixels, so that most consecutive points share a pixel.
+void set_view(View v) {
+  reset_view();
+  set_viewport(0, 0, W, H);
+  spider_find_extents();
+  double w = globalxmax - globalxmin, h = globalymax - globalymin;
+  double fit = std::min(W / w, H / h) / xscreendpi;
+  xscale = yscale = v == Fit ? fit : fit / 100;
+  xoffset = globalxmin;
+  yoffset = globalymin;
+}
+
+// ---- the bare loop ----------------------------------------------------------------------
+
+// One item as the bare loop draws it: world rings already oriented, colours already mapped.
+struct Shape {
+  bool arc = false;
+  ALLEGRO_COLOR colour{}, marker{};
+  const ItemLine* line = nullptr;
+  const ItemArc* arcsource = nullptr;
+  double start = 0, delta = 0, cap1 = 0, cap2 = 0, end1 = 0, end2 = 0;  // arc angles, radians
+  std::vector<std::vector<Point3>> rings;  // main ring, then the holes that have points
+};
+
+std::vector<Shape> shapes;
+std::vector<float> bare_vertices;
+std::vector<int> bare_counts;
+
+double signed_area(const std::vector<Point3>& r) {
+  double s = 0;
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    const Point3 &a = r[i], &b = r[(i + 1) % r.size()];
+    s += a.x * b.y - a.y * b.x;
+  }
+  return s;
+}
+
+// The same items in the same order and colours, flattened once so that the timed loop holds
+// nothing but coordinate mapping and primitives. Rings are oriented once, as the pass orients
+// them: the main ring counter-clockwise and the holes clockwise as the user sees them.
+void build_shapes() {
+  shapes.clear();
+  for (int layer = MAXLAYERS - 1; layer >= 0; --layer) {
+    if (!layers[layer].defined) continue;
+    for (const Item& it : items) {
+      if (!it.active || it.layer != layer) continue;
+      DrawColour c{it.r, it.g, it.b, it.a};
+      if (!it.useowncolor) c = {layers[layer].r, layers[layer].g, layers[layer].b, layers[layer].a};
+      float aa = c.a / 255.0f;
+      ALLEGRO_COLOR colour = al_map_rgba_f(aa * c.r / 255, aa * c.g / 255, aa * c.b / 255, aa);
+      ALLEGRO_COLOR marker = al_map_rgba(c.r, c.g, c.b, c.a);
+      if (it.line && it.line->pointscount() > 0) {
+        Shape s;
+        s.colour = colour, s.marker = marker, s.line = it.line.get();
+        s.rings.push_back(it.line->points);
+        for (const Cutout& k : it.line->cutouts)
+          if (k.pointscount() > 0) s.rings.push_back(k.points);
+        if (it.line->filled)
+          for (std::size_t k = 0; k < s.rings.size(); ++k)
+            if ((signed_area(s.rings[k]) < 0) == (k == 0))
+              std::reverse(s.rings[k].begin(), s.rings[k].end());
+        shapes.push_back(std::move(s));
+      }
+      if (it.arc) {
+        Shape s;
+        s.arc = true;
+        s.colour = colour;
+        s.arcsource = it.arc.get();
+        const ItemArc& a = *it.arc;
+        auto norm = [](double x) {  // into [0, 360], 360 staying 360
+          if (x < 0) {
+            x = std::fmod(x, 360.0);
+            if (x < 0) x += 360;
+          } else if (x > 360) {
+            x = std::fmod(x, 360.0);
+            if (x == 0) x = 360;
+          }
+          return x;
+        };
+        double a1 = norm(a.angle1), a2 = norm(a.angle2);
+        int dir = a.dir > 0 ? 1 : -1;
+        float d = static_cast<float>(a2 > a1 ? a2 - a1 : a1 - a2);
+        if ((a2 > a1) == (dir == -1) && d != 360.0f) d = 360.0f - d;
+        if (dir == -1) d = -d;
+        if ((a1 == 360 && a2 == 0) || (a1 == 0 && a2 == 360)) d = 360.0f;
+        const double rad = M_PI / 180;
+        s.start = (a1 - 90) * rad, s.delta = d * rad;
+        s.cap1 = (a1 + dir * 90.0) * rad, s.cap2 = (a2 - dir * 90.0) * rad;
+        s.end1 = a1 * rad, s.end2 = a2 * rad;
+        shapes.push_back(std::move(s));
+      }
+    }
+  }
+}
+
+float px_width(double w) { return std::max(static_cast<float>(xscale * w * xscreendpi), 1.0f); }
+
+void bare_draw() {
+  for (const Shape& s : shapes) {
+    if (s.arc) {
+      const ItemArc& a = *s.arcsource;
+      const float lw = px_width(a.width);
+      const float r = static_cast<float>(xscale * a.radius * xscreendpi);
+      const float cx = static_cast<float>(real2screenx(a.center.x));
+      const float cy = static_cast<float>(real2screeny(a.center.y));
+      al_draw_arc(cx, cy, r, static_cast<float>(s.start), static_cast<float>(s.delta), s.colour,
+                  lw);
+      if (a.endcaps) {
+        al_draw_arc(static_cast<float>(cx + r * std::sin(s.end1)),
+                    static_cast<float>(cy - r * std::cos(s.end1)), lw / 4,
+                    static_cast<float>(s.cap1), static_cast<float>(M_PI), s.colour, lw / 2);
+        al_draw_arc(static_cast<float>(cx + r * std::sin(s.end2)),
+                    static_cast<float>(cy - r * std::cos(s.end2)), lw / 4,
+                    static_cast<float>(s.cap2), static_cast<float>(M_PI), s.colour, lw / 2);
+      }
+      continue;
+    }
+    const ItemLine& line = *s.line;
+    const float lw = px_width(line.width);
+    bare_vertices.clear();
+    bare_counts.clear();
+    for (const auto& ring : s.rings) {
+      for (const Point3& p : ring) {
+        float x = static_cast<float>(real2screenx(p.x)), y = static_cast<float>(real2screeny(p.y));
+        bare_vertices.push_back(x);
+        bare_vertices.push_back(y);
+      }
+      bare_counts.push_back(static_cast<int>(ring.size()));
+    }
+    bare_counts.push_back(0);
+    const int n = bare_counts[0];
+    if (line.showpoints)
+      for (int i = 0; i < n; ++i)
+        al_draw_filled_circle(bare_vertices[2 * i], bare_vertices[2 * i + 1], lw / 2, s.marker);
+    if (line.filled) {
+      al_draw_filled_polygon_with_holes(bare_vertices.data(), bare_counts.data(), s.colour);
+      if (!line.showlines)
+        al_draw_polygon(bare_vertices.data(), n, ALLEGRO_LINE_JOIN_ROUND, s.colour, 2.0f, 5.0f);
+    }
+    if (!line.showlines) continue;
+    if (n == 1) {
+      al_draw_filled_circle(bare_vertices[0], bare_vertices[1], lw / 2, s.colour);
+    } else if (line.closed) {
+      al_draw_polygon(bare_vertices.data(), n, ALLEGRO_LINE_JOIN_ROUND, s.colour, lw, 5.0f);
+      if (line.filled) {
+        const float* r = bare_vertices.data();
+        for (const int* k = bare_counts.data(); *k; r += 2 * *k, ++k)
+          al_draw_polygon(r, *k, ALLEGRO_LINE_JOIN_ROUND, s.colour, lw, 5.0f);
+      }
+    } else {
+      al_draw_polyline(bare_vertices.data(), 2 * sizeof(float), n, ALLEGRO_LINE_JOIN_ROUND,
+                       line.endcaps ? ALLEGRO_LINE_CAP_ROUND : ALLEGRO_LINE_CAP_NONE, s.colour,
+                       lw, 5.0f);
+    }
+  }
+}
+
+// ---- targets ----------------------------------------------------------------------------
+
+ALLEGRO_BITMAP* memory_target = nullptr;
+ALLEGRO_BITMAP* display_target = nullptr;  // a video bitmap of the display, like the scene
+
+void make_targets() {
+  if (!al_init() || !al_init_primitives_addon()) throw std::runtime_error("no Allegro");
+  al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+  memory_target = al_create_bitmap(W, H);
+  if (getenv("DISPLAY")) {
+    al_set_new_display_flags(ALLEGRO_WINDOWED);
+    if (ALLEGRO_DISPLAY* d = al_create_display(W, H)) {
+      al_set_new_bitmap_flags(ALLEGRO_VIDEO_BITMAP);
+      display_target = al_create_bitmap(W, H);
+      (void)d;
+    }
+  }
+}
+
+enum Who { Engine, Bare };
+const char* const who_names[] = {"engine", "bare_loop"};
+
+void BM_Redraw(benchmark::State& state, Drawing d, View v, bool display, Who who) {
+  ALLEGRO_BITMAP* target = display ? display_target : memory_target;
+  if (!target) {
+    state.SkipWithError("no display");
+    return;
+  }
+  load(d);
+  set_view(v);
+  if (who == Bare) build_shapes();
+  al_set_target_bitmap(target);
+  if (who == Engine)  // one untimed redraw: the vertex buffers reach their size
+    spider_draw();
+  for (auto _ : state) {
+    al_clear_to_color(al_map_rgb(64, 64, 64));
+    if (who == Engine)
+      spider_draw();
+    else
+      bare_draw();
+    // Reading a pixel waits until the display's drawing has finished.
+    benchmark::DoNotOptimize(al_get_pixel(target, 0, 0));
+  }
+  state.counters["items"] = static_cast<double>(items.size());
+  state.counters["points"] = static_cast<double>(points_in_drawing());
+  if (who == Engine) {
+    // Vertices that reach the primitives per redraw, after the pixel rule.
+    long long kept = 0;
+    for (const Item& it : items)
+      if (it.active && it.line && it.line->pointscount() > 0) {
+        vertices_begin(*it.line);
+        for (const Point3& p : it.line->points) vertex_add(p.x, p.y);
+        kept += vertex_counts[0];
+      }
+    state.counters["main_ring_vertices_drawn"] = static_cast<double>(kept);
+  }
+  shapes.clear();
+}
+
+// Each redraw is timed on its own and the fastest of the repetitions is the figure that
+// counts: the machine is shared and noisy, and interference only ever adds time.
+void register_all(int repetitions) {
+  for (Drawing d : {Items10k, Items100k, Points1M})
+    for (View v : {Fit, ZoomedOut})
+      for (bool display : {false, true})
+        for (Who who : {Engine, Bare}) {
+          std::string name = std::string("Redraw/") + drawing_names[d] + "/" + view_names[v] +
+                             (display ? "/display/" : "/memory/") + who_names[who];
+          benchmark::RegisterBenchmark(name.c_str(), BM_Redraw, d, v, display, who)
+              ->Unit(benchmark::kMillisecond)
+              ->Iterations(1)
+              ->Repetitions(repetitions)
+              ->ComputeStatistics("min", [](const std::vector<double>& v) {
+                return *std::min_element(v.begin(), v.end());
+              });
+        }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  make_targets();
+  const char* reps = getenv("REDRAW_REPETITIONS");
+  register_all(reps ? std::max(1, atoi(reps)) : 5);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
