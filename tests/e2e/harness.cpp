@@ -312,10 +312,17 @@ bool App::ready(Duration timeout) {
   if (!wait_for([&] { return has_window() || !running(); }, timeout) || !has_window()) return false;
   XSetInputFocus(dpy_, window_, RevertToParent, CurrentTime);
   sync();
-  // The first presented frame replaces the window's initial black.
+  // The first presented frame replaces the window's initial black somewhere among these
+  // points (a drawing may well be black at one of them).
   const auto [w, h] = window_size();
-  const int x = std::min(w / 2, options_.screen_w / 2), y = std::min(h / 2, options_.screen_h / 2);
-  return wait_for([&] { return !running() || !(pixel(x, y) == Rgb{}); }, timeout) && running();
+  const int x = std::min(w, options_.screen_w) - 2, y = std::min(h, options_.screen_h) - 2;
+  const int probes[][2] = {{x / 2, y / 2}, {x, y / 2}, {x / 2, 1}, {x, y}};
+  const auto presented = [&] {
+    for (const auto& p : probes)
+      if (!(pixel(p[0], p[1]) == Rgb{})) return true;
+    return false;
+  };
+  return wait_for([&] { return !running() || presented(); }, timeout) && running();
 }
 
 void App::sync() {

@@ -1,15 +1,19 @@
 // Runs the real program in its own X server and drives it like a user.
 //
 // Use:
-//   sketra::e2e::App app({.settings = "window.w=640\nwindow.h=480\n"});
-//   ASSERT_TRUE(app.ready());                    // window shown, first frame presented
-//   app.move(100, 200);                          // window coordinates
-//   app.click(sketra::e2e::Left);
-//   app.type("fs\n");                            // characters, "\n" is Return
-//   ASSERT_TRUE(app.wait_line(sketra::e2e::Out, "Loading a.skt...."));
-//   EXPECT_EQ(app.quit(), 0);                    // holds ALT+X until the loop ends
-//   EXPECT_EQ(app.exit_status(), 0);             // or wait for an end caused otherwise
-//   app.pixel(10, 10), app.screenshot("shot.png"), app.file("settings.txt")
+//   using namespace sketra::e2e;
+//   App app({.args = {"a.skt"}, .settings = "window.w=640\nwindow.h=480\n"});
+//   ASSERT_TRUE(app.ready());                 // window shown, first frame presented
+//   EXPECT_TRUE(app.has_line(Out, "Loading a.skt...."));
+//   app.move(100, 200);                       // window coordinates
+//   app.click(Left);
+//   app.type("fs\n");                         // characters; "\n" is Return
+//   ASSERT_TRUE(app.wait_line(Out, "Saving to \"a.skt\""));  // waits up to 10 s
+//   EXPECT_TRUE(app.exists("a.skt"));          // files in the working directory
+//   EXPECT_EQ(app.pixel(300, 300), (Rgb{64, 64, 64}));
+//   app.screenshot(app.dir() + "/shot.png");   // to look at while writing a test
+//   EXPECT_EQ(app.quit(), 0);                 // holds ALT+X until the loop ends
+// When a command ends the program, exit_status() waits for that end instead.
 //
 // Every App starts its own Xvfb on a free display (never the caller's $DISPLAY), runs the
 // program in a fresh temporary working directory with its standard output and error on
