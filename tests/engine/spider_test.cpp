@@ -1,4 +1,7 @@
 // The traversal pass: walk order, filters, delete, restyle, move and the print hooks' place.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <random>
 #include <string>
@@ -225,6 +228,21 @@ TEST_F(PassTest, PrintSeesStoredPositionsAndReportsUnopenableFiles) {
   o = capture([] { EXPECT_EQ(spider_print("missing/out.ngc", "All"), -1); });
   EXPECT_TRUE(spider_write_failed());
   EXPECT_FALSE(fs::exists("missing"));
+
+  // A write that fails part-way (past the file-size limit) is a failed print too.
+  for (int i = 0; i < 300; ++i) line(0, {{double(i), 0, 0}, {1, 1, 0}});
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  sighandler_t oldsig = signal(SIGXFSZ, SIG_IGN);
+  o = capture([&] {
+    struct rlimit small = old;
+    small.rlim_cur = 2048;
+    setrlimit(RLIMIT_FSIZE, &small);
+    EXPECT_EQ(spider_print("big.ngc", "All"), -1);
+    setrlimit(RLIMIT_FSIZE, &old);
+  });
+  signal(SIGXFSZ, oldsig);
+  EXPECT_TRUE(spider_write_failed());
   reset_settings();
 }
 
