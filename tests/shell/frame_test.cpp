@@ -3,6 +3,7 @@
 #include "shell/frame.h"
 
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_primitives.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -121,6 +122,42 @@ TEST_F(FrameTest, InputRepaintsTheOverlaysButNotTheScene) {
   post_type(ALLEGRO_EVENT_DISPLAY_EXPOSE);
   EXPECT_EQ(run_frame(), Present::WaitAndFlip);
   EXPECT_EQ(needtoshowscene, 0);
+}
+
+// The window is stood in for by a memory bitmap as the drawing target.
+TEST_F(FrameTest, SceneIsRedrawnOnlyWhenStaleAndCopiedOnEveryRepaint) {
+  ASSERT_TRUE(al_init_primitives_addon());  // the scene draws the origin marker
+  ALLEGRO_BITMAP* window = al_create_bitmap(80, 60);
+  scene = al_create_bitmap(80, 60);
+  al_set_target_bitmap(window);
+  const auto at = [&](ALLEGRO_BITMAP* b) {
+    unsigned char r, g, bl;
+    al_unmap_rgb(al_get_pixel(b, 40, 30), &r, &g, &bl);
+    return std::vector<int>{r, g, bl};
+  };
+  const std::vector<int> grey{64, 64, 64}, red{255, 0, 0}, blue{0, 0, 255};
+
+  run_frame();
+  EXPECT_EQ(at(scene), grey) << "the first frame draws the scene";
+  EXPECT_EQ(at(window), grey) << "and shows it";
+
+  // A mark in the scene shows whether the next repaint redraws it or only copies it.
+  al_set_target_bitmap(scene);
+  al_put_pixel(40, 30, al_map_rgb(0, 0, 255));
+  al_set_target_bitmap(window);
+  al_clear_to_color(al_map_rgb(255, 0, 0));
+  run_frame();
+  EXPECT_EQ(at(window), red) << "a quiet frame draws nothing";
+  post_type(ALLEGRO_EVENT_DISPLAY_EXPOSE);
+  run_frame();
+  EXPECT_EQ(at(window), blue) << "an expose copies the scene without redrawing it";
+
+  needtodrawscene = 1;
+  run_frame();
+  EXPECT_EQ(at(scene), grey) << "a stale scene is drawn anew";
+  EXPECT_EQ(at(window), grey);
+  al_set_target_bitmap(nullptr);
+  al_destroy_bitmap(window);
 }
 
 struct QueueCase {
