@@ -50,22 +50,67 @@ bool CadLineReader::next(std::string_view& piece) {
   }
 }
 
-std::string_view clean_cad_line(std::string_view piece, char* out) {
+namespace {
+
+// What each byte does to a line: 0 kept, 1 a TAB (becomes a blank), 2 ends the line,
+// 3 "=" and 4 "," (kept, and noted for the key split and the value list).
+struct ByteClasses {
+  unsigned char c[256];
+  constexpr ByteClasses() : c() {
+    for (int i = 0; i < 32; ++i) c[i] = 2;
+    c[127] = 2;
+    c[static_cast<unsigned char>('#')] = 2;
+    c[static_cast<unsigned char>('\t')] = 1;
+    c[static_cast<unsigned char>('=')] = 3;
+    c[static_cast<unsigned char>(',')] = 4;
+  }
+};
+constexpr ByteClasses kBytes;
+
+}  // namespace
+
+std::string_view clean_cad_line(std::string_view piece, char* out, CadLineShape* shape) {
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(piece.data());
+  std::size_t size = piece.size();
+  std::size_t i = 0;
+  // Leading blanks and TABs never reach the result.
+  while (i < size && (in[i] == ' ' || in[i] == '\t')) ++i;
   std::size_t n = 0;
-  for (char c : piece) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (c == '\t') {
+  std::size_t eq = std::string_view::npos, lastcomma = 0;
+  int commas = 0;
+  for (; i < size; ++i) {
+    unsigned char cls = kBytes.c[in[i]];
+    if (cls == 0) {
+      out[n++] = static_cast<char>(in[i]);
+    } else if (cls == 1) {
       out[n++] = ' ';
-      continue;
+    } else if (cls == 3) {
+      if (eq == std::string_view::npos) {
+        eq = n;
+        commas = 0;  // the value list starts after the first "="
+      }
+      out[n++] = '=';
+    } else if (cls == 4) {
+      ++commas;
+      lastcomma = n;
+      out[n++] = ',';
+    } else {
+      break;
     }
-    if (c == '#' || u < 32 || u == 127) break;
-    out[n++] = c;
   }
   while (n > 0 && out[n - 1] == ' ') --n;
-  std::size_t b = 0;
-  while (b < n && out[b] == ' ') ++b;
   out[n] = '\0';
-  return std::string_view(out + b, n - b);
+  if (shape) {
+    shape->eq = eq;
+    std::size_t start = eq == std::string_view::npos ? 0 : eq + 1;
+    if (start >= n)
+      shape->values = 0;
+    else if (commas == 0)
+      shape->values = 1;
+    else
+      shape->values = commas + (lastcomma + 1 < n ? 1 : 0);
+  }
+  return std::string_view(out, n);
 }
 
 int read_int_prefix(std::string_view s) {

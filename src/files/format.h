@@ -28,9 +28,15 @@ class CadLineReader {
   bool eof_ = false;
 };
 
+// What the cleaning pass notes about a line on the way, so that nothing scans it again.
+struct CadLineShape {
+  std::size_t eq;  // position of the first "=", or npos
+  int values;      // count_values of the value list (after the "=", else the whole line)
+};
+
 // Cleans one piece into `out` (NUL-terminated, capacity CADLINEMAX): TABs become blanks, the
 // line ends at its first "#", control character or 127, and trailing then leading blanks go.
-std::string_view clean_cad_line(std::string_view piece, char* out);
+std::string_view clean_cad_line(std::string_view piece, char* out, CadLineShape* shape = nullptr);
 
 // A decimal integer prefix as atoi reads it (blanks, sign, digits; none gives 0), clamped to
 // the range of int instead of overflowing.

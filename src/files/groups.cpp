@@ -1,6 +1,7 @@
 // Renumbering of group names while a file is merged into the drawing.
 #include "files/groups.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +44,7 @@ int small_number(std::string_view digits) {
 
 GroupTranslate::GroupTranslate() {
   try {
-    table.reserve(16);
+    names.reserve(16);
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "GroupTranslate");
   }
@@ -51,10 +52,10 @@ GroupTranslate::GroupTranslate() {
 
 void GroupTranslate::reset() {
   try {
-    table.clear();
-    namecount.clear();
+    names.clear();
     prefixes.clear();
     indexed = true;
+    names.reserve(static_cast<std::size_t>(itemscount()));
     for (int i = 0; i < itemscount(); ++i) account(i, +1);
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "reset");
@@ -63,47 +64,52 @@ void GroupTranslate::reset() {
 
 void GroupTranslate::finish() {
   indexed = false;
-  namecount = {};
+  names = {};
   prefixes = {};
 }
 
 std::string GroupTranslate::translate(const std::string& name, bool renumber, int ci) {
-  std::string found;
-  if (search(name, found)) return found;
-  std::string_view prefix, digits;
-  split_view(name, prefix, digits);
-  std::string newname;
   try {
+    NameEntry& e = names.try_emplace(name).first->second;
+    if (e.translated) return e.newname;
+    std::string_view prefix, digits;
+    split_view(name, prefix, digits);
     // The kept name: the number without leading zeros, written from the digits so that runs
     // beyond any integer type come back exactly.
-    newname.assign(prefix);
+    std::string newname(prefix);
     if (digits.empty())
       newname += '0';
     else
       newname.append(digits);
+    bool inuse = indexed ? e.count - own_count(ci, name) > 0 : checkinuse(name, ci);
     // A kept name that differs from the old one (U05 -> U5) must not join a group of that
     // name either, or a file loaded twice would merge with its first copy.
-    if (renumber || checkinuse(name, ci) || (newname != name && checkinuse(newname, ci))) {
+    if (renumber || inuse || (newname != name && checkinuse(newname, ci))) {
       newname.assign(prefix);
       newname += std::to_string(findfirstavailable(newname, ci));
     }
+    // `e` is still valid: nothing above inserts into `names`.
+    e.translated = true;
+    e.newname = newname;
+    return newname;
   } catch (const std::bad_alloc&) {
-    fatal_alloc(__LINE__, "GroupTranslate");
+    fatal_alloc(__LINE__, "add");
   }
-  add(name, newname);
-  return newname;
 }
 
 bool GroupTranslate::search(const std::string& name, std::string& found) {
-  auto it = table.find(name);
-  if (it == table.end()) return false;
-  found = it->second;
+  auto it = names.find(name);
+  if (it == names.end() || !it->second.translated) return false;
+  found = it->second.newname;
   return true;
 }
 
 void GroupTranslate::add(const std::string& oldname, const std::string& newname) {
   try {
-    table.emplace(oldname, newname);
+    NameEntry& e = names.try_emplace(oldname).first->second;
+    if (e.translated) return;  // the first pair recorded for a name is the one found
+    e.translated = true;
+    e.newname = newname;
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "add");
   }
@@ -134,26 +140,59 @@ bool GroupTranslate::contributes(int ci, const std::string& prefix, int& number)
   return number >= 0 && p == prefix;
 }
 
+int GroupTranslate::NumbersInUse::used(int n) const {
+  if (n < static_cast<int>(dense.size())) return dense[n];
+  auto it = sparse.find(n);
+  return it == sparse.end() ? 0 : it->second;
+}
+
+void GroupTranslate::NumbersInUse::change(int n, int delta) {
+  entries += delta;
+  if (n >= static_cast<int>(dense.size()) && delta > 0 && n < 2 * entries + 1024) {
+    // Grow the dense part and move the sparse numbers it now covers.
+    std::size_t size = std::max<std::size_t>(static_cast<std::size_t>(n) + 1, dense.size() * 2);
+    size = std::min<std::size_t>(size, MAXGROUPNUMBERS);
+    dense.resize(size, 0);
+    for (auto it = sparse.begin(); it != sparse.end();) {
+      if (it->first < static_cast<int>(size)) {
+        dense[it->first] += it->second;
+        it = sparse.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  int left;
+  if (n < static_cast<int>(dense.size())) {
+    left = dense[n] += delta;
+  } else {
+    auto it = sparse.try_emplace(n, 0).first;
+    left = it->second += delta;
+    if (left <= 0) sparse.erase(it);
+  }
+  if (left <= 0 && n < lowfree) lowfree = n;
+}
+
 void GroupTranslate::account(int ci, int delta) {
   if (!indexed || ci < 0 || ci >= itemscount()) return;
   const Item& it = items[ci];
   if (!it.active || !it.group) return;
   const std::string& g = *it.group;
-  auto nit = namecount.try_emplace(g, 0).first;
-  if ((nit->second += delta) <= 0) namecount.erase(nit);
+  names[g].count += delta;
   if (g.empty()) return;
   std::string_view p, digits;
   split_view(g, p, digits);
   int number = small_number(digits);
   if (number < 0) return;
-  auto pit = prefixes.try_emplace(std::string(p)).first;
-  NumbersInUse& nu = pit->second;
-  auto cit = nu.count.try_emplace(number, 0).first;
-  if ((cit->second += delta) <= 0) {
-    nu.count.erase(cit);
-    if (number < nu.lowfree) nu.lowfree = number;
-    if (nu.count.empty()) prefixes.erase(pit);
-  }
+  prefixes[std::string(p)].change(number, delta);
+}
+
+// 1 when item ci is active and carries exactly this group, else 0.
+int GroupTranslate::own_count(int ci, const std::string& name) const {
+  return ci >= 0 && ci < itemscount() && items[ci].active && items[ci].group &&
+                 *items[ci].group == name
+             ? 1
+             : 0;
 }
 
 void GroupTranslate::unindex(int ci) {
@@ -174,12 +213,9 @@ void GroupTranslate::index(int ci) {
 
 bool GroupTranslate::checkinuse(const std::string& name, int ci) {
   if (indexed) {
-    auto it = namecount.find(name);
-    int n = it == namecount.end() ? 0 : it->second;
-    if (ci >= 0 && ci < itemscount() && items[ci].active && items[ci].group &&
-        *items[ci].group == name)
-      --n;
-    return n > 0;
+    auto it = names.find(name);
+    int n = it == names.end() ? 0 : it->second.count;
+    return n - own_count(ci, name) > 0;
   }
   for (int i = 0; i < itemscount(); ++i) {
     if (i != ci && items[i].active && items[i].group && *items[i].group == name) return true;
@@ -192,10 +228,10 @@ int GroupTranslate::findfirstavailable(const std::string& prefix, int ci) {
     auto pit = prefixes.find(prefix);
     if (pit == prefixes.end()) return 0;
     NumbersInUse& nu = pit->second;
-    while (nu.lowfree < MAXGROUPNUMBERS && nu.count.count(nu.lowfree)) ++nu.lowfree;
+    while (nu.lowfree < MAXGROUPNUMBERS && nu.used(nu.lowfree) > 0) ++nu.lowfree;
     // Item ci's own number is free for it when no other item uses it.
     int own = -1;
-    if (contributes(ci, prefix, own) && own < nu.lowfree && nu.count[own] == 1) return own;
+    if (contributes(ci, prefix, own) && own < nu.lowfree && nu.used(own) == 1) return own;
     if (nu.lowfree >= MAXGROUPNUMBERS) out_of_numbers();
     return nu.lowfree;
   }

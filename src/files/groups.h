@@ -30,16 +30,29 @@ class GroupTranslate {
   void finish();         // end of a load: drops the index; later questions scan the items
 
  private:
+  // Per group text: the active items carrying it (while indexed) and, once met in the file
+  // being loaded, the name its items get.
+  struct NameEntry {
+    int count = 0;
+    bool translated = false;
+    std::string newname;
+  };
+  // Active items per number of one prefix: a dense array for the low numbers (kept at most
+  // about twice as long as there are entries), a hash map for the rest.
   struct NumbersInUse {
-    std::unordered_map<int, int> count;  // number -> active items using prefix+number
-    int lowfree = 0;                     // every number below it is in use
+    std::vector<int> dense;
+    std::unordered_map<int, int> sparse;
+    int entries = 0;
+    int lowfree = 0;  // every number below it is in use
+    int used(int n) const;
+    void change(int n, int delta);
   };
   void account(int ci, int delta);
   bool contributes(int ci, const std::string& prefix, int& number) const;
+  int own_count(int ci, const std::string& name) const;
 
-  std::unordered_map<std::string, std::string> table;  // old name -> new name, this load
+  std::unordered_map<std::string, NameEntry> names;
   bool indexed = false;
-  std::unordered_map<std::string, int> namecount;  // group text -> active items carrying it
   std::unordered_map<std::string, NumbersInUse> prefixes;
   std::vector<char> groupsinuse;  // flags of the plain scan outside a load
 };

@@ -58,7 +58,7 @@ class Loader {
   void run(std::FILE* f);
 
  private:
-  void line(std::string_view ln);
+  void line(std::string_view ln, const CadLineShape& shape);
   bool interpret(std::string_view ln);
   bool layer_line(std::string_view ln);
   bool item_line(std::string_view ln);
@@ -93,16 +93,17 @@ void Loader::run(std::FILE* f) {
   try {
     while (reader.next(piece)) {
       ++linenum_;
-      std::string_view ln = clean_cad_line(piece, buf);
-      if (!ln.empty()) line(ln);
+      CadLineShape shape;
+      std::string_view ln = clean_cad_line(piece, buf, &shape);
+      if (!ln.empty()) line(ln, shape);
     }
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "loadcadfile");
   }
 }
 
-void Loader::line(std::string_view ln) {
-  eq_ = ln.find('=');
+void Loader::line(std::string_view ln, const CadLineShape& shape) {
+  eq_ = shape.eq;
   if (eq_ == std::string_view::npos) {
     key_ = val_ = std::string_view();
   } else {
@@ -111,7 +112,7 @@ void Loader::line(std::string_view ln) {
   }
 
   // Value list: only its count is needed for every line; the values are read where used.
-  int values = count_values(list_text(ln));
+  int values = shape.values;
   csvlistcnt_ = values < CSVLISTCOUNTED ? values : CSVLISTCOUNTED;
   for (int i = CSVLISTCOUNTED; i < values; ++i)
     std::printf(
@@ -210,8 +211,10 @@ bool Loader::interpret(std::string_view ln) {
       return arc_line(ln);
     case Where::linepoints: {
       // Anything but a point is accepted without effect here.
+      ItemLine* l = ci_ >= 0 ? items[ci_].line.get() : nullptr;
       Point3 p;
-      if (ci_ >= 0 && items[ci_].line && three_values(ln, p)) items[ci_].line->points.push_back(p);
+      if (l && three_values(ln, p)) l->points.push_back(p);
+      if (l && ln == "!-points") l->points.shrink_to_fit();  // hold exactly what was read
       return true;
     }
     case Where::cutouts:
@@ -228,6 +231,7 @@ bool Loader::interpret(std::string_view ln) {
         l->cutouts.back().points.push_back(p);
         return true;
       }
+      if (!l->cutouts.empty() && ln == "!-points") l->cutouts.back().points.shrink_to_fit();
       return false;
     }
     case Where::top:

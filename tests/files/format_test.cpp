@@ -68,6 +68,20 @@ TEST(CleanCadLine, TabsCommentsControlCharactersAndBlanks) {
   }
 }
 
+TEST(CleanCadLine, NotesTheKeySplitAndTheValueCountOnTheWay) {
+  const char* cases[] = {"color=1,2,3", "1,2,3",   "1,2,3,",   "a=,",     "=,,",   "x,=1,2",
+                         "1,2 , \t",   "k=v=w,1", "\t,\t",   "name",    "p,q#,r", "a,b\n,c",
+                         "=",           "a=1,,",   " ,=, , "};
+  for (const char* c : cases) {
+    char buf[CADLINEMAX + 1];
+    CadLineShape shape{};
+    std::string_view v = clean_cad_line(c, buf, &shape);
+    EXPECT_EQ(shape.eq, v.find('=')) << c;
+    std::string_view list = shape.eq == std::string_view::npos ? v : v.substr(shape.eq + 1);
+    EXPECT_EQ(shape.values, count_values(list)) << c;
+  }
+}
+
 TEST(ReadIntPrefix, DecimalPrefixClampedToInt) {
   struct Case {
     const char* in;

@@ -1,0 +1,85 @@
+// Memory of a loaded drawing: heap bytes per stored point and per item, and the peak of a load.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "drawing_gen.h"
+#include "files/loader.h"
+#include "model/items.h"
+#include "model/layers.h"
+
+// Every C++ allocation of this program is counted, so the figures cover exactly what the
+// drawing holds (live bytes) and the highest point reached during a load (peak bytes).
+namespace {
+std::atomic<long long> g_live{0}, g_peak{0};
+void note(long long delta) {
+  long long now = g_live += delta;
+  long long peak = g_peak.load();
+  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+  }
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  note(static_cast<long long>(malloc_usable_size(p)));
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  note(-static_cast<long long>(malloc_usable_size(p)));
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+void BM_memory_loaded_drawing(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  std::string path = sketra::bench::write_generated_drawing(n, false);
+  auto st = sketra::bench::generated_drawing_stats(path);
+  long long retained = 0, peak = 0;
+  long long pointbytes = 0;
+  for (auto _ : state) {
+    sketra::reset_items();
+    sketra::reset_layers();
+    sketra::load_default_layers();
+    long long before = g_live.load();
+    g_peak = before;
+    sketra::loadcadfile(path.c_str());
+    retained = g_live.load() - before;
+    peak = g_peak.load() - before;
+  }
+  // What the point arrays hold, capacity included, against the 24 bytes a point needs.
+  for (const auto& it : sketra::items) {
+    if (!it.line) continue;
+    pointbytes += static_cast<long long>(it.line->points.capacity() * sizeof(sketra::Point3));
+    for (const auto& c : it.line->cutouts)
+      pointbytes += static_cast<long long>(c.points.capacity() * sizeof(sketra::Point3));
+  }
+  struct rusage ru;
+  getrusage(RUSAGE_SELF, &ru);
+  state.counters["items"] = static_cast<double>(sketra::itemscount());
+  state.counters["points"] = static_cast<double>(st.points);
+  state.counters["file_MB"] = static_cast<double>(st.bytes) / 1e6;
+  state.counters["heap_MB"] = static_cast<double>(retained) / 1e6;
+  state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["bytes_per_point"] = static_cast<double>(retained) / static_cast<double>(st.points);
+  state.counters["bytes_per_item"] = static_cast<double>(retained) / static_cast<double>(n);
+  state.counters["point_array_bytes_per_point"] =
+      static_cast<double>(pointbytes) / static_cast<double>(st.points);
+  state.counters["max_rss_MB"] = static_cast<double>(ru.ru_maxrss) / 1e3;
+  sketra::reset_items();
+}
+
+}  // namespace
+
+BENCHMARK(BM_memory_loaded_drawing)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
