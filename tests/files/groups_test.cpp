@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,19 @@ TEST_F(GroupsTest, InUseQuestionsSkipTheGivenItemAndInactiveItems) {
   }
 }
 
+TEST_F(GroupsTest, FreeNumbersAreFoundAmongThousandsInUse) {
+  item("Q3000");
+  item("Q999999");
+  std::vector<std::string> names;
+  for (int k = 0; k < 3100; ++k) names.push_back("Q" + std::to_string(k));
+  load(file_of(names), "t.sktt");
+  ASSERT_EQ(itemscount(), 3102);
+  EXPECT_EQ(*items[2].group, "Q0");
+  EXPECT_EQ(*items[2 + 2999].group, "Q2999");
+  EXPECT_EQ(*items[2 + 3000].group, "Q3001");  // 3000 is taken by the drawing
+  EXPECT_EQ(*items.back().group, "Q3100");
+}
+
 TEST_F(GroupsTest, EachLoadSeesTheDrawingAsItIsNow) {
   load(file_of({"G0", "G1"}));
   items[0].group = "H0";  // changed between loads, as a command would
@@ -167,16 +181,16 @@ struct Reference {
     return false;
   }
   int firstfree(const std::string& prefix, int ci) {
-    std::vector<char> used(1000000, 0);
+    std::set<long long> used;
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
       if (i == ci || !items[i].active || !items[i].group || items[i].group->empty()) continue;
       std::string p, d;
       split(*items[i].group, p, d);
       long long n = d.empty() ? 0 : std::stoll(d);
-      if (p == prefix && n < 1000000) used[n] = 1;
+      if (p == prefix && n < 1000000) used.insert(n);
     }
     int n = 0;
-    while (used[n]) ++n;
+    while (used.count(n)) ++n;
     return n;
   }
   std::string translate(const std::string& name, bool renumber, int ci) {
@@ -200,7 +214,9 @@ TEST_F(GroupsTest, IndexedTranslationEqualsThePlainScan) {
   const char* prefixes[] = {"", "A", "B", "AB", "U0"};
   auto name = [&] {
     std::string g = prefixes[rnd(5)];
-    if (rnd(6)) g += (rnd(4) ? "" : "0") + std::to_string(rnd(12));  // some leading zeros
+    // Mostly low numbers, some with leading zeros, some far up or beyond the range.
+    static const int far[] = {999998, 999999, 1000000, 5000, 1200};
+    if (rnd(6)) g += (rnd(4) ? "" : "0") + std::to_string(rnd(8) ? rnd(12) : far[rnd(5)]);
     return g;
   };
   for (int round = 0; round < 30; ++round) {
