@@ -295,9 +295,7 @@ void BM_Redraw(benchmark::State& state, Drawing d, View v, bool display, Who who
   set_view(v);
   if (who == Bare) build_shapes();
   al_set_target_bitmap(target);
-  if (who == Engine)  // one untimed redraw: the vertex buffers reach their size
-    spider_draw();
-  for (auto _ : state) {
+  auto redraw = [&] {
     al_clear_to_color(al_map_rgb(64, 64, 64));
     if (who == Engine)
       spider_draw();
@@ -305,7 +303,11 @@ void BM_Redraw(benchmark::State& state, Drawing d, View v, bool display, Who who
       bare_draw();
     // Reading a pixel waits until the display's drawing has finished.
     benchmark::DoNotOptimize(al_get_pixel(target, 0, 0));
-  }
+  };
+  // Untimed redraws first, the same for both: the first ones after a load run slower (caches,
+  // the display driver's threads), and the vertex buffers reach their size.
+  for (int i = 0; i < 2; ++i) redraw();
+  for (auto _ : state) redraw();
   state.counters["items"] = static_cast<double>(items.size());
   state.counters["points"] = static_cast<double>(points_in_drawing());
   if (who == Engine) {
@@ -324,6 +326,14 @@ void BM_Redraw(benchmark::State& state, Drawing d, View v, bool display, Who who
 
 // Each redraw is timed on its own and the fastest of the repetitions is the figure that
 // counts: the machine is shared and noisy, and interference only ever adds time.
+// The engine's own share of a redraw: the same walk with its per-point hooks and vertex lists,
+// but no drawing.
+void BM_WalkOnly(benchmark::State& state, Drawing d) {
+  load(d);
+  set_view(Fit);
+  for (auto _ : state) spider("FindExtents", "All", nullptr);
+}
+
 void register_all(int repetitions) {
   for (Drawing d : {Items10k, Items100k, Points1M})
     for (View v : {Fit, ZoomedOut})
@@ -339,6 +349,10 @@ void register_all(int repetitions) {
                 return *std::min_element(v.begin(), v.end());
               });
         }
+  for (Drawing d : {Items10k, Items100k, Points1M})
+    benchmark::RegisterBenchmark((std::string("Walk/") + drawing_names[d] + "/no_drawing").c_str(),
+                                 BM_WalkOnly, d)
+        ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
