@@ -68,6 +68,23 @@ void BM_BareLoop(benchmark::State& state) {
   set_counters(state, points_of_drawing());
 }
 
+// For comparison, only the examinations of a layer-by-layer walk: every index once per
+// defined layer, as "Delete" on "Selected" with nothing selected would make them.
+void BM_LayerByLayerExaminations(benchmark::State& state) {
+  use_drawing(static_cast<int>(state.range(0)));
+  use_layers(static_cast<int>(state.range(1)));
+  select_all(0);
+  for (auto _ : state) {
+    int taking = 0;
+    for (int l = MAXLAYERS - 1; l >= 0; --l) {
+      if (!layers[l].defined) continue;
+      for (const Item& it : items) taking += it.active && it.layer == l && it.selected != 0;
+    }
+    benchmark::DoNotOptimize(taking);
+  }
+  set_counters(state, points_of_drawing());
+}
+
 void sizes_and_layers(benchmark::internal::Benchmark* b) {
   for (int n : {1000, 10000, 100000})
     for (int layers : {19, 256}) b->Args({n, layers});
@@ -77,6 +94,7 @@ void sizes_and_layers(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_BareLoop)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("items")->Unit(
     benchmark::kMicrosecond);
 BENCHMARK(BM_DeleteSelectedNothingSelected)->Apply(sizes_and_layers);
+BENCHMARK(BM_LayerByLayerExaminations)->Apply(sizes_and_layers);
 BENCHMARK(BM_MoveAll)->Apply(sizes_and_layers);
 
 }  // namespace

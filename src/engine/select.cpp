@@ -200,31 +200,6 @@ double arc_distance(double mx, double my, double cx, double cy, const ItemArc& a
   return d1 < d2 ? d1 : d2;
 }
 
-void box_count_segment(double x1, double y1, double x2, double y2) {
-  // Top and bottom edges, with the ends ordered by y; a horizontal segment never counts.
-  if (y1 != y2) {
-    double ax = x1, ay = y1, bx = x2, by = y2;
-    if (ay > by) {
-      ax = x2, ay = y2, bx = x1, by = y1;
-    }
-    double x = xofy(ax, ay, bx, by, sbt);
-    if (sbl <= x && x <= sbr && ay <= sbt && sbt <= by) ++pointsinsidebox;
-    x = xofy(ax, ay, bx, by, sbb);
-    if (sbl <= x && x <= sbr && ay <= sbb && sbb <= by) ++pointsinsidebox;
-  }
-  // Left and right edges, with the ends ordered by x; a vertical segment never counts.
-  if (x1 != x2) {
-    double ax = x1, ay = y1, bx = x2, by = y2;
-    if (ax > bx) {
-      ax = x2, ay = y2, bx = x1, by = y1;
-    }
-    double y = yofx(ax, ay, bx, by, sbl);
-    if (sbb <= y && y <= sbt && ax <= sbl && sbl <= bx) ++pointsinsidebox;
-    y = yofx(ax, ay, bx, by, sbr);
-    if (sbb <= y && y <= sbt && ax <= sbr && sbr <= bx) ++pointsinsidebox;
-  }
-}
-
 void box_count_arc(double cx, double cy, double r) {
   if (sbl - r <= cx && cx <= sbr + r && sbb - r <= cy && cy <= sbt + r)
     ++pointsinsidebox;

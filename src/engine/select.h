@@ -1,6 +1,7 @@
 // Hit testing, click and box selection and the drawing's extents, measured inside a pass.
 #pragma once
 
+#include "geometry/geometry.h"
 #include "model/items.h"
 
 namespace sketra {
@@ -52,7 +53,31 @@ inline void box_count_point(double x, double y) {
   else
     ++pointsoutsidebox;
 }
-void box_count_segment(double x1, double y1, double x2, double y2);
+// One segment in greedy mode: one count for each box edge it crosses.
+inline void box_count_segment(double x1, double y1, double x2, double y2) {
+  // Top and bottom edges, with the ends ordered by y; a horizontal segment never counts.
+  if (y1 != y2) {
+    double ax = x1, ay = y1, bx = x2, by = y2;
+    if (ay > by) {
+      ax = x2, ay = y2, bx = x1, by = y1;
+    }
+    double x = xofy(ax, ay, bx, by, sbt);
+    if (sbl <= x && x <= sbr && ay <= sbt && sbt <= by) ++pointsinsidebox;
+    x = xofy(ax, ay, bx, by, sbb);
+    if (sbl <= x && x <= sbr && ay <= sbb && sbb <= by) ++pointsinsidebox;
+  }
+  // Left and right edges, with the ends ordered by x; a vertical segment never counts.
+  if (x1 != x2) {
+    double ax = x1, ay = y1, bx = x2, by = y2;
+    if (ax > bx) {
+      ax = x2, ay = y2, bx = x1, by = y1;
+    }
+    double y = yofx(ax, ay, bx, by, sbl);
+    if (sbb <= y && y <= sbt && ax <= sbl && sbl <= bx) ++pointsinsidebox;
+    y = yofx(ax, ay, bx, by, sbr);
+    if (sbb <= y && y <= sbt && ax <= sbr && sbr <= bx) ++pointsinsidebox;
+  }
+}
 void box_count_arc(double cx, double cy, double radius);
 inline bool box_takes() { return greedyselect ? pointsinsidebox > 0 : pointsoutsidebox == 0; }
 

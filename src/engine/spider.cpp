@@ -453,7 +453,11 @@ double spider(const std::string& operation, const std::string& filter, const cha
     }
     if (k + 4 < taking) {
       const Item& ahead = items[walkorder[k + 4]];
-      if (ahead.line && !ahead.line->points.empty()) __builtin_prefetch(ahead.line->points.data());
+      if (ahead.line && !ahead.line->points.empty()) {
+        const char* p = reinterpret_cast<const char*>(ahead.line->points.data());
+        const std::size_t bytes = ahead.line->points.size() * sizeof(Point3);
+        for (std::size_t at = 0; at < bytes && at < 512; at += 64) __builtin_prefetch(p + at);
+      }
     }
     visit(ps, walkorder[k]);
   }
