@@ -73,7 +73,9 @@ bool save_open(const char* path) {
   }
   targetexisted = stat(target.c_str(), &st) == 0;
   int err = 0;
-  if (targetexisted) {
+  if (*path == '\0') {
+    err = ENOENT;  // as opening "" would fail; a temporary file must not go elsewhere
+  } else if (targetexisted) {
     // Refuse what opening the file itself for writing would refuse.
     if (S_ISDIR(st.st_mode))
       err = EISDIR;

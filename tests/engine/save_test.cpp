@@ -213,7 +213,9 @@ TEST_F(SaveTest, UnopenableTargetsAreReportedAndLeftAlone) {
   struct Case {
     const char* path;
     const char* reason;
-  } cases[] = {{"missing/out.skt", "No such file or directory"}, {"adir", "Is a directory"}};
+  } cases[] = {{"missing/out.skt", "No such file or directory"},
+               {"", "No such file or directory"},
+               {"adir", "Is a directory"}};
   for (const Case& c : cases) {
     Output o = capture([&] { EXPECT_EQ(spider_save(c.path), -1); });
     EXPECT_EQ(o.out, std::string("ERROR: Unable to open \"") + c.path +
