@@ -91,8 +91,12 @@ void sizes_and_layers(benchmark::internal::Benchmark* b) {
   b->ArgNames({"items", "layers"})->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(BM_BareLoop)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("items")->Unit(
-    benchmark::kMicrosecond);
+BENCHMARK(BM_BareLoop)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->ArgName("items")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeleteSelectedNothingSelected)->Apply(sizes_and_layers);
 BENCHMARK(BM_LayerByLayerExaminations)->Apply(sizes_and_layers);
 BENCHMARK(BM_MoveAll)->Apply(sizes_and_layers);

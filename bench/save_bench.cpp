@@ -109,8 +109,11 @@ void BM_PlainWriterFsyncRename(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PlainWriter)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainWriterFsyncRename)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriterFsyncRename)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpiderSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

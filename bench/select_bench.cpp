@@ -52,11 +52,11 @@ double bare_nearest(double mx, double my) {
           return;
         }
         for (std::size_t i = 0; i + 1 < n; ++i)
-          best = std::min(best, find_distance_to_line(mx, my, p[i].x, p[i].y, p[i + 1].x,
-                                                      p[i + 1].y) - hw);
+          best = std::min(
+              best, find_distance_to_line(mx, my, p[i].x, p[i].y, p[i + 1].x, p[i + 1].y) - hw);
         if (ln.closed && n > 1)
-          best = std::min(best, find_distance_to_line(mx, my, p[n - 1].x, p[n - 1].y, p[0].x,
-                                                      p[0].y) - hw);
+          best = std::min(
+              best, find_distance_to_line(mx, my, p[n - 1].x, p[n - 1].y, p[0].x, p[0].y) - hw);
       };
       ring(ln.points);
       for (const Cutout& c : ln.cutouts) ring(c.points);
@@ -164,8 +164,7 @@ void BM_SelectBoxPassSlotsInWalkOrder(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BareNearest)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SelectNearestPass)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(
-    benchmark::kMicrosecond);
+BENCHMARK(BM_SelectNearestPass)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareBox)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectBoxPass)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectBoxPassSlotsInWalkOrder)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -44,7 +44,9 @@ std::string_view clean_text(const std::string& s, std::size_t max) {
   return std::string_view(s.data(), n);
 }
 
-int len(std::string_view v) { return static_cast<int>(v.size()); }
+int len(std::string_view v) {
+  return static_cast<int>(v.size());
+}
 
 void discard_temp() {
   if (out) std::fclose(out);
@@ -152,17 +154,29 @@ void save_point(double x, double y, double z) {
   check(std::fprintf(out, "\t\t\t%f,%f,%f\n", x, y, z));
 }
 
-void save_points_end() { check(std::fputs("\t\t!-points\n", out)); }
-void save_cutouts_begin() { check(std::fputs("\t\t!+cutouts\n", out)); }
-void save_cutout_begin() { check(std::fputs("\t\t\t!+points\n", out)); }
+void save_points_end() {
+  check(std::fputs("\t\t!-points\n", out));
+}
+void save_cutouts_begin() {
+  check(std::fputs("\t\t!+cutouts\n", out));
+}
+void save_cutout_begin() {
+  check(std::fputs("\t\t\t!+points\n", out));
+}
 
 void save_cutout_point(double x, double y, double z) {
   check(std::fprintf(out, "\t\t\t\t%f,%f,%f\n", x, y, z));
 }
 
-void save_cutout_end() { check(std::fputs("\t\t\t!-points\n", out)); }
-void save_cutouts_end() { check(std::fputs("\t\t!-cutouts\n", out)); }
-void save_line_end() { check(std::fputs("\t!-line\n", out)); }
+void save_cutout_end() {
+  check(std::fputs("\t\t\t!-points\n", out));
+}
+void save_cutouts_end() {
+  check(std::fputs("\t\t!-cutouts\n", out));
+}
+void save_line_end() {
+  check(std::fputs("\t!-line\n", out));
+}
 
 void save_arc(const ItemArc& arc, double cx, double cy, double cz) {
   check(std::fprintf(out,
@@ -172,7 +186,9 @@ void save_arc(const ItemArc& arc, double cx, double cy, double cz) {
                      arc.dir > 0 ? 1 : -1, arc.endcaps));
 }
 
-void save_item_end() { check(std::fputs("!-item\n", out)); }
+void save_item_end() {
+  check(std::fputs("!-item\n", out));
+}
 
 bool save_close() {
   if (!out) return false;

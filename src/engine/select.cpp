@@ -48,7 +48,9 @@ double distance_from_sides(double a, double b, double c) {
 }
 
 // The number after `n`, without running past the largest int.
-int next_number(int n) { return n == INT_MAX ? INT_MAX : n + 1; }
+int next_number(int n) {
+  return n == INT_MAX ? INT_MAX : n + 1;
+}
 
 // Clicking an item of a group extends the click to the group, narrowed by the clicked item's
 // subgroup and category, or (with an id) only highlights the group's items with that id.
@@ -75,8 +77,8 @@ void group_rule(int bitmask) {
   const bool selecting = (bitmask & SelectNearest) != 0;
   const bool kidempty = text_of(k.id).empty();
   // Copies: K itself is a member and changes while the array is walked.
-  const std::optional<std::string> kgroup = k.group, kcategory = k.category,
-                                   ksubgroup = k.subgroup, kid = k.id;
+  const std::optional<std::string> kgroup = k.group, kcategory = k.category, ksubgroup = k.subgroup,
+                                   kid = k.id;
   for (Item& j : items) {
     if (!j.active) continue;
     bool member = same_text(j.group, kgroup);
@@ -161,8 +163,7 @@ void extents_reset() {
 void resolve_selection(int bitmask) {
   if (!(bitmask & (SelectNearest | UnSelectNearest | UnselectLastSelected))) return;
   skipselectunselect = false;
-  if (closestitem >= 0 && closestitem < itemscount() &&
-      !text_of(items[closestitem].group).empty())
+  if (closestitem >= 0 && closestitem < itemscount() && !text_of(items[closestitem].group).empty())
     group_rule(bitmask);
   if ((bitmask & SelectNearest) && !skipselectunselect && closestitem >= 0 &&
       closestitem < itemscount())
@@ -176,8 +177,8 @@ void resolve_selection(int bitmask) {
     items[closestitem].selected = 0;
 }
 
-double arc_distance(double mx, double my, double cx, double cy, const ItemArc& arc,
-                    double angle1, double angle2, float angledelta, int dir) {
+double arc_distance(double mx, double my, double cx, double cy, const ItemArc& arc, double angle1,
+                    double angle2, float angledelta, int dir) {
   double beta = angleof(cx, cy, mx, my);
   if (beta < 0) beta += 360;  // angleof gives [-180, 180]
   double a1 = angle1, a2 = angle2;

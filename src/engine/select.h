@@ -43,8 +43,8 @@ inline void hit_candidate(int index, double d) {
 
 // Distance of the pointer (mx, my) to an arc centred at (cx, cy), before taking off half
 // its width: radial inside the sweep, to the nearer end outside it.
-double arc_distance(double mx, double my, double cx, double cy, const ItemArc& arc,
-                    double angle1, double angle2, float angledelta, int dir);
+double arc_distance(double mx, double my, double cx, double cy, const ItemArc& arc, double angle1,
+                    double angle2, float angledelta, int dir);
 
 // Box counting of one item: points, segments (greedy mode only) and arcs at stored positions.
 inline void box_count_point(double x, double y) {
@@ -79,7 +79,9 @@ inline void box_count_segment(double x1, double y1, double x2, double y2) {
   }
 }
 void box_count_arc(double cx, double cy, double radius);
-inline bool box_takes() { return greedyselect ? pointsinsidebox > 0 : pointsoutsidebox == 0; }
+inline bool box_takes() {
+  return greedyselect ? pointsinsidebox > 0 : pointsoutsidebox == 0;
+}
 
 inline void extents_point(double x, double y, double z, double w) {
   if (x - w < globalxmin) globalxmin = x - w;

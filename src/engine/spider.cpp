@@ -134,8 +134,7 @@ int build_walk_order(Filter f) {
   if (f == Filter::SingleItem) {
     if (singleitem < 0 || singleitem >= n) return 0;
     const Item& it = items[singleitem];
-    if (!it.active || it.layer < 0 || it.layer >= MAXLAYERS || !layers[it.layer].defined)
-      return 0;
+    if (!it.active || it.layer < 0 || it.layer >= MAXLAYERS || !layers[it.layer].defined) return 0;
     grow_to(walkorder, 1);
     walkorder[0] = singleitem;
     return 1;
@@ -178,8 +177,7 @@ void settle_box_counters(Filter f, int lastvisited) {
   const int n = itemscount();
   if (lowest < 0 || n == 0) return;  // no slot was examined
   const int lastexamined = f == Filter::SingleItem ? singleitem : n - 1;
-  if (lastvisited >= 0 && lastvisited == lastexamined && items[lastvisited].layer == lowest)
-    return;
+  if (lastvisited >= 0 && lastvisited == lastexamined && items[lastvisited].layer == lowest) return;
   pointsinsidebox = pointsoutsidebox = 0;
 }
 
@@ -204,8 +202,7 @@ void release_cutouts(ItemLine& line) {
 void walk_ring(const Pass& ps, int index, bool displaced, std::vector<Point3>& pts, int ring,
                const LineFlags& lf, const RingHit& rh, const ItemLine& line, DrawColour colour) {
   const int n = static_cast<int>(pts.size());
-  const bool pointsonly =
-      n == 1 || (lf.showpoints && !lf.showlines && !lf.filled && !lf.closed);
+  const bool pointsonly = n == 1 || (lf.showpoints && !lf.showlines && !lf.filled && !lf.closed);
   const bool boxsegments = ps.box && greedyselect && !pointsonly;
   const bool markers = ps.drawing && ring == 0 && line.showpoints;
   const double halfwidth = lf.width / 2;
@@ -371,8 +368,8 @@ void visit(const Pass& ps, int index) {
   const bool highlighted = it.highlighted != 0;
   SavedTexts texts;
   if (ps.saving)
-    texts = {saved_text(it.name),     saved_text(it.group), saved_text(it.subgroup),
-             saved_text(it.category), saved_text(it.net),   saved_text(it.id),
+    texts = {saved_text(it.name),       saved_text(it.group), saved_text(it.subgroup),
+             saved_text(it.category),   saved_text(it.net),   saved_text(it.id),
              saved_text(it.description)};
   if (ps.deleting) {
     release_text(it.name);
@@ -474,11 +471,19 @@ double spider(const std::string& operation, const std::string& filter, const cha
   return (ps.bitmask & FindDistanceToNearest) ? mindist : 0;
 }
 
-bool spider_write_failed() { return writefailed; }
+bool spider_write_failed() {
+  return writefailed;
+}
 
-int spider_draw() { return static_cast<int>(spider("Draw", "All", nullptr)); }
-int spider_draw_selected() { return static_cast<int>(spider("Draw", "Selected", nullptr)); }
-int spider_draw_unselected() { return static_cast<int>(spider("Draw", "UnSelected", nullptr)); }
+int spider_draw() {
+  return static_cast<int>(spider("Draw", "All", nullptr));
+}
+int spider_draw_selected() {
+  return static_cast<int>(spider("Draw", "Selected", nullptr));
+}
+int spider_draw_unselected() {
+  return static_cast<int>(spider("Draw", "UnSelected", nullptr));
+}
 
 int spider_save(const char* path) {
   spider("Save", "All", path);
@@ -490,15 +495,21 @@ int spider_save_selected(const char* path) {
   return writefailed ? -1 : 0;
 }
 
-int spider_new() { return static_cast<int>(spider("Delete", "All", nullptr)); }
-int spider_delete_selected() { return static_cast<int>(spider("Delete", "Selected", nullptr)); }
+int spider_new() {
+  return static_cast<int>(spider("Delete", "All", nullptr));
+}
+int spider_delete_selected() {
+  return static_cast<int>(spider("Delete", "Selected", nullptr));
+}
 
 int spider_print(const char* path, const std::string& filter) {
   spider("Print", filter, path);
   return writefailed ? -1 : 0;
 }
 
-void spider_find_extents() { spider("FindExtents", "All", nullptr); }
+void spider_find_extents() {
+  spider("FindExtents", "All", nullptr);
+}
 
 int spider_select_item_nearest(double x, double y, double z) {
   GlobalDoubles_MX1 = x, GlobalDoubles_MY1 = y, GlobalDoubles_MZ1 = z;

@@ -16,11 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string layer_block(int id, const std::string& name, int r, int g, int b, int a,
-                        int locked = 0, int visible = 1) {
-  return "!+layer\n\tid=" + std::to_string(id) + "\n\tname=" + name + "\n\tcolor=" +
-         std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + "," +
-         std::to_string(a) + "\n\tlocked=" + std::to_string(locked) +
+std::string layer_block(int id, const std::string& name, int r, int g, int b, int a, int locked = 0,
+                        int visible = 1) {
+  return "!+layer\n\tid=" + std::to_string(id) + "\n\tname=" + name +
+         "\n\tcolor=" + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) +
+         "," + std::to_string(a) + "\n\tlocked=" + std::to_string(locked) +
          "\n\tvisible=" + std::to_string(visible) + "\n!-layer\n";
 }
 
@@ -43,9 +43,8 @@ class SaveTest : public PassTest {
   }
 
   std::string saved(bool selected = false) {
-    Output o = capture([&] {
-      EXPECT_EQ(selected ? spider_save_selected("out.skt") : spider_save("out.skt"), 0);
-    });
+    Output o = capture(
+        [&] { EXPECT_EQ(selected ? spider_save_selected("out.skt") : spider_save("out.skt"), 0); });
     EXPECT_EQ(o.out, "");
     EXPECT_FALSE(spider_write_failed());
     return read_file("out.skt");
@@ -55,9 +54,9 @@ class SaveTest : public PassTest {
 TEST_F(SaveTest, LinesOfEveryRecordExactly) {
   only_layer_3();
   layers[200] = Layer{1, "Top", 1, 2, 3, 4, 1, 0};
-  int a = line(3, {{0, 0, 0}, {1.5, -2, 0.25}},
-               {.width = 0.1, .closed = true, .filled = true, .showlines = false,
-                .showpoints = true});
+  int a =
+      line(3, {{0, 0, 0}, {1.5, -2, 0.25}},
+           {.width = 0.1, .closed = true, .filled = true, .showlines = false, .showpoints = true});
   items[a].name = "part";
   items[a].group = "G1";
   items[a].subgroup = "s";
@@ -97,17 +96,17 @@ TEST_F(SaveTest, LinesOfEveryRecordExactly) {
 
 TEST_F(SaveTest, LeavesOutWhatHasNoGeometryOrNoDefinedLayer) {
   only_layer_3();
-  add_item(3);                             // neither line nor arc
-  line(3, {});                             // a line without points
-  int c = line(3, {});                     // ... even with a cutout that has points
+  add_item(3);          // neither line nor arc
+  line(3, {});          // a line without points
+  int c = line(3, {});  // ... even with a cutout that has points
   add_cutout(c, {{1, 1, 0}});
-  line(100, {{1, 1, 1}});                  // undefined layer
-  line(300, {{1, 1, 1}});                  // no such layer
+  line(100, {{1, 1, 1}});  // undefined layer
+  line(300, {{1, 1, 1}});  // no such layer
   line(-1, {{1, 1, 1}});
   int off = line(3, {{1, 1, 1}});
-  items[off].active = 0;                   // a free slot
+  items[off].active = 0;  // a free slot
   int kept = line(3, {{2, 2, 2}});
-  add_cutout(kept, {});                    // only empty cutouts: no cutout section at all
+  add_cutout(kept, {});  // only empty cutouts: no cutout section at all
 
   EXPECT_EQ(saved(), layer_block(3, "Red", 255, 0, 0, 127) + item_head(3) +
                          "\t!+line\n\t\tshowpoints=0\n\t\tshowlines=1\n\t\tclosed=0\n"
@@ -172,14 +171,13 @@ TEST_F(SaveTest, WorkedExampleRoundTrip) {
   ASSERT_FALSE(example.empty());
   reset_layers();
   load_default_layers();
-  Output load = capture([] {
-    loadcadfile((std::string(SKETRA_TEST_DATA) + "/worked_example.skt").c_str());
-  });
+  Output load =
+      capture([] { loadcadfile((std::string(SKETRA_TEST_DATA) + "/worked_example.skt").c_str()); });
   EXPECT_EQ(load.err, "");
   struct Builtin {
     const char* name;
     int r, g, b;
-  } builtin[] = {{"White", 255, 255, 255}, {"Grey", 127, 127, 127}, {"Black", 0, 0, 0},
+  } builtin[] = {{"White", 255, 255, 255}, {"Grey", 127, 127, 127},  {"Black", 0, 0, 0},
                  {"Red", 255, 0, 0},       {"Orange", 255, 128, 0},  {"Yellow", 255, 255, 0},
                  {"Green", 0, 255, 0},     {"Cyan", 0, 255, 255},    {"Blue", 0, 0, 255},
                  {"Violet", 127, 0, 255},  {"Magenta", 255, 0, 255}, {"Red2", 127, 0, 0},

@@ -18,13 +18,13 @@ TEST(DistanceToLine, SegmentRules) {
   struct Case {
     double px, py, x1, y1, x2, y2, expected;
   } cases[] = {
-      {1, 1, 0, 0, 2, 0, 1},                 // foot of the perpendicular on the segment
-      {3, 0, 0, 0, 2, 0, 1},                 // beyond B on the line
-      {-1, 1, 0, 0, 2, 0, std::sqrt(2.0)},   // beyond A
-      {5, 4, 1, 1, 1, 1, 5},                 // a segment without length
-      {0, 0, 0, 0, 2, 0, 0},                 // on an end point
-      {1, 0, 0, 0, 2, 0, 0},                 // on the segment
-      {0.3, 0.9, 0.2, 0.6, 0.4, 1.2, 0},     // on a slanted segment, despite rounding
+      {1, 1, 0, 0, 2, 0, 1},                // foot of the perpendicular on the segment
+      {3, 0, 0, 0, 2, 0, 1},                // beyond B on the line
+      {-1, 1, 0, 0, 2, 0, std::sqrt(2.0)},  // beyond A
+      {5, 4, 1, 1, 1, 1, 5},                // a segment without length
+      {0, 0, 0, 0, 2, 0, 0},                // on an end point
+      {1, 0, 0, 0, 2, 0, 0},                // on the segment
+      {0.3, 0.9, 0.2, 0.6, 0.4, 1.2, 0},    // on a slanted segment, despite rounding
       {0.35, 1.05, 0.1, 0.3, 0.6, 1.8, 0},
       {2, 3, 0, 0, 4, 4, std::sqrt(0.5)},
   };
@@ -53,18 +53,18 @@ TEST_F(SelectTest, ArcSweepDecidesBetweenRadialAndEndDistance) {
     int dir;
     double width, mx, my, expected;
   } cases[] = {
-      {0, 90, 1, 0, r45, r45, 1},                            // inside the quarter
-      {0, 90, 1, 0, 0, -2, std::sqrt(5.0)},                  // outside: nearer end (1, 0)
-      {0, 90, -1, 0, 0, -2, 1},                              // the other three quarters
-      {0, 90, -1, 0, r45, r45, std::hypot(r45, r45 - 1)},    // ... which leave this one out
-      {350, 10, 1, 0, 0, 2, 1},                              // through north
+      {0, 90, 1, 0, r45, r45, 1},                          // inside the quarter
+      {0, 90, 1, 0, 0, -2, std::sqrt(5.0)},                // outside: nearer end (1, 0)
+      {0, 90, -1, 0, 0, -2, 1},                            // the other three quarters
+      {0, 90, -1, 0, r45, r45, std::hypot(r45, r45 - 1)},  // ... which leave this one out
+      {350, 10, 1, 0, 0, 2, 1},                            // through north
       {350, 10, 1, 0, 0, -2, std::hypot(std::sin(10 * M_PI / 180), 2 + std::cos(10 * M_PI / 180))},
       {350, 10, -1, 0, 0, -2, 1},
-      {0, 360, 1, 0, 0, -3, 2},                              // a full circle either way
+      {0, 360, 1, 0, 0, -3, 2},  // a full circle either way
       {0, 360, -1, 0, -3, 0, 2},
-      {-90, 450, 1, 0, 0, 2, 1},                             // 270 to 90 clockwise
+      {-90, 450, 1, 0, 0, 2, 1},  // 270 to 90 clockwise
       {-90, 450, 1, 0, 0.5, -2, std::hypot(0.5 - 1, 2)},
-      {0, 90, 1, 0.4, 0, 1, -0.2},                           // inside the stroke
+      {0, 90, 1, 0.4, 0, 1, -0.2},  // inside the stroke
   };
   for (const Case& c : cases) {
     reset_items();
@@ -81,15 +81,27 @@ TEST_F(SelectTest, LineDistanceRules) {
     bool borderonfilled;
     double mx, my, expected;
   } cases[] = {
-      {"points only measure to the points", {.showlines = false, .showpoints = true}, false,
-       1, 0.5, std::sqrt(1.25)},
+      {"points only measure to the points",
+       {.showlines = false, .showpoints = true},
+       false,
+       1,
+       0.5,
+       std::sqrt(1.25)},
       {"open ring has no closing segment", {}, false, -0.5, 1, std::sqrt(1.25)},
       {"closed ring", {.closed = true}, false, -0.5, 1, 0.5},
       {"width is taken off", {.width = 0.4, .closed = true}, false, -0.5, 1, 0.3},
       {"filled without border counts from its edge",
-       {.width = 0.4, .closed = true, .filled = true, .showlines = false}, false, -0.5, 1, 0.5},
-      {"... unless borders are on", {.width = 0.4, .closed = true, .filled = true,
-                                     .showlines = false}, true, -0.5, 1, 0.3},
+       {.width = 0.4, .closed = true, .filled = true, .showlines = false},
+       false,
+       -0.5,
+       1,
+       0.5},
+      {"... unless borders are on",
+       {.width = 0.4, .closed = true, .filled = true, .showlines = false},
+       true,
+       -0.5,
+       1,
+       0.3},
       {"inside a wide stroke", {.width = 1, .closed = true}, false, 0.1, 1, -0.4},
   };
   for (const Case& c : cases) {
@@ -136,7 +148,7 @@ TEST_F(SelectTest, TiesGoToTheHigherLayerThenTheLowerIndex) {
   EXPECT_EQ(mindist, 1);
   // A negative distance inside a wide stroke beats an edge that merely touches.
   reset_items();
-  line(7, {{0, 0, 0}, {2, 0, 0}}, {.width = 0.2});   // edge at y = 0.1
+  line(7, {{0, 0, 0}, {2, 0, 0}}, {.width = 0.2});    // edge at y = 0.1
   line(3, {{0, 0.1, 0}, {2, 0.1, 0}}, {.width = 1});  // centre line through the pointer
   nearest(1, 0.1);
   EXPECT_EQ(closestitem, 1);

@@ -78,10 +78,14 @@ TEST_F(PassTest, FilterTextsChooseTheItems) {
     const char* filter;
     bool a, b, c;
   } cases[] = {
-      {"Selected", true, false, false},      {"UnSelected", false, true, true},
-      {"SingleItem", false, true, false},    {"SingleItemsOnly", false, true, false},
-      {"AllButSingleItem", true, false, true}, {"All", true, true, true},
-      {"Displayed", true, true, true},       {"selected", true, true, true},
+      {"Selected", true, false, false},
+      {"UnSelected", false, true, true},
+      {"SingleItem", false, true, false},
+      {"SingleItemsOnly", false, true, false},
+      {"AllButSingleItem", true, false, true},
+      {"All", true, true, true},
+      {"Displayed", true, true, true},
+      {"selected", true, true, true},
       {"", true, true, true},
   };
   for (const Case& k : cases) {
