@@ -72,38 +72,43 @@ constexpr ByteClasses kBytes;
 std::string_view clean_cad_line(std::string_view piece, char* out, CadLineShape* shape) {
   const unsigned char* in = reinterpret_cast<const unsigned char*>(piece.data());
   std::size_t size = piece.size();
-  std::size_t i = 0;
+  std::size_t start = 0;
   // Leading blanks and TABs never reach the result.
-  while (i < size && (in[i] == ' ' || in[i] == '\t')) ++i;
-  std::size_t n = 0;
+  while (start < size && (in[start] == ' ' || in[start] == '\t')) ++start;
+  // Find where the line ends, noting TABs, the first "=" and the commas on the way; the
+  // kept bytes are then copied in one go.
+  std::size_t i = start;
   std::size_t eq = std::string_view::npos, lastcomma = 0;
   int commas = 0;
+  bool tabs = false;
   for (; i < size; ++i) {
     unsigned char cls = kBytes.c[in[i]];
-    if (cls == 0) {
-      out[n++] = static_cast<char>(in[i]);
-    } else if (cls == 1) {
-      out[n++] = ' ';
+    if (cls == 0) continue;
+    if (cls == 2) break;
+    if (cls == 1) {
+      tabs = true;
     } else if (cls == 3) {
       if (eq == std::string_view::npos) {
-        eq = n;
+        eq = i - start;
         commas = 0;  // the value list starts after the first "="
       }
-      out[n++] = '=';
-    } else if (cls == 4) {
-      ++commas;
-      lastcomma = n;
-      out[n++] = ',';
     } else {
-      break;
+      ++commas;
+      lastcomma = i - start;
     }
   }
+  std::size_t n = i - start;
+  std::memcpy(out, in + start, n);
+  if (tabs)
+    for (std::size_t k = 0; k < n; ++k)
+      if (out[k] == '\t') out[k] = ' ';
   while (n > 0 && out[n - 1] == ' ') --n;
   out[n] = '\0';
   if (shape) {
+    if (eq != std::string_view::npos && eq >= n) eq = std::string_view::npos;
     shape->eq = eq;
-    std::size_t start = eq == std::string_view::npos ? 0 : eq + 1;
-    if (start >= n)
+    std::size_t liststart = eq == std::string_view::npos ? 0 : eq + 1;
+    if (liststart >= n)
       shape->values = 0;
     else if (commas == 0)
       shape->values = 1;
@@ -182,8 +187,9 @@ int read_values(std::string_view s, double* out, int max) {
   int n = 0;
   std::size_t p = 0;
   while (p < s.size() && n < max) {
-    out[n++] = read_real_prefix(s.substr(p));
-    std::size_t comma = s.find(',', p);
+    std::size_t used = 0;
+    out[n++] = read_real_prefix(s.substr(p), &used);
+    std::size_t comma = s.find(',', p + used);  // a number never holds a comma
     if (comma == std::string_view::npos) break;
     p = comma + 1;
   }

@@ -67,6 +67,7 @@ class Loader {
   bool color(std::string_view ln, int& r, int& g, int& b, int& a);
   void set_item_layer(int value);
   void path_changed();
+  const std::string& pathstr();
   bool three_values(std::string_view ln, Point3& p);
   std::string_view list_text(std::string_view ln) const {
     return eq_ == std::string_view::npos ? ln : ln.substr(eq_ + 1);
@@ -77,7 +78,7 @@ class Loader {
   int linenum_ = 0;
   std::array<std::string, MAXPATHDEPTH> sections_{};
   int curpath_ = 0;
-  std::string pathstr_ = "/";
+  std::string pathstr_;
   Where where_ = Where::top;
   std::string_view key_, val_;
   std::size_t eq_ = std::string_view::npos;
@@ -149,7 +150,7 @@ void Loader::line(std::string_view ln, const CadLineShape& shape) {
                   ln.data(), sections_[curpath_].c_str(), linenum_);
     } else if (!closing) {
       std::printf("ERROR: Unknown stuff \"%s\" in item \"%s\" on line %d.\n", ln.data(),
-                  pathstr_.c_str(), linenum_);
+                  pathstr().c_str(), linenum_);
     }
   }
 
@@ -167,13 +168,18 @@ void Loader::line(std::string_view ln, const CadLineShape& shape) {
   }
 }
 
-// Rebuilds the path text and works out which rules apply to the next lines.
-void Loader::path_changed() {
+// The path as text, "/" and every open section's name followed by "/"; only messages use it.
+const std::string& Loader::pathstr() {
   pathstr_ = "/";
   for (int i = 1; i <= curpath_; ++i) {
     pathstr_ += sections_[i];
     pathstr_ += '/';
   }
+  return pathstr_;
+}
+
+// Works out which rules apply to the lines of the section now innermost.
+void Loader::path_changed() {
   const auto& s = sections_;
   where_ = Where::other;
   if (curpath_ == 0) {
