@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -282,10 +283,27 @@ void make_targets() {
   }
 }
 
-enum Who { Engine, Bare };
-const char* const who_names[] = {"engine", "bare_loop"};
+double ms_since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
 
-void BM_Redraw(benchmark::State& state, Drawing d, View v, bool display, Who who) {
+// One redraw into `target`, timed until the target holds the picture.
+double timed_redraw(ALLEGRO_BITMAP* target, bool engine) {
+  auto t0 = std::chrono::steady_clock::now();
+  al_clear_to_color(al_map_rgb(64, 64, 64));
+  if (engine)
+    spider_draw();
+  else
+    bare_draw();
+  // Reading a pixel waits until the display's drawing has finished.
+  benchmark::DoNotOptimize(al_get_pixel(target, 0, 0));
+  return ms_since(t0);
+}
+
+// Each iteration redraws with the engine and with the bare loop, in alternating order, so that
+// both see the same machine: it is shared and noisy, and interference only ever adds time.
+// The reported time is the engine's; the counters give both fastest redraws and their ratio.
+void BM_Redraw(benchmark::State& state, Drawing d, View v, bool display) {
   ALLEGRO_BITMAP* target = display ? display_target : memory_target;
   if (!target) {
     state.SkipWithError("no display");
@@ -293,39 +311,41 @@ void BM_Redraw(benchmark::State& state, Drawing d, View v, bool display, Who who
   }
   load(d);
   set_view(v);
-  if (who == Bare) build_shapes();
+  build_shapes();
   al_set_target_bitmap(target);
-  auto redraw = [&] {
-    al_clear_to_color(al_map_rgb(64, 64, 64));
-    if (who == Engine)
-      spider_draw();
-    else
-      bare_draw();
-    // Reading a pixel waits until the display's drawing has finished.
-    benchmark::DoNotOptimize(al_get_pixel(target, 0, 0));
-  };
-  // Untimed redraws first, the same for both: the first ones after a load run slower (caches,
-  // the display driver's threads), and the vertex buffers reach their size.
-  for (int i = 0; i < 2; ++i) redraw();
-  for (auto _ : state) redraw();
+  // Untimed redraws first: the first ones after a load run slower (caches, the display
+  // driver's threads), and the vertex buffers reach their size.
+  timed_redraw(target, true);
+  timed_redraw(target, false);
+  std::vector<double> engine, bare;
+  for (auto _ : state) {
+    const bool engine_first = engine.size() % 2 == 0;
+    double first = timed_redraw(target, engine_first);
+    double second = timed_redraw(target, !engine_first);
+    engine.push_back(engine_first ? first : second);
+    bare.push_back(engine_first ? second : first);
+    state.SetIterationTime(engine.back() / 1000);
+  }
+  std::sort(engine.begin(), engine.end());
+  std::sort(bare.begin(), bare.end());
+  state.counters["engine_min_ms"] = engine.front();
+  state.counters["bare_min_ms"] = bare.front();
+  state.counters["ratio_min"] = engine.front() / bare.front();
+  state.counters["ratio_median"] = engine[engine.size() / 2] / bare[bare.size() / 2];
   state.counters["items"] = static_cast<double>(items.size());
   state.counters["points"] = static_cast<double>(points_in_drawing());
-  if (who == Engine) {
-    // Vertices that reach the primitives per redraw, after the pixel rule.
-    long long kept = 0;
-    for (const Item& it : items)
-      if (it.active && it.line && it.line->pointscount() > 0) {
-        vertices_begin(*it.line);
-        for (const Point3& p : it.line->points) vertex_add(p.x, p.y);
-        kept += vertex_counts[0];
-      }
-    state.counters["main_ring_vertices_drawn"] = static_cast<double>(kept);
-  }
+  // Vertices of the main rings that reach the primitives per redraw, after the pixel rule.
+  long long kept = 0;
+  for (const Item& it : items)
+    if (it.active && it.line && it.line->pointscount() > 0) {
+      vertices_begin(*it.line);
+      for (const Point3& p : it.line->points) vertex_add(p.x, p.y);
+      kept += vertex_counts[0];
+    }
+  state.counters["main_ring_vertices_drawn"] = static_cast<double>(kept);
   shapes.clear();
 }
 
-// Each redraw is timed on its own and the fastest of the repetitions is the figure that
-// counts: the machine is shared and noisy, and interference only ever adds time.
 // The engine's own share of a redraw: the same walk with its per-point hooks and vertex lists,
 // but no drawing.
 void BM_WalkOnly(benchmark::State& state, Drawing d) {
@@ -334,33 +354,29 @@ void BM_WalkOnly(benchmark::State& state, Drawing d) {
   for (auto _ : state) spider("FindExtents", "All", nullptr);
 }
 
-void register_all(int repetitions) {
-  for (Drawing d : {Items10k, Items100k, Points1M})
+void register_all(int iterations) {
+  for (Drawing d : {Items10k, Items100k, Points1M}) {
     for (View v : {Fit, ZoomedOut})
-      for (bool display : {false, true})
-        for (Who who : {Engine, Bare}) {
-          std::string name = std::string("Redraw/") + drawing_names[d] + "/" + view_names[v] +
-                             (display ? "/display/" : "/memory/") + who_names[who];
-          benchmark::RegisterBenchmark(name.c_str(), BM_Redraw, d, v, display, who)
-              ->Unit(benchmark::kMillisecond)
-              ->Iterations(1)
-              ->Repetitions(repetitions)
-              ->ComputeStatistics("min", [](const std::vector<double>& v) {
-                return *std::min_element(v.begin(), v.end());
-              });
-        }
-  for (Drawing d : {Items10k, Items100k, Points1M})
+      for (bool display : {false, true}) {
+        std::string name = std::string("Redraw/") + drawing_names[d] + "/" + view_names[v] +
+                           (display ? "/display" : "/memory");
+        benchmark::RegisterBenchmark(name.c_str(), BM_Redraw, d, v, display)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(iterations);
+      }
     benchmark::RegisterBenchmark((std::string("Walk/") + drawing_names[d] + "/no_drawing").c_str(),
                                  BM_WalkOnly, d)
         ->Unit(benchmark::kMillisecond);
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   make_targets();
-  const char* reps = getenv("REDRAW_REPETITIONS");
-  register_all(reps ? std::max(1, atoi(reps)) : 5);
+  const char* n = getenv("REDRAW_ITERATIONS");  // redraw pairs per benchmark
+  register_all(n ? std::max(1, atoi(n)) : 7);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
