@@ -202,7 +202,9 @@ void build_shapes() {
   }
 }
 
-float px_width(double w) { return std::max(static_cast<float>(xscale * w * xscreendpi), 1.0f); }
+float px_width(double w) {
+  return std::max(static_cast<float>(xscale * w * xscreendpi), 1.0f);
+}
 
 void bare_draw() {
   for (const Shape& s : shapes) {
@@ -258,8 +260,8 @@ void bare_draw() {
       }
     } else {
       al_draw_polyline(bare_vertices.data(), 2 * sizeof(float), n, ALLEGRO_LINE_JOIN_ROUND,
-                       line.endcaps ? ALLEGRO_LINE_CAP_ROUND : ALLEGRO_LINE_CAP_NONE, s.colour,
-                       lw, 5.0f);
+                       line.endcaps ? ALLEGRO_LINE_CAP_ROUND : ALLEGRO_LINE_CAP_NONE, s.colour, lw,
+                       5.0f);
     }
   }
 }

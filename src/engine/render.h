@@ -23,7 +23,7 @@ struct ArcView {
   int dir;                // +1 or -1
 };
 
-extern std::vector<float> vertices;    // screen x, y pairs of the current item's rings
+extern std::vector<float> vertices;     // screen x, y pairs of the current item's rings
 extern std::vector<int> vertex_counts;  // vertices per ring, then a 0 entry
 extern int next_vertex, next_vertex_count;
 extern float minwidth;  // thinnest stroke in pixels

@@ -24,14 +24,10 @@ TEST(E2eRender, DrawingFromTheCommandLine) {
     const char* what;
   } probes[] = {
       // One inch is 100 px; world (0, 0) is window (0, 480).
-      {120, 280, green, "the filled square"},
-      {280, 200, green, "the filled square"},
-      {200, 280, grey, "the hole in it"},
-      {450, 380, white, "the selected line"},
-      {450, 100, blue, "the top of the circle"},
-      {370, 180, blue, "the left of the circle"},
-      {450, 180, grey, "the middle of the circle"},
-      {600, 300, grey, "the background"},
+      {120, 280, green, "the filled square"},       {280, 200, green, "the filled square"},
+      {200, 280, grey, "the hole in it"},           {450, 380, white, "the selected line"},
+      {450, 100, blue, "the top of the circle"},    {370, 180, blue, "the left of the circle"},
+      {450, 180, grey, "the middle of the circle"}, {600, 300, grey, "the background"},
   };
   for (const Probe& p : probes)
     EXPECT_EQ(app.pixel(p.x, p.y), p.expected)

@@ -28,7 +28,6 @@ struct Rgba {
 
 constexpr int kSize = 200;  // bitmap side; world 0..2 inches at zoom 1
 
-
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,8 +53,8 @@ class RenderTest : public ::testing::Test {
   }
 
   // An item with a line through `ring` (world inches), quietly: AddItem reports on stdout.
-  int add_line(int layer, const Ring& ring, double width, int showpoints, int showlines,
-               int closed, int filled, char endcaps, const std::vector<Ring>& holes = {}) {
+  int add_line(int layer, const Ring& ring, double width, int showpoints, int showlines, int closed,
+               int filled, char endcaps, const std::vector<Ring>& holes = {}) {
     int index = -1;
     test::capture([&] {
       index = AddItem(layer, 0, 10, 20, 30, 255, 0);
@@ -92,12 +91,12 @@ class RenderTest : public ::testing::Test {
   ALLEGRO_BITMAP* bitmap_ = nullptr;
 };
 
-#define EXPECT_RGB(p, R, G, B)                                                     \
-  do {                                                                             \
-    Rgba q_ = (p);                                                                 \
-    EXPECT_NEAR(q_.r, R, 3);                                                       \
-    EXPECT_NEAR(q_.g, G, 3);                                                       \
-    EXPECT_NEAR(q_.b, B, 3);                                                       \
+#define EXPECT_RGB(p, R, G, B) \
+  do {                         \
+    Rgba q_ = (p);             \
+    EXPECT_NEAR(q_.r, R, 3);   \
+    EXPECT_NEAR(q_.g, G, 3);   \
+    EXPECT_NEAR(q_.b, B, 3);   \
   } while (0)
 
 // A thick horizontal bar across the middle of the bitmap, on layer 3 (red).
@@ -185,8 +184,8 @@ TEST_F(RenderTest, HoleShowsBackgroundForEitherWinding) {
       spider_draw();
       EXPECT_RGB(at(0.45, 1.0), 0, 255, 0);  // the ring around the hole
       EXPECT_RGB(at(1.0, 0.45), 0, 255, 0);
-      EXPECT_RGB(at(1.0, 1.0), 0, 0, 0);      // the hole
-      EXPECT_RGB(at(1.9, 1.9), 0, 0, 0);      // outside
+      EXPECT_RGB(at(1.0, 1.0), 0, 0, 0);  // the hole
+      EXPECT_RGB(at(1.9, 1.9), 0, 0, 0);  // outside
     }
   }
 }
@@ -231,7 +230,7 @@ TEST_F(RenderTest, StrokeThinnerThanAPixelIsDrawnOnePixelWide) {
   add_arc(0, screen2realx(100.5), screen2realy(100.5), 50.25 / 100, 0, 360, 1, 0.001, 0);
   items[0].selected = items[1].selected = 1;  // opaque white
   spider_draw();
-  EXPECT_RGB(pixel(40, 100), 255, 255, 255);   // the line
+  EXPECT_RGB(pixel(40, 100), 255, 255, 255);  // the line
   EXPECT_RGB(pixel(40, 99), 0, 0, 0);
   EXPECT_RGB(pixel(40, 101), 0, 0, 0);
   EXPECT_RGB(pixel(100, 50), 255, 255, 255);   // the top of the circle
@@ -248,12 +247,12 @@ TEST_F(RenderTest, EndCapsRoundOpenLinesAndArcs) {
     add_arc(0, 1.0, 0.8, 0.6, 0, 90, 1, 0.2, endcaps);
     for (Item& it : items) it.selected = 1;
     spider_draw();
-    EXPECT_RGB(at(0.5, 1.7), 255, 255, 255);      // the segment itself
+    EXPECT_RGB(at(0.5, 1.7), 255, 255, 255);         // the segment itself
     EXPECT_EQ(at(0.14, 1.7).r > 128, endcaps == 1);  // beyond the polyline's start
     EXPECT_RGB(at(1.0 + 0.6 * std::sin(0.7), 0.8 + 0.6 * std::cos(0.7)), 255, 255, 255);
     EXPECT_EQ(at(0.94, 1.4).r > 128, endcaps == 1);  // west of the start, at north
     EXPECT_EQ(at(1.6, 0.74).r > 128, endcaps == 1);  // south of the end, at east
-    EXPECT_RGB(at(1.06, 1.4), 255, 255, 255);       // inside the arc just after its start
+    EXPECT_RGB(at(1.06, 1.4), 255, 255, 255);        // inside the arc just after its start
   }
 }
 
@@ -276,7 +275,7 @@ TEST_F(RenderTest, ArcAnglesAreNormalisedAndSweepFollowsDirection) {
     float delta;
     std::vector<double> covered, uncovered;  // bearings probed on the arc's centre line
   } cases[] = {
-      {350, 10, 1, 350, 10, 20, {0}, {90, 180, 270}},   // clockwise through north
+      {350, 10, 1, 350, 10, 20, {0}, {90, 180, 270}},  // clockwise through north
       {350, 10, -1, 350, 10, -340, {90, 180, 270}, {0}},
       {0, 360, 1, 0, 360, 360, {0, 90, 180, 270}, {}},  // full circles both ways
       {0, 360, -1, 0, 360, 360, {0, 90, 180, 270}, {}},
@@ -360,12 +359,16 @@ TEST(WindingTest, MainRingCounterClockwiseAndHolesClockwiseOnScreen) {
        {0, 10, 10, 10, 10, 0, 0, 0, 2, 8, 8, 8, 8, 2, 2, 2},
        {4, 4, 0},
        {0, 10, 10, 10, 10, 0, 0, 0, 2, 2, 8, 2, 8, 8, 2, 8}},
-      {"clockwise hole stays", {0, 10, 10, 10, 10, 0, 0, 0, 2, 2, 8, 2, 8, 8, 2, 8}, {4, 4, 0},
+      {"clockwise hole stays",
+       {0, 10, 10, 10, 10, 0, 0, 0, 2, 2, 8, 2, 8, 8, 2, 8},
+       {4, 4, 0},
        {0, 10, 10, 10, 10, 0, 0, 0, 2, 2, 8, 2, 8, 8, 2, 8}},
       {"odd count keeps its middle vertex", {0, 0, 10, 0, 5, 10}, {3, 0}, {5, 10, 10, 0, 0, 0}},
       {"zero area stays", {0, 0, 5, 5, 10, 10}, {3, 0}, {0, 0, 5, 5, 10, 10}},
       {"one and two vertices stay", {3, 4, 1, 1, 2, 2}, {1, 2, 0}, {3, 4, 1, 1, 2, 2}},
-      {"only rings before the 0 entry", {0, 0, 10, 0, 10, 10, 0, 10, 9, 9}, {4, 0, 1},
+      {"only rings before the 0 entry",
+       {0, 0, 10, 0, 10, 10, 0, 10, 9, 9},
+       {4, 0, 1},
        {0, 10, 10, 10, 10, 0, 0, 0, 9, 9}},
   };
   for (Case& c : cases) {
@@ -477,8 +480,8 @@ TEST_F(RenderTest, RingsCollapsedToOneOrTwoVerticesDrawWithoutFault) {
       {0.005, -19, -20, 1, 0, {2, 2, 1}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("scale " + std::to_string(c.scale) + " showlines " +
-                 std::to_string(c.showlines) + " closed " + std::to_string(c.closed));
+    SCOPED_TRACE("scale " + std::to_string(c.scale) + " showlines " + std::to_string(c.showlines) +
+                 " closed " + std::to_string(c.closed));
     reset_items();
     xscale = yscale = c.scale;
     xoffset = c.xoff;
@@ -493,7 +496,7 @@ TEST_F(RenderTest, RingsCollapsedToOneOrTwoVerticesDrawWithoutFault) {
     // The stroke or the dot is there.
     if (c.visible)
       EXPECT_RGB(pixel(static_cast<int>(vertices[0]), static_cast<int>(vertices[1])), 255, 255,
-               255);
+                 255);
   }
 }
 

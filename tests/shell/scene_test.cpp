@@ -86,15 +86,15 @@ TEST_F(SceneTest, EmptyDrawingShowsGreyAndTheOriginMarker) {
 
   EXPECT_EQ(pixel(150, 50), kGrey);
   EXPECT_EQ(pixel(10, 10), kGrey);
-  EXPECT_EQ(pixel(50, 100), kWhite);  // y axis
-  EXPECT_EQ(pixel(50, 155), kWhite);  // its overshoot behind the origin
-  EXPECT_EQ(pixel(50, 165), kGrey);   // but only a tenth of an inch
-  EXPECT_EQ(pixel(50, 45), kGrey);    // one inch long
+  EXPECT_EQ(pixel(50, 100), kWhite);   // y axis
+  EXPECT_EQ(pixel(50, 155), kWhite);   // its overshoot behind the origin
+  EXPECT_EQ(pixel(50, 165), kGrey);    // but only a tenth of an inch
+  EXPECT_EQ(pixel(50, 45), kGrey);     // one inch long
   EXPECT_EQ(pixel(100, 149), kWhite);  // x axis
   EXPECT_EQ(pixel(45, 149), kWhite);
   EXPECT_EQ(pixel(155, 149), kGrey);
-  EXPECT_EQ(pixel(45, 54), kWhite);   // half arrowhead at the tip of y: down to the left
-  EXPECT_EQ(pixel(55, 54), kGrey);    // none on the right
+  EXPECT_EQ(pixel(45, 54), kWhite);    // half arrowhead at the tip of y: down to the left
+  EXPECT_EQ(pixel(55, 54), kGrey);     // none on the right
   EXPECT_EQ(pixel(145, 154), kWhite);  // half arrowhead at the tip of x: down to the left
   EXPECT_EQ(pixel(145, 144), kGrey);
 }
@@ -104,7 +104,7 @@ TEST_F(SceneTest, MarkerScalesWithTheZoom) {
   xscale = yscale = 2;
   drawscene(scene_);
   EXPECT_EQ(pixel(50, 100), kWhite);
-  EXPECT_EQ(pixel(50, 40), kWhite);   // 0.55 inch up: inside the longer axis
+  EXPECT_EQ(pixel(50, 40), kWhite);  // 0.55 inch up: inside the longer axis
   EXPECT_EQ(pixel(150, 149), kWhite);
   EXPECT_EQ(pixel(195, 149), kWhite);  // 0.98 inch along x
 }
@@ -120,8 +120,8 @@ TEST_F(SceneTest, SceneLeavesOutTheEditedItemAndTheDraggedSelection) {
     char dragging;
     Rgb at_red, at_green, at_blue;
   } cases[] = {
-      {-1, 0, kRed, kGreen, kWhite},  // everything; the selection in white
-      {-1, 1, kRed, kGreen, kGrey},   // the selection follows the pointer in the overlay
+      {-1, 0, kRed, kGreen, kWhite},    // everything; the selection in white
+      {-1, 1, kRed, kGreen, kGrey},     // the selection follows the pointer in the overlay
       {red, 0, kGrey, kGreen, kWhite},  // the tool's item is drawn by the overlay
       {green, 1, kRed, kGrey, kWhite},  // a tool's item wins over the drag flag
   };
