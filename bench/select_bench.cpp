@@ -104,18 +104,26 @@ int bare_box() {
       if (p.y != q.y) {
         const Point3& lo = p.y < q.y ? p : q;
         const Point3& hi = p.y < q.y ? q : p;
-        double x = xofy(lo.x, lo.y, hi.x, hi.y, t);
-        if (l <= x && x <= r && lo.y <= t && t <= hi.y) ++in;
-        x = xofy(lo.x, lo.y, hi.x, hi.y, b);
-        if (l <= x && x <= r && lo.y <= b && b <= hi.y) ++in;
+        if (lo.y <= t && t <= hi.y) {
+          double x = xofy(lo.x, lo.y, hi.x, hi.y, t);
+          if (l <= x && x <= r) ++in;
+        }
+        if (lo.y <= b && b <= hi.y) {
+          double x = xofy(lo.x, lo.y, hi.x, hi.y, b);
+          if (l <= x && x <= r) ++in;
+        }
       }
       if (p.x != q.x) {
         const Point3& lo = p.x < q.x ? p : q;
         const Point3& hi = p.x < q.x ? q : p;
-        double y = yofx(lo.x, lo.y, hi.x, hi.y, l);
-        if (b <= y && y <= t && lo.x <= l && l <= hi.x) ++in;
-        y = yofx(lo.x, lo.y, hi.x, hi.y, r);
-        if (b <= y && y <= t && lo.x <= r && r <= hi.x) ++in;
+        if (lo.x <= l && l <= hi.x) {
+          double y = yofx(lo.x, lo.y, hi.x, hi.y, l);
+          if (b <= y && y <= t) ++in;
+        }
+        if (lo.x <= r && r <= hi.x) {
+          double y = yofx(lo.x, lo.y, hi.x, hi.y, r);
+          if (b <= y && y <= t) ++in;
+        }
       }
     };
     if (it.line) {

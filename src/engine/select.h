@@ -53,7 +53,9 @@ inline void box_count_point(double x, double y) {
   else
     ++pointsoutsidebox;
 }
-// One segment in greedy mode: one count for each box edge it crosses.
+
+// One segment in greedy mode: one count for each box edge it crosses. The crossing point is
+// only worked out for an edge whose height (or x) the segment spans.
 inline void box_count_segment(double x1, double y1, double x2, double y2) {
   // Top and bottom edges, with the ends ordered by y; a horizontal segment never counts.
   if (y1 != y2) {
@@ -61,10 +63,14 @@ inline void box_count_segment(double x1, double y1, double x2, double y2) {
     if (ay > by) {
       ax = x2, ay = y2, bx = x1, by = y1;
     }
-    double x = xofy(ax, ay, bx, by, sbt);
-    if (sbl <= x && x <= sbr && ay <= sbt && sbt <= by) ++pointsinsidebox;
-    x = xofy(ax, ay, bx, by, sbb);
-    if (sbl <= x && x <= sbr && ay <= sbb && sbb <= by) ++pointsinsidebox;
+    if (ay <= sbt && sbt <= by) {
+      double x = xofy(ax, ay, bx, by, sbt);
+      if (sbl <= x && x <= sbr) ++pointsinsidebox;
+    }
+    if (ay <= sbb && sbb <= by) {
+      double x = xofy(ax, ay, bx, by, sbb);
+      if (sbl <= x && x <= sbr) ++pointsinsidebox;
+    }
   }
   // Left and right edges, with the ends ordered by x; a vertical segment never counts.
   if (x1 != x2) {
@@ -72,10 +78,14 @@ inline void box_count_segment(double x1, double y1, double x2, double y2) {
     if (ax > bx) {
       ax = x2, ay = y2, bx = x1, by = y1;
     }
-    double y = yofx(ax, ay, bx, by, sbl);
-    if (sbb <= y && y <= sbt && ax <= sbl && sbl <= bx) ++pointsinsidebox;
-    y = yofx(ax, ay, bx, by, sbr);
-    if (sbb <= y && y <= sbt && ax <= sbr && sbr <= bx) ++pointsinsidebox;
+    if (ax <= sbl && sbl <= bx) {
+      double y = yofx(ax, ay, bx, by, sbl);
+      if (sbb <= y && y <= sbt) ++pointsinsidebox;
+    }
+    if (ax <= sbr && sbr <= bx) {
+      double y = yofx(ax, ay, bx, by, sbr);
+      if (sbb <= y && y <= sbt) ++pointsinsidebox;
+    }
   }
 }
 void box_count_arc(double cx, double cy, double radius);
