@@ -17,7 +17,7 @@
 namespace sketra::test {
 
 // Width and flags of a fixture line.
-struct LineSpec {
+struct LineShape {
   double width = 0;
   bool closed = false, filled = false, showlines = true, showpoints = false;
 };
@@ -51,7 +51,7 @@ class PassTest : public ::testing::Test {
   }
 
   // A line item; returns its index.
-  static int line(int layer, std::initializer_list<Point3> points, LineSpec s = {}) {
+  static int line(int layer, std::initializer_list<Point3> points, LineShape s = {}) {
     int index;
     Item& it = add_item(layer, &index);
     it.line = std::make_unique<ItemLine>();

@@ -77,7 +77,7 @@ TEST_F(SelectTest, ArcSweepDecidesBetweenRadialAndEndDistance) {
 TEST_F(SelectTest, LineDistanceRules) {
   struct Case {
     const char* what;
-    LineSpec spec;
+    LineShape shape;
     bool borderonfilled;
     double mx, my, expected;
   } cases[] = {
@@ -107,8 +107,8 @@ TEST_F(SelectTest, LineDistanceRules) {
   for (const Case& c : cases) {
     reset_items();
     style.borderonfilled = c.borderonfilled;
-    line(0, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, c.spec);
-    if (c.spec.showpoints) items[0].line->points.resize(2);
+    line(0, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, c.shape);
+    if (c.shape.showpoints) items[0].line->points.resize(2);
     EXPECT_NEAR(nearest(c.mx, c.my), c.expected, 1e-9) << c.what;
   }
   // A single point loses half its width; a one-point cutout of a filled area only with a border.
