@@ -8,11 +8,6 @@ double xscale = 1.0, yscale = 1.0;
 double xscreendpi = 100.0, yscreendpi = 100.0;
 double vpx = 0, vpy = 0, vpw = 800, vph = 600;
 
-double real2screenx(double x) { return (x - xoffset) * xscreendpi * xscale + vpx; }
-double real2screeny(double y) { return vph + vpy - (y - yoffset) * yscreendpi * yscale; }
-double screen2realx(double px) { return (px - vpx) / xscreendpi / xscale + xoffset; }
-double screen2realy(double py) { return (vph + vpy - py) / yscreendpi / yscale + yoffset; }
-
 void set_viewport(double x, double y, double w, double h) {
   vpx = x;
   vpy = y;
