@@ -69,9 +69,14 @@ void GroupTranslate::finish() {
 }
 
 std::string GroupTranslate::translate(const std::string& name, bool renumber, int ci) {
+  return translate_entry(name, renumber, ci).newname;
+}
+
+GroupTranslate::NameEntry& GroupTranslate::translate_entry(const std::string& name,
+                                                           bool renumber, int ci) {
   try {
     NameEntry& e = names.try_emplace(name).first->second;
-    if (e.translated) return e.newname;
+    if (e.translated) return e;
     std::string_view prefix, digits;
     split_view(name, prefix, digits);
     // The kept name: the number without leading zeros, written from the digits so that runs
@@ -90,10 +95,42 @@ std::string GroupTranslate::translate(const std::string& name, bool renumber, in
     }
     // `e` is still valid: nothing above inserts into `names`.
     e.translated = true;
-    e.newname = newname;
-    return newname;
+    e.newname = std::move(newname);
+    return e;
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "add");
+  }
+}
+
+void GroupTranslate::assign(int ci, std::string_view value, bool renumber) {
+  if (ci < 0 || ci >= itemscount()) return;
+  try {
+    if (!indexed || value.empty()) {
+      std::string g;
+      if (!value.empty()) g = translate(std::string(value), renumber, ci);
+      unindex(ci);
+      items[ci].group = std::move(g);
+      index(ci);
+      return;
+    }
+    NameEntry& e = translate_entry(std::string(value), renumber, ci);
+    if (!e.target) {
+      // Entries of an unordered_map keep their place when it grows, so the pointers last
+      // for the whole load.
+      e.target = &names[e.newname];
+      std::string_view p, digits;
+      split_view(e.newname, p, digits);
+      e.number = small_number(digits);
+      if (e.number >= 0) e.numbers = &prefixes[std::string(p)];
+    }
+    unindex(ci);
+    items[ci].group = e.newname;
+    if (items[ci].active) {
+      e.target->count += 1;
+      if (e.numbers) e.numbers->change(e.number, +1);
+    }
+  } catch (const std::bad_alloc&) {
+    fatal_alloc(__LINE__, "GroupTranslate");
   }
 }
 

@@ -25,6 +25,9 @@ class GroupTranslate {
   bool checkinuse(const std::string& name, int ci);           // another active item has it
   int findfirstavailable(const std::string& prefix, int ci);  // lowest free number
 
+  // Gives item ci the group of a file line: an empty value stays empty, any other is
+  // translated; the index follows. The same as translate, unindex, storing, index.
+  void assign(int ci, std::string_view value, bool renumber);
   void unindex(int ci);  // before item ci's group or active flag changes
   void index(int ci);    // after it changed
   void finish();         // end of a load: drops the index; later questions scan the items
@@ -32,10 +35,16 @@ class GroupTranslate {
  private:
   // Per group text: the active items carrying it (while indexed) and, once met in the file
   // being loaded, the name its items get.
+  struct NumbersInUse;
   struct NameEntry {
     int count = 0;
     bool translated = false;
     std::string newname;
+    // Where the new name is counted, found once per name: its entry, its prefix's numbers
+    // and its number (-1 when it counts for no number).
+    NameEntry* target = nullptr;
+    NumbersInUse* numbers = nullptr;
+    int number = -1;
   };
   // Active items per number of one prefix: a dense array for the low numbers (kept at most
   // about twice as long as there are entries), a hash map for the rest.
@@ -47,6 +56,7 @@ class GroupTranslate {
     int used(int n) const;
     void change(int n, int delta);
   };
+  NameEntry& translate_entry(const std::string& name, bool renumber, int ci);
   void account(int ci, int delta);
   bool contributes(int ci, const std::string& prefix, int& number) const;
   int own_count(int ci, const std::string& name) const;

@@ -381,11 +381,7 @@ bool Loader::item_line(std::string_view ln) {
   } else if (key_ == "description") {
     it.description.emplace(val_);
   } else if (key_ == "group") {
-    std::string g;
-    if (!val_.empty()) g = grouptran.translate(std::string(val_), renumber_, ci_);
-    grouptran.unindex(ci_);
-    items[ci_].group = std::move(g);
-    grouptran.index(ci_);
+    grouptran.assign(ci_, val_, renumber_);
   } else if (key_ == "color") {
     int r = it.r, g = it.g, b = it.b, a = it.a;
     if (!color(ln, r, g, b, a)) return false;
