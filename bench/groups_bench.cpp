@@ -5,6 +5,7 @@
 #include <string>
 
 #include "drawing_gen.h"
+#include "files/groups.h"
 #include "files/loader.h"
 #include "model/items.h"
 #include "model/layers.h"
@@ -49,8 +50,34 @@ void BM_load_without_groups_second_copy(benchmark::State& s) { load_groups(s, 0,
 void BM_load_own_groups_drawing_second_copy(benchmark::State& s) { load_groups(s, 1, true); }
 void BM_load_own_groups_template_second_copy(benchmark::State& s) { load_groups(s, 2, true); }
 
+// The translation as first written: every name not yet met scans all items, and every free
+// number is searched by clearing and filling one million flags. Outside a load GroupTranslate
+// answers that way, which this measures against the index a load uses, on n items of own
+// groups and n template names.
+void translate_all(benchmark::State& state, bool indexed) {
+  int n = static_cast<int>(state.range(0));
+  sketra::reset_items();
+  for (int i = 0; i < n; ++i) {
+    sketra::Item& it = sketra::items.emplace_back();
+    it.active = 1;
+    it.group = "G" + std::to_string(i);
+  }
+  for (auto _ : state) {
+    if (indexed) sketra::grouptran.reset();
+    for (int i = 0; i < n; ++i)
+      benchmark::DoNotOptimize(sketra::grouptran.translate("G" + std::to_string(i), true, -1));
+    if (!indexed) sketra::grouptran.reset();  // empties the table for the next round
+    sketra::grouptran.finish();
+  }
+  sketra::reset_items();
+}
+void BM_translate_plain_scan(benchmark::State& s) { translate_all(s, false); }
+void BM_translate_indexed(benchmark::State& s) { translate_all(s, true); }
+
 }  // namespace
 
+BENCHMARK(BM_translate_plain_scan)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_translate_indexed)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_load_without_groups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_load_own_groups_drawing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_load_own_groups_template)->Unit(benchmark::kMillisecond);
