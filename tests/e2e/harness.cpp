@@ -153,8 +153,13 @@ void App::start_xvfb() {
     dup2(devnull, STDERR_FILENO);
     const int fd = dup(fds[1]);  // without close-on-exec
     const std::string fdtext = std::to_string(fd);
-    execlp("Xvfb", "Xvfb", "-displayfd", fdtext.c_str(), "-screen", "0", screen.c_str(),
-           "-nolisten", "tcp", "-br", "-noreset", static_cast<char*>(nullptr));
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fdtext, "-screen", "0",
+                                     screen, "-nolisten",  "tcp",  "-br",     "-noreset"};
+    args.insert(args.end(), options_.xvfb_args.begin(), options_.xvfb_args.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp("Xvfb", argv.data());
     _exit(127);
   }
   close(fds[1]);
@@ -204,6 +209,7 @@ void App::start_program() {
       unsetenv("DISPLAY");
     else
       setenv("DISPLAY", display.c_str(), 1);
+    for (const auto& [name, value] : options_.env) setenv(name.c_str(), value.c_str(), 1);
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -52,7 +52,9 @@ struct Options {
   std::optional<std::string> settings = {};       // content of settings.txt, none when unset
   std::map<std::string, std::string> files = {};  // further files in the working directory
   DisplayMode display = DisplayMode::Own;
-  int screen_w = 1280, screen_h = 1024;  // size of the X screen
+  int screen_w = 1280, screen_h = 1024;         // size of the X screen
+  std::vector<std::string> xvfb_args = {};      // further Xvfb options, e.g. {"-extension", "GLX"}
+  std::map<std::string, std::string> env = {};  // further environment of the program
 };
 
 struct Rgb {

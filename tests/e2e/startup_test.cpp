@@ -172,5 +172,41 @@ TEST(E2eStartup, NoDisplayEndsWithStatus255) {
   }
 }
 
+// An X server without OpenGL takes the mouse but cannot give the program its window.
+TEST(E2eStartup, NoOpenGLWindowEndsWithStatus255) {
+  App app({.xvfb_args = {"-extension", "GLX"}});
+  EXPECT_EQ(app.exit_status(), 255);
+  EXPECT_EQ(app.text(Err), "failed to create display!\n");
+  EXPECT_FALSE(app.has_line(Out, "Main loop exited normally."));
+}
+
+// Each fatal start-up failure, made real by a preloaded library whose named call fails.
+TEST(E2eStartup, StartupFailuresReportAndEnd) {
+  struct Case {
+    const char* call;
+    const char* err;
+    int status;
+  } cases[] = {
+      {"al_install_system", "failed to initialize allegro!\n", 255},
+      {"al_create_builtin_font", "ERROR: Failed to create builtinFont!\n", 255},
+      {"al_create_event_queue", "failed to create event_queue!\n", 255},
+  };
+  for (const Case& c : cases) {
+    App app({.env = {{"LD_PRELOAD", SKETRA_FAILING_ALLEGRO}, {"SKETRA_E2E_FAIL", c.call}}});
+    EXPECT_EQ(app.exit_status(), c.status) << c.call;
+    EXPECT_EQ(app.text(Err), c.err) << c.call;
+    EXPECT_FALSE(app.has_line(Out, "Main loop exited normally.")) << c.call;
+  }
+}
+
+// The image add-on is only reported: the program starts and ends as usual.
+TEST(E2eStartup, ImageAddonFailureIsOnlyReported) {
+  App app({.env = {{"LD_PRELOAD", SKETRA_FAILING_ALLEGRO},
+                   {"SKETRA_E2E_FAIL", "al_init_image_addon"}}});
+  ASSERT_TRUE(app.ready()) << app.text(Err);
+  EXPECT_EQ(app.quit(), 0);
+  EXPECT_EQ(app.text(Err), "Failed to init IIO addon.\n");
+}
+
 }  // namespace
 }  // namespace sketra::e2e
