@@ -197,10 +197,11 @@ TEST_F(RenderTest, FilledBorderOutlinesOnlyTheMainRingUnlessShowlines) {
     int showlines, closed;
     bool hole_edge_drawn;   // 0.2-inch stroke reaches 0.05 into the hole
     bool outer_band_drawn;  // 0.05 outside the outer edge
+    bool closing_drawn;     // 0.05 outside the segment from the last point back to the first
   } cases[] = {
-      {0, 0, false, false},  // fill and a 2-pixel outline of the main ring
-      {1, 1, true, true},    // every ring outlined at the item's width
-      {1, 0, false, true},   // open border: a polyline of the main ring only
+      {0, 0, false, false, false},  // fill and a 2-pixel outline of the main ring
+      {1, 1, true, true, true},     // every ring outlined at the item's width
+      {1, 0, false, true, false},   // open border: a polyline of the main ring only
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("showlines " + std::to_string(c.showlines) + " closed " +
@@ -217,6 +218,8 @@ TEST_F(RenderTest, FilledBorderOutlinesOnlyTheMainRingUnlessShowlines) {
     EXPECT_EQ(hole_edge > 128, c.hole_edge_drawn);
     int outer_band = at(1.0, 1.85).r;
     EXPECT_EQ(outer_band > 128, c.outer_band_drawn);
+    int closing = at(0.15, 1.0).r;
+    EXPECT_EQ(closing > 128, c.closing_drawn);
   }
 }
 
