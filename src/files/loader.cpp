@@ -3,12 +3,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/format.h"
 #include "files/groups.h"
@@ -477,6 +479,37 @@ bool Loader::arc_line(std::string_view ln) {
   return true;
 }
 
+// Counts the lines of a regular file that are "!+item" from their first column (as the
+// writer puts them), then rewinds it. Each such line costs the file 7 bytes and creates at
+// most one item, so reserving that many slots never takes more than loading could.
+std::size_t count_item_sections(std::FILE* f) {
+  static constexpr std::string_view tag = "\n!+item";
+  std::vector<char> buf(1 << 18);
+  buf[0] = '\n';  // the first line starts like any other
+  std::size_t count = 0, keep = 1;
+  for (;;) {
+    std::size_t got = std::fread(buf.data() + keep, 1, buf.size() - keep, f);
+    bool end = got == 0;
+    std::string_view chunk(buf.data(), keep + got);
+    for (std::size_t p = chunk.find(tag); p != std::string_view::npos;
+         p = chunk.find(tag, p + 1)) {
+      std::size_t next = p + tag.size();
+      if (next == chunk.size()) {
+        if (end) ++count;  // the file ends right after the tag
+        continue;          // otherwise the next round sees it again with what follows
+      }
+      unsigned char c = static_cast<unsigned char>(chunk[next]);
+      if (c < 32 || c == 127 || c == '#' || c == ' ') ++count;
+    }
+    if (end) break;
+    // The tag may straddle two reads: the last bytes are looked at again.
+    keep = std::min(chunk.size(), tag.size());
+    std::memmove(buf.data(), chunk.data() + chunk.size() - keep, keep);
+  }
+  std::rewind(f);
+  return count;
+}
+
 }  // namespace
 
 int loadcadfile(const char* path) {
@@ -490,6 +523,16 @@ int loadcadfile(const char* path) {
   if (!f) {
     std::printf("Unable to open %s for reading.\n", path);
     return 0;
+  }
+  // Room for every item section up front: growing the array item by item would move the
+  // whole drawing again and again, and leave up to half of it as slack.
+  if (S_ISREG(st.st_mode)) {
+    std::size_t sections = count_item_sections(f);
+    try {
+      items.reserve(items.size() + sections);
+    } catch (const std::bad_alloc&) {
+      fatal_alloc(__LINE__, "loadcadfile");
+    }
   }
   grouptran.reset();
   Loader(path).run(f);

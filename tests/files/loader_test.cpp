@@ -228,6 +228,19 @@ TEST_F(LoaderTest, AppendsWithoutReusingFreeSlotsAndCountsEveryCall) {
   EXPECT_EQ(modified, before + 2);
 }
 
+TEST_F(LoaderTest, RoomForTheItemsIsMadeOnceAndOnlyForRealItemLines) {
+  std::string file;
+  for (int i = 0; i < 1000; ++i)  // ~300 kB, so that item lines straddle the reads
+    file += "!+item\ndescription=" + std::string(290, 'd') + "\n!-item\n";
+  file += "# !+item\nx!+item\n!+itemx\n";  // a comment and text that open no item
+  load(file);
+  EXPECT_EQ(itemscount(), 1000);
+  EXPECT_EQ(items.capacity(), 1000u);  // no slack from item-by-item growth
+  reset_items();
+  load("!+item");  // the file's last bytes
+  EXPECT_EQ(items.capacity(), 1u);
+}
+
 TEST_F(LoaderTest, UnreadableFilesAreReportedAndStillCountAsAChange) {
   mkdir("adir.skt", 0755);
   for (const char* path : {"missing.skt", "adir.skt"}) {
