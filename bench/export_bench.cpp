@@ -20,33 +20,17 @@
 #include "files/loader.h"
 #include "model/items.h"
 #include "model/layers.h"
+#include "quiet.h"
 #include "settings/settings.h"
 
 namespace {
 
 using namespace sketra;
+using bench::QuietStdout;
 
 constexpr int ItemsInDrawing = 100000;
 const char* const ExportPath = "export.out";
 const char* const BaselinePath = "baseline.out";
-
-// Standard output is silenced while a benchmark loop runs: the pass reports its target on
-// every export.
-struct QuietStdout {
-  int saved;
-  QuietStdout() {
-    std::fflush(stdout);
-    saved = dup(STDOUT_FILENO);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    close(null);
-  }
-  ~QuietStdout() {
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-  }
-};
 
 // Loads the generated drawing once, in a scratch working directory that takes the settings
 // file and the exports.

@@ -14,22 +14,15 @@
 #include "geometry/view.h"
 #include "model/items.h"
 #include "model/layers.h"
+#include "quiet.h"
 
 namespace sketra::bench {
 
-// Runs `f` with standard output sent to /dev/null (the loader and the group rule report
-// on it), so that only the benchmark's own table reaches the console.
+// Runs `f` with standard output silenced.
 template <typename F>
 void quietly(F&& f) {
-  std::fflush(stdout);
-  int saved = dup(STDOUT_FILENO);
-  std::FILE* null = std::fopen("/dev/null", "w");
-  dup2(fileno(null), STDOUT_FILENO);
+  QuietStdout quiet;
   f();
-  std::fflush(stdout);
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  std::fclose(null);
 }
 
 // Makes the generated drawing of `count` items the current drawing. Each size is loaded once

@@ -23,29 +23,14 @@
 #include "geometry/view.h"
 #include "model/items.h"
 #include "model/layers.h"
+#include "quiet.h"
 
 namespace {
 
 using namespace sketra;
+using bench::QuietStdout;
 
 constexpr int W = 1200, H = 900;  // target size in pixels
-
-// Standard output is silenced while drawings load: the loader reports on it.
-struct QuietStdout {
-  int saved;
-  QuietStdout() {
-    std::fflush(stdout);
-    saved = dup(STDOUT_FILENO);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    close(null);
-  }
-  ~QuietStdout() {
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-  }
-};
 
 // ---- drawings ---------------------------------------------------------------------------
 
