@@ -50,12 +50,13 @@ GroupTranslate::GroupTranslate() {
   }
 }
 
-void GroupTranslate::reset() {
+void GroupTranslate::reset(std::size_t expected) {
   try {
     names.clear();
     prefixes.clear();
     indexed = true;
-    names.reserve(static_cast<std::size_t>(itemscount()));
+    // Room for the names of the drawing and the file, so that the table never rehashes.
+    names.reserve(static_cast<std::size_t>(itemscount()) + expected);
     for (int i = 0; i < itemscount(); ++i) account(i, +1);
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "reset");
@@ -117,7 +118,7 @@ void GroupTranslate::assign(int ci, std::string_view value, bool renumber) {
     if (!e.target) {
       // Entries of an unordered_map keep their place when it grows, so the pointers last
       // for the whole load.
-      e.target = &names[e.newname];
+      e.target = e.newname == value ? &e : &names[e.newname];
       std::string_view p, digits;
       split_view(e.newname, p, digits);
       e.number = small_number(digits);

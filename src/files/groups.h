@@ -17,7 +17,8 @@ constexpr int MAXGROUPNUMBERS = 1000000;  // numbers 0..999999 count as in use
 class GroupTranslate {
  public:
   GroupTranslate();
-  void reset();  // empties the table and indexes the groups of the current items
+  void reset(std::size_t expected = 0);  // empties the table and indexes the current items;
+                                         // `expected` items are about to be loaded
   std::string translate(const std::string& name, bool renumber, int ci);  // name the item gets
   bool search(const std::string& name, std::string& found);  // recorded new name, if any
   void add(const std::string& oldname, const std::string& newname);  // records one pair

@@ -526,15 +526,16 @@ int loadcadfile(const char* path) {
   }
   // Room for every item section up front: growing the array item by item would move the
   // whole drawing again and again, and leave up to half of it as slack.
+  std::size_t sections = 0;
   if (S_ISREG(st.st_mode)) {
-    std::size_t sections = count_item_sections(f);
+    sections = count_item_sections(f);
     try {
       items.reserve(items.size() + sections);
     } catch (const std::bad_alloc&) {
       fatal_alloc(__LINE__, "loadcadfile");
     }
   }
-  grouptran.reset();
+  grouptran.reset(sections);
   Loader(path).run(f);
   grouptran.finish();
   std::fclose(f);
