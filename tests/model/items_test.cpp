@@ -2,10 +2,12 @@
 #include "model/items.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <functional>
 #include <string>
 
+#include "model/fatal.h"
 #include "model/layers.h"
 #include "settings/settings.h"
 #include "support/capture.h"
@@ -159,10 +161,10 @@ TEST_F(ItemsTest, ArcsKeepTheirValuesAndDirectionAsSignedByte) {
 
 // Every refusal: one line on standard output, nothing changed.
 TEST_F(ItemsTest, RefusalsPrintTheirLineAndChangeNothing) {
-  int withline = line_item();  // 0
-  int bare = plain_item();     // 1
-  int inactive = plain_item(); // 2
-  plain_item();                // 3 keeps 2 from being the last slot
+  int withline = line_item();   // 0
+  int bare = plain_item();      // 1
+  int inactive = plain_item();  // 2
+  plain_item();                 // 3 keeps 2 from being the last slot
   DelItem(inactive);
   int before = modified;
   struct Case {
@@ -247,7 +249,8 @@ TEST_F(ItemsTest, SetItemStyleAppliesLayerWidthCapsAndBorder) {
   style.endcaps = 0;
   style.borderonfilled = 0;
   auto o = capture([&] { SetItemStyle(i); });
-  EXPECT_EQ(o.err, "ERROR: Tried to set negative line width! (Tried to set to -1.000000 on item 0.)\n");
+  EXPECT_EQ(o.err,
+            "ERROR: Tried to set negative line width! (Tried to set to -1.000000 on item 0.)\n");
   EXPECT_EQ(style.width, 0);  // the style itself is corrected
   EXPECT_EQ(items[i].layer, 7);
   EXPECT_EQ(items[i].line->width, 0);
@@ -296,6 +299,28 @@ TEST_F(ItemsTest, SelectedItemsMoveToAClampedLayer) {
   EXPECT_EQ(items[3].layer, 0);
   SetSelectedItemsToLayer(-5);
   EXPECT_EQ(items[0].layer, 0);
+}
+
+[[maybe_unused]] void append_points_until_memory_runs_out() {
+  reset_items();
+  capture([] {
+    int i = AddItem(0, 0, 0, 0, 0, 0, 0);
+    AddLine(i, 0, 0, 1, 0, 0, 0);
+  });
+  rlimit cap{512u << 20, 512u << 20};
+  setrlimit(RLIMIT_AS, &cap);
+  for (;;) AddPoint(0, 1, 2, 3);
+}
+
+TEST(ItemsDeathTest, ExhaustedMemoryEndsTheProgramNamingTheOperation) {
+  EXPECT_EXIT(fatal_alloc(42, "loadcadfile"), ::testing::ExitedWithCode(255),
+              "^ERROR: Failed to reallocate at line [0-9]+ in sketra \\(in loadcadfile\\(\\)\\)\\. "
+              "Exiting!\n$");
+#if !defined(__SANITIZE_ADDRESS__)
+  // A real exhaustion: with the address space capped, appending points runs out.
+  EXPECT_EXIT(append_points_until_memory_runs_out(), ::testing::ExitedWithCode(255),
+              "\\(in AddPoint\\(\\)\\)\\. Exiting!");
+#endif
 }
 
 TEST(Layers, BuiltinLayersAndStyleStartValues) {
