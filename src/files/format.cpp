@@ -145,10 +145,10 @@ double read_real_prefix(std::string_view s, std::size_t* used) {
   }
   const char* first = s.data() + i;
   const char* last = s.data() + s.size();
-  bool special = i < s.size() && (s[i] == 'i' || s[i] == 'I' || s[i] == 'n' || s[i] == 'N' ||
+  bool unusual = i < s.size() && (s[i] == 'i' || s[i] == 'I' || s[i] == 'n' || s[i] == 'N' ||
                                   (s[i] == '0' && i + 1 < s.size() &&
                                    (s[i + 1] == 'x' || s[i + 1] == 'X')));
-  if (!special) {
+  if (!unusual) {
     double d = 0;
     auto r = std::from_chars(first, last, d, std::chars_format::general);
     if (r.ec == std::errc()) {
