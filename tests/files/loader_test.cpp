@@ -40,7 +40,7 @@ class LoaderTest : public ::testing::Test {
 };
 
 TEST_F(LoaderTest, WorkedExampleFillsEveryField) {
-  Output o = capture([] { loadcadfile(SKETRA_TEST_DATA "/loader/example.skt"); });
+  Output o = capture([] { loadcadfile(SKETRA_TEST_DATA "/worked_example.skt"); });
   EXPECT_EQ(o.out, "");  // in particular no "Created an item" lines
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(modified, 1);
