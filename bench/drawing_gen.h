@@ -109,10 +109,10 @@ inline std::string write_generated_drawing(const GenOptions& opt) {
   GenStats st;
   detail::Rng rng(static_cast<std::uint64_t>(opt.items) * 31 + static_cast<int>(opt.groups));
 
-  static const char* const names[] = {"White", "Grey", "Black", "Red", "Orange", "Yellow",
-                                      "Green", "Cyan", "Blue", "Violet", "Magenta", "Red2",
-                                      "Orange2", "Yellow2", "Green2", "Cyan2", "Blue2",
-                                      "Violet2", "Magenta2"};
+  static const char* const names[] = {"White",   "Grey",  "Black",   "Red",     "Orange",
+                                      "Yellow",  "Green", "Cyan",    "Blue",    "Violet",
+                                      "Magenta", "Red2",  "Orange2", "Yellow2", "Green2",
+                                      "Cyan2",   "Blue2", "Violet2", "Magenta2"};
   for (int l = 0; l < 30; ++l) {
     if (l == 19) continue;
     std::fprintf(f, "!+layer\n\tid=%d\n", l);
@@ -171,16 +171,15 @@ inline std::string write_generated_drawing(const GenOptions& opt) {
       std::fprintf(f,
                    "\t!+line\n\t\tshowpoints=%d\n\t\tshowlines=1\n\t\tclosed=%d\n"
                    "\t\tfilled=%d\n\t\twidth=%f\n\t\tendcaps=1\n\t\t!+points\n",
-                   count == 1 ? 1 : 0, closed ? 1 : 0, filled ? 1 : 0,
-                   0.01 * rng.range(0, 20));
+                   count == 1 ? 1 : 0, closed ? 1 : 0, filled ? 1 : 0, 0.01 * rng.range(0, 20));
       detail::put_points(f, rng, count, cx, cy, filled ? 10.0 : 1.0, "\t\t\t", filled, st);
       std::fputs("\t\t!-points\n", f);
       if (holes) {
         std::fputs("\t\t!+cutouts\n", f);
         for (int h = 0; h < holes; ++h) {
           std::fputs("\t\t\t!+points\n", f);
-          detail::put_points(f, rng, rng.range(3, 8), cx + 4 * (h - 1), cy, 1.5,
-                             "\t\t\t\t", true, st);
+          detail::put_points(f, rng, rng.range(3, 8), cx + 4 * (h - 1), cy, 1.5, "\t\t\t\t", true,
+                             st);
           std::fputs("\t\t\t!-points\n", f);
         }
         std::fputs("\t\t!-cutouts\n", f);

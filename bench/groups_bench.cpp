@@ -43,12 +43,24 @@ void load_groups(benchmark::State& state, int variant, bool into_copy) {
   sketra::reset_items();
 }
 
-void BM_load_without_groups(benchmark::State& s) { load_groups(s, 0, false); }
-void BM_load_own_groups_drawing(benchmark::State& s) { load_groups(s, 1, false); }
-void BM_load_own_groups_template(benchmark::State& s) { load_groups(s, 2, false); }
-void BM_load_without_groups_second_copy(benchmark::State& s) { load_groups(s, 0, true); }
-void BM_load_own_groups_drawing_second_copy(benchmark::State& s) { load_groups(s, 1, true); }
-void BM_load_own_groups_template_second_copy(benchmark::State& s) { load_groups(s, 2, true); }
+void BM_load_without_groups(benchmark::State& s) {
+  load_groups(s, 0, false);
+}
+void BM_load_own_groups_drawing(benchmark::State& s) {
+  load_groups(s, 1, false);
+}
+void BM_load_own_groups_template(benchmark::State& s) {
+  load_groups(s, 2, false);
+}
+void BM_load_without_groups_second_copy(benchmark::State& s) {
+  load_groups(s, 0, true);
+}
+void BM_load_own_groups_drawing_second_copy(benchmark::State& s) {
+  load_groups(s, 1, true);
+}
+void BM_load_own_groups_template_second_copy(benchmark::State& s) {
+  load_groups(s, 2, true);
+}
 
 // The translation as first written: every name not yet met scans all items, and every free
 // number is searched by clearing and filling one million flags. Outside a load GroupTranslate
@@ -71,8 +83,12 @@ void translate_all(benchmark::State& state, bool indexed) {
   }
   sketra::reset_items();
 }
-void BM_translate_plain_scan(benchmark::State& s) { translate_all(s, false); }
-void BM_translate_indexed(benchmark::State& s) { translate_all(s, true); }
+void BM_translate_plain_scan(benchmark::State& s) {
+  translate_all(s, false);
+}
+void BM_translate_indexed(benchmark::State& s) {
+  translate_all(s, true);
+}
 
 }  // namespace
 

@@ -35,7 +35,7 @@ double num(std::string_view s) {
 }
 
 std::size_t plain_read(const std::string& path, std::vector<PlainItem>& out) {
-  static const char* const textkeys[] = {"name", "group", "subgroup", "category",
+  static const char* const textkeys[] = {"name", "group", "subgroup",   "category",
                                          "net",  "id",    "description"};
   std::FILE* f = std::fopen(path.c_str(), "r");
   std::vector<char> buf(1 << 20);
@@ -79,8 +79,7 @@ std::size_t plain_read(const std::string& path, std::vector<PlainItem>& out) {
   while ((got = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
     std::string_view chunk(buf.data(), got);
     std::size_t start = 0;
-    for (std::size_t nl; (nl = chunk.find('\n', start)) != std::string_view::npos;
-         start = nl + 1) {
+    for (std::size_t nl; (nl = chunk.find('\n', start)) != std::string_view::npos; start = nl + 1) {
       if (!carry.empty()) {
         carry.append(chunk.substr(start, nl - start));
         line(carry);
@@ -97,7 +96,8 @@ std::size_t plain_read(const std::string& path, std::vector<PlainItem>& out) {
 }
 
 void BM_loadcadfile(benchmark::State& state) {
-  std::string path = sketra::bench::write_generated_drawing(static_cast<int>(state.range(0)), false);
+  std::string path =
+      sketra::bench::write_generated_drawing(static_cast<int>(state.range(0)), false);
   for (auto _ : state) {
     state.PauseTiming();
     sketra::reset_items();
@@ -115,7 +115,8 @@ void BM_loadcadfile(benchmark::State& state) {
 }
 
 void BM_plain_reader(benchmark::State& state) {
-  std::string path = sketra::bench::write_generated_drawing(static_cast<int>(state.range(0)), false);
+  std::string path =
+      sketra::bench::write_generated_drawing(static_cast<int>(state.range(0)), false);
   std::vector<PlainItem> out;
   std::size_t points = 0;
   for (auto _ : state) {

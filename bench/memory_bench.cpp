@@ -36,7 +36,9 @@ void operator delete(void* p) noexcept {
   note(-static_cast<long long>(malloc_usable_size(p)));
   std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept {
+  operator delete(p);
+}
 
 namespace {
 
@@ -70,7 +72,8 @@ void BM_memory_loaded_drawing(benchmark::State& state) {
   state.counters["file_MB"] = static_cast<double>(st.bytes) / 1e6;
   state.counters["heap_MB"] = static_cast<double>(retained) / 1e6;
   state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
-  state.counters["bytes_per_point"] = static_cast<double>(retained) / static_cast<double>(st.points);
+  state.counters["bytes_per_point"] =
+      static_cast<double>(retained) / static_cast<double>(st.points);
   state.counters["bytes_per_item"] = static_cast<double>(retained) / static_cast<double>(n);
   state.counters["point_array_bytes_per_point"] =
       static_cast<double>(pointbytes) / static_cast<double>(st.points);

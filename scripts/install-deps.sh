@@ -15,6 +15,8 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(
     # third-party readers that check the export files
     python3 python3-ezdxf librecad linuxcnc-uspace
+    # the formatting check of CI
+    clang-format
   )
 fi
 

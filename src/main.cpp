@@ -1,4 +1,6 @@
 // The program: hands over to the shell's start-up.
 #include "shell/startup.h"
 
-int main(int argc, char** argv) { return sketra::sketra_main(argc, argv); }
+int main(int argc, char** argv) {
+  return sketra::sketra_main(argc, argv);
+}

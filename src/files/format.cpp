@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::size_t READCHUNK = 1 << 18;
 
-bool is_c_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_c_space(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 }  // namespace
 
@@ -145,9 +147,9 @@ double read_real_prefix(std::string_view s, std::size_t* used) {
   }
   const char* first = s.data() + i;
   const char* last = s.data() + s.size();
-  bool unusual = i < s.size() && (s[i] == 'i' || s[i] == 'I' || s[i] == 'n' || s[i] == 'N' ||
-                                  (s[i] == '0' && i + 1 < s.size() &&
-                                   (s[i + 1] == 'x' || s[i + 1] == 'X')));
+  bool unusual =
+      i < s.size() && (s[i] == 'i' || s[i] == 'I' || s[i] == 'n' || s[i] == 'N' ||
+                       (s[i] == '0' && i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X')));
   if (!unusual) {
     double d = 0;
     auto r = std::from_chars(first, last, d, std::chars_format::general);

@@ -9,9 +9,9 @@
 
 namespace sketra {
 
-constexpr int CADLINEMAX = 2000;     // line buffer of the reader: at most 1999 characters a read
-constexpr int CSVLISTMAX = 1024;     // capacity of a value list
-constexpr int CSVLISTCOUNTED = 1023; // values counted in a list; further ones are refused
+constexpr int CADLINEMAX = 2000;      // line buffer of the reader: at most 1999 characters a read
+constexpr int CSVLISTMAX = 1024;      // capacity of a value list
+constexpr int CSVLISTCOUNTED = 1023;  // values counted in a list; further ones are refused
 
 // Hands out the lines of an open file the way a 2000-byte fgets would: a piece ends after
 // its line feed, after 1999 characters, or at the end of the file. A read error ends it.

@@ -73,8 +73,8 @@ std::string GroupTranslate::translate(const std::string& name, bool renumber, in
   return translate_entry(name, renumber, ci).newname;
 }
 
-GroupTranslate::NameEntry& GroupTranslate::translate_entry(const std::string& name,
-                                                           bool renumber, int ci) {
+GroupTranslate::NameEntry& GroupTranslate::translate_entry(const std::string& name, bool renumber,
+                                                           int ci) {
   try {
     NameEntry& e = names.try_emplace(name).first->second;
     if (e.translated) return e;

@@ -20,7 +20,7 @@ class GroupTranslate {
   void reset(std::size_t expected = 0);  // empties the table and indexes the current items;
                                          // `expected` items are about to be loaded
   std::string translate(const std::string& name, bool renumber, int ci);  // name the item gets
-  bool search(const std::string& name, std::string& found);  // recorded new name, if any
+  bool search(const std::string& name, std::string& found);          // recorded new name, if any
   void add(const std::string& oldname, const std::string& newname);  // records one pair
   static void split(const std::string& name, std::string& prefix, long long& number);
   bool checkinuse(const std::string& name, int ci);           // another active item has it

@@ -491,8 +491,7 @@ std::size_t count_item_sections(std::FILE* f) {
     std::size_t got = std::fread(buf.data() + keep, 1, buf.size() - keep, f);
     bool end = got == 0;
     std::string_view chunk(buf.data(), keep + got);
-    for (std::size_t p = chunk.find(tag); p != std::string_view::npos;
-         p = chunk.find(tag, p + 1)) {
+    for (std::size_t p = chunk.find(tag); p != std::string_view::npos; p = chunk.find(tag, p + 1)) {
       std::size_t next = p + tag.size();
       if (next == chunk.size()) {
         if (end) ++count;  // the file ends right after the tag

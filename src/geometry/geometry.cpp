@@ -10,9 +10,15 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 }
 
-double posof(double v) { return v < 0 ? -v : v; }
-double degreesof(double r) { return 360.0 * r / kTwoPi; }
-double radiansof(double d) { return kTwoPi * d / 360.0; }
+double posof(double v) {
+  return v < 0 ? -v : v;
+}
+double degreesof(double r) {
+  return 360.0 * r / kTwoPi;
+}
+double radiansof(double d) {
+  return kTwoPi * d / 360.0;
+}
 
 double distanceof(double x1, double y1, double x2, double y2) {
   double dx = posof(x1 - x2), dy = posof(y1 - y2);

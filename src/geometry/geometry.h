@@ -3,9 +3,9 @@
 
 namespace sketra {
 
-double posof(double v);                      // absolute value
-double degreesof(double r);                  // radians to degrees
-double radiansof(double d);                  // degrees to radians
+double posof(double v);      // absolute value
+double degreesof(double r);  // radians to degrees
+double radiansof(double d);  // degrees to radians
 double distanceof(double x1, double y1, double x2, double y2);
 double distanceof3d(double x1, double y1, double z1, double x2, double y2, double z2);
 double angleof(double x1, double y1, double x2, double y2);  // bearing from 1 to 2, [-180, 180]

@@ -14,7 +14,9 @@ int modified = 0;
 
 namespace {
 
-bool inrange(int index) { return index >= 0 && index < itemscount(); }
+bool inrange(int index) {
+  return index >= 0 && index < itemscount();
+}
 
 // Releases the texts and geometry of one slot.
 void release(Item& it) {
@@ -166,9 +168,8 @@ int AddPoint(int index, double x, double y, double z) {
 
 int EditPoint(int index, int point, double x, double y, double z) {
   if (!inrange(index)) {
-    std::printf(
-        "OOPS! Tried to EditPoint() to item %d which is out of range! (itemscount=%d)\n", index,
-        itemscount());
+    std::printf("OOPS! Tried to EditPoint() to item %d which is out of range! (itemscount=%d)\n",
+                index, itemscount());
     return 0;
   }
   ItemLine* line = items[index].line.get();
@@ -228,11 +229,11 @@ int AddArc(int index, double x, double y, double z, double radius, double angle1
   return 0;
 }
 
-int UpdateArc(int index, double x, double y, double z, double radius, double angle1,
-              double angle2, double width, int dir, char endcaps) {
+int UpdateArc(int index, double x, double y, double z, double radius, double angle1, double angle2,
+              double width, int dir, char endcaps) {
   if (!inrange(index)) {
-    std::printf("OOPS! Tried to update an arc in a non-existing item %d! itemscount=%d.\n",
-                index, itemscount());
+    std::printf("OOPS! Tried to update an arc in a non-existing item %d! itemscount=%d.\n", index,
+                itemscount());
     return 0;
   }
   if (!items[index].active) {
@@ -265,9 +266,8 @@ int DelArc(int index) {
 
 int SetItemLayer(int index, int layer) {
   if (!inrange(index)) {
-    std::printf(
-        "OOPS! Tried to SetItemLayer() to item %d which is out of range! (itemscount=%d)\n",
-        index, itemscount());
+    std::printf("OOPS! Tried to SetItemLayer() to item %d which is out of range! (itemscount=%d)\n",
+                index, itemscount());
     return 0;
   }
   if (layer < 0 || layer >= MAXLAYERS) {
@@ -283,9 +283,8 @@ int SetItemLayer(int index, int layer) {
 
 int SetLineWidth_Hide(int index, double width) {
   if (!inrange(index)) {
-    std::printf(
-        "OOPS! Tried to SetLineWidth() to item %d which is out of range! (itemscount=%d)\n",
-        index, itemscount());
+    std::printf("OOPS! Tried to SetLineWidth() to item %d which is out of range! (itemscount=%d)\n",
+                index, itemscount());
     return 0;
   }
   ItemLine* line = items[index].line.get();
@@ -295,8 +294,7 @@ int SetLineWidth_Hide(int index, double width) {
     return 0;
   }
   if (width < 0) {
-    std::fprintf(stderr, "ERROR: Tried to set negative line width! (Tried to set to %f.)\n",
-                 width);
+    std::fprintf(stderr, "ERROR: Tried to set negative line width! (Tried to set to %f.)\n", width);
     return 0;
   }
   line->width = width;
@@ -305,9 +303,8 @@ int SetLineWidth_Hide(int index, double width) {
 
 int SetItemStyle(int index) {
   if (!inrange(index)) {
-    std::printf(
-        "OOPS! Tried to SetLineStyle() to item %d which is out of range! (itemscount=%d)\n",
-        index, itemscount());
+    std::printf("OOPS! Tried to SetLineStyle() to item %d which is out of range! (itemscount=%d)\n",
+                index, itemscount());
     return 0;
   }
   Item& it = items[index];

@@ -61,25 +61,27 @@ struct Item {
 extern std::vector<Item> items;  // every slot, active and free; an index is an item's identity
 extern int modified;             // count of unsaved changes
 
-inline int itemscount() { return static_cast<int>(items.size()); }  // number of slots
+inline int itemscount() {
+  return static_cast<int>(items.size());
+}  // number of slots
 
 int AddItem(int layer, int showname, int r, int g, int b, int a, char useowncolor);  // new slot
-int DelItem(int index);                                  // releases the item's data, frees the slot
+int DelItem(int index);  // releases the item's data, frees the slot
 int AddLine(int index, double width, int showpoints, int showlines, int closed, int filled,
-            char endcaps);                               // attaches a new empty line
-int DelLine(int index);                                  // releases the item's line
-int AddPoint(int index, double x, double y, double z);   // appends a vertex; new count or 0
+            char endcaps);                              // attaches a new empty line
+int DelLine(int index);                                 // releases the item's line
+int AddPoint(int index, double x, double y, double z);  // appends a vertex; new count or 0
 int EditPoint(int index, int point, double x, double y, double z);  // overwrites one vertex
-int DelPoint(int index);                                 // drops the last vertex; new count
+int DelPoint(int index);  // drops the last vertex; new count
 int AddArc(int index, double x, double y, double z, double radius, double angle1, double angle2,
-           double width, int dir, char endcaps);         // attaches a new arc
-int UpdateArc(int index, double x, double y, double z, double radius, double angle1,
-              double angle2, double width, int dir, char endcaps);  // overwrites the arc
-int DelArc(int index);                                   // releases the item's arc
-int SetItemLayer(int index, int layer);                  // moves one item to a layer
-int SetLineWidth_Hide(int index, double width);          // sets one line's width
-int SetItemStyle(int index);                             // applies the current style to one item
-void SetSelectedItemsToLayer(int layer);                 // moves the selection to a layer
+           double width, int dir, char endcaps);  // attaches a new arc
+int UpdateArc(int index, double x, double y, double z, double radius, double angle1, double angle2,
+              double width, int dir, char endcaps);  // overwrites the arc
+int DelArc(int index);                               // releases the item's arc
+int SetItemLayer(int index, int layer);              // moves one item to a layer
+int SetLineWidth_Hide(int index, double width);      // sets one line's width
+int SetItemStyle(int index);                         // applies the current style to one item
+void SetSelectedItemsToLayer(int layer);             // moves the selection to a layer
 
 void reset_items();  // empties the drawing and zeroes `modified` (tests)
 

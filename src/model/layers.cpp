@@ -16,12 +16,12 @@ struct BuiltinLayer {
 };
 
 constexpr BuiltinLayer kBuiltinLayers[] = {
-    {"White", 255, 255, 255}, {"Grey", 127, 127, 127}, {"Black", 0, 0, 0},
-    {"Red", 255, 0, 0},       {"Orange", 255, 128, 0}, {"Yellow", 255, 255, 0},
-    {"Green", 0, 255, 0},     {"Cyan", 0, 255, 255},   {"Blue", 0, 0, 255},
-    {"Violet", 127, 0, 255},  {"Magenta", 255, 0, 255}, {"Red2", 127, 0, 0},
-    {"Orange2", 127, 64, 0},  {"Yellow2", 127, 127, 0}, {"Green2", 0, 127, 0},
-    {"Cyan2", 0, 127, 127},   {"Blue2", 0, 0, 127},    {"Violet2", 63, 0, 127},
+    {"White", 255, 255, 255},  {"Grey", 127, 127, 127},  {"Black", 0, 0, 0},
+    {"Red", 255, 0, 0},        {"Orange", 255, 128, 0},  {"Yellow", 255, 255, 0},
+    {"Green", 0, 255, 0},      {"Cyan", 0, 255, 255},    {"Blue", 0, 0, 255},
+    {"Violet", 127, 0, 255},   {"Magenta", 255, 0, 255}, {"Red2", 127, 0, 0},
+    {"Orange2", 127, 64, 0},   {"Yellow2", 127, 127, 0}, {"Green2", 0, 127, 0},
+    {"Cyan2", 0, 127, 127},    {"Blue2", 0, 0, 127},     {"Violet2", 63, 0, 127},
     {"Magenta2", 127, 0, 127},
 };
 
@@ -48,6 +48,8 @@ void style_defaults() {
   style.borderonfilled = get("Border on Filled Poly").empty() ? 0 : 1;
 }
 
-void reset_layers() { layers.fill(Layer{}); }
+void reset_layers() {
+  layers.fill(Layer{});
+}
 
 }  // namespace sketra

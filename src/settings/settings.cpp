@@ -22,7 +22,9 @@ const std::string kEmpty;
 // the table is written once at the end, which gives the same file as line-by-line storing.
 bool loading = false;
 
-std::string first255(const std::string& s) { return s.substr(0, THEBIGHASHMAXLEN - 1); }
+std::string first255(const std::string& s) {
+  return s.substr(0, THEBIGHASHMAXLEN - 1);
+}
 
 // Writes the table beside the settings file and renames it over it, so that a failure
 // part-way never leaves a truncated or empty settings file behind.
@@ -93,8 +95,8 @@ void thebighashinit() {
     line.resize(cut);
     size_t eq = line.find('=');
     if (eq == std::string::npos) {
-      std::printf("WARNING: Junk at line %d of \"%s\": \"%s\"\n", lineno,
-                  settingsfilename.c_str(), line.c_str());
+      std::printf("WARNING: Junk at line %d of \"%s\": \"%s\"\n", lineno, settingsfilename.c_str(),
+                  line.c_str());
       continue;
     }
     set(line.substr(0, eq), line.substr(eq + 1));

@@ -16,7 +16,7 @@ extern const std::string settingsfilename;         // "settings.txt" in the work
 
 void thebighashinit();  // loads the file into the table (first set or get does it)
 int set(const std::string& name, const std::string& value);  // 1 replaced, 0 added/refused, -1 full
-const std::string& get(const std::string& name);  // stored value or the empty text
+const std::string& get(const std::string& name);             // stored value or the empty text
 
 void reset_settings();  // back to the unloaded start state (tests)
 

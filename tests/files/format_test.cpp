@@ -69,9 +69,9 @@ TEST(CleanCadLine, TabsCommentsControlCharactersAndBlanks) {
 }
 
 TEST(CleanCadLine, NotesTheKeySplitAndTheValueCountOnTheWay) {
-  const char* cases[] = {"color=1,2,3", "1,2,3",   "1,2,3,",   "a=,",     "=,,",   "x,=1,2",
-                         "1,2 , \t",   "k=v=w,1", "\t,\t",   "name",    "p,q#,r", "a,b\n,c",
-                         "=",           "a=1,,",   " ,=, , "};
+  const char* cases[] = {"color=1,2,3", "1,2,3",    "1,2,3,",  "a=,",   "=,,",
+                         "x,=1,2",      "1,2 , \t", "k=v=w,1", "\t,\t", "name",
+                         "p,q#,r",      "a,b\n,c",  "=",       "a=1,,", " ,=, , "};
   for (const char* c : cases) {
     char buf[CADLINEMAX + 1];
     CadLineShape shape{};
@@ -86,18 +86,45 @@ TEST(ReadIntPrefix, DecimalPrefixClampedToInt) {
   struct Case {
     const char* in;
     int out;
-  } cases[] = {{"12", 12},         {"  -7x", -7},       {"+5", 5},           {"abc", 0},
-               {"", 0},            {"3.9", 3},          {"--1", 0},          {"2147483647", INT_MAX},
-               {"2147483648", INT_MAX}, {"-2147483648", INT_MIN}, {"-99999999999999999999999", INT_MIN},
+  } cases[] = {{"12", 12},
+               {"  -7x", -7},
+               {"+5", 5},
+               {"abc", 0},
+               {"", 0},
+               {"3.9", 3},
+               {"--1", 0},
+               {"2147483647", INT_MAX},
+               {"2147483648", INT_MAX},
+               {"-2147483648", INT_MIN},
+               {"-99999999999999999999999", INT_MIN},
                {"99999999999999999999999999999999", INT_MAX}};
   for (const auto& c : cases) EXPECT_EQ(read_int_prefix(c.in), c.out) << c.in;
 }
 
 TEST(ReadRealPrefix, SameAsStrtod) {
-  const char* cases[] = {"1.5abc", "abc",  "",      " -2.25", "+3",     "1e999", "-1e999",
-                         "1e-400", "0x10", "--1",   "-+1",    "1e",     ".5",    "-.5e1",
-                         "inf",    "-nan", "5.",    "1,2",    "  7 8",  "e5",    "-",
-                         "4.9406564584124654e-324", "123456789012345678901234567890"};
+  const char* cases[] = {"1.5abc",
+                         "abc",
+                         "",
+                         " -2.25",
+                         "+3",
+                         "1e999",
+                         "-1e999",
+                         "1e-400",
+                         "0x10",
+                         "--1",
+                         "-+1",
+                         "1e",
+                         ".5",
+                         "-.5e1",
+                         "inf",
+                         "-nan",
+                         "5.",
+                         "1,2",
+                         "  7 8",
+                         "e5",
+                         "-",
+                         "4.9406564584124654e-324",
+                         "123456789012345678901234567890"};
   for (const char* c : cases) {
     std::size_t used = 99;
     double got = read_real_prefix(c, &used);

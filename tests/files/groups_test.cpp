@@ -57,9 +57,14 @@ TEST_F(GroupsTest, SplitTakesTheTrailingDigitRun) {
     const char* name;
     const char* prefix;
     long long number;
-  } cases[] = {{"U12", "U", 12},      {"U05", "U", 5},          {"Motor", "Motor", 0},
-               {"12", "", 12},        {"", "", 0},              {"A1B2", "A1B", 2},
-               {"X1000000", "X", 1000000}, {"R-7", "R-", 7},
+  } cases[] = {{"U12", "U", 12},
+               {"U05", "U", 5},
+               {"Motor", "Motor", 0},
+               {"12", "", 12},
+               {"", "", 0},
+               {"A1B2", "A1B", 2},
+               {"X1000000", "X", 1000000},
+               {"R-7", "R-", 7},
                {"Y99999999999999999999999", "Y", LLONG_MAX}};
   for (const auto& c : cases) {
     std::string prefix = "junk";
@@ -83,14 +88,20 @@ TEST_F(GroupsTest, RenumberingRules) {
       {"paste into a drawing using the name", {"G1"}, {"G1", "G1"}, "c.skt", {"G0", "G0"}},
       {"a free name stays", {"G4"}, {"G5"}, "c.skt", {"G5"}},
       {"leading zeros and no digits", {}, {"U05", "Motor", "U5"}, "c.skt", {"U5", "Motor0", "U0"}},
-      {"a rebuilt name joins no group", {"U5", "Motor0"}, {"U05", "Motor"}, "c.skt",
+      {"a rebuilt name joins no group",
+       {"U5", "Motor0"},
+       {"U05", "Motor"},
+       "c.skt",
        {"U0", "Motor1"}},
       {"X1000000 blocks no number", {"X1000000", "X0"}, {"X1000000"}, "c.skt", {"X1"}},
       {"but its exact name is in use", {"X1000000"}, {"X1000000"}, "c.skt", {"X0"}},
       {"empty and absent groups hold nothing", {"", nullptr}, {"0"}, "c.sktt", {"0"}},
       {"prefixes are exact", {"g0", "G 0", "GG0"}, {"G3"}, "c.sktt", {"G0"}},
       {"digit-only names", {"0", "1"}, {"1", "007"}, "c.skt", {"2", "7"}},
-      {"numbers beyond any integer", {}, {"N000123456789012345678901234567890"}, "c.skt",
+      {"numbers beyond any integer",
+       {},
+       {"N000123456789012345678901234567890"},
+       "c.skt",
        {"N123456789012345678901234567890"}},
   };
   for (const auto& c : cases) {
@@ -226,8 +237,10 @@ TEST_F(GroupsTest, IndexedTranslationEqualsThePlainScan) {
       // Changes between loads that the index never saw.
       for (int k = 0; k < 4 && !items.empty(); ++k) {
         int i = rnd(itemscount());
-        if (rnd(2)) items[i].group = name();
-        else items[i].active = 0;
+        if (rnd(2))
+          items[i].group = name();
+        else
+          items[i].active = 0;
         model[i].group = items[i].group;
         model[i].active = items[i].active;
       }
@@ -255,8 +268,9 @@ TEST_F(GroupsTest, IndexedTranslationEqualsThePlainScan) {
       load(file, renumber ? "r.sktt" : "r.skt");
       ASSERT_EQ(items.size(), model.size());
       for (std::size_t i = 0; i < model.size(); ++i) {
-        ASSERT_EQ(items[i].group, model[i].group) << "round " << round << " load " << load_no
-                                                  << " item " << i << "\n" << file;
+        ASSERT_EQ(items[i].group, model[i].group)
+            << "round " << round << " load " << load_no << " item " << i << "\n"
+            << file;
         ASSERT_EQ(items[i].active, model[i].active);
       }
     }

@@ -164,7 +164,7 @@ TEST_F(LoaderTest, ArcDirectionWords) {
   struct Case {
     const char* value;
     int dir;
-  } cases[] = {{"1", 1},  {"-1", -1}, {"cw", 1},    {"CW", 1},    {"ccw", -1}, {"CcW", -1},
+  } cases[] = {{"1", 1},     {"-1", -1},   {"cw", 1},    {"CW", 1},    {"ccw", -1}, {"CcW", -1},
                {"right", 1}, {"RIGHT", 1}, {"Left", -1}, {"LEFT", -1}, {" cw", 1}};
   for (const auto& c : cases) {
     reset_items();
@@ -199,7 +199,8 @@ TEST_F(LoaderTest, LayersTakeEffectWhenTheirSectionCloses) {
   Output o = load("!+layer\nid=3\nname=Late\n!+item\n");
   EXPECT_EQ(layers[3].name, "Red");  // never closed: nothing defined
   EXPECT_EQ(itemscount(), 0);        // "!+item" is not allowed inside a layer
-  EXPECT_EQ(o.out, "ERROR: Tried to set unknown \"!+item\" mode while in \"!+layer\" mode on line 4!\n");
+  EXPECT_EQ(o.out,
+            "ERROR: Tried to set unknown \"!+item\" mode while in \"!+layer\" mode on line 4!\n");
   load("!+layer\nid=3\nname=Now\n!-layer\n!+layer\nid=40\nname=Forty\n!-layer\n");
   EXPECT_EQ(layers[3].name, "Now");
   EXPECT_EQ(layers[40].name, "Forty");
@@ -286,7 +287,8 @@ const Diag kDiags[] = {
      "ERROR@2: Item is trying to use layer 255 but that layer is not defined, so a white layer "
      "will be created for it.\n"},
     {"item layer too low", "!+item\nlayer=-3\n", "",
-     "ERROR@2: Item has layer=-3 which is invalid! Layer must be at least 0. Setting to layer 0.\n"},
+     "ERROR@2: Item has layer=-3 which is invalid! Layer must be at least 0. Setting to layer "
+     "0.\n"},
     {"item layer beyond int", "!+item\nlayer=99999999999999999999\n", "",
      "ERROR@2: Item has layer=2147483647 which must be less than 256 for this build. Setting to "
      "layer 255. See MAXLAYERS in sketra\n"
@@ -303,16 +305,15 @@ const Diag kDiags[] = {
      "ERROR: Tried to set unknown \"!+thing\" mode while in \"!+item\" mode on line 2!\n", ""},
     {"line outside an item", "!+line\n",
      "ERROR: Tried to set unknown \"!+line\" mode while in \"!+\" mode on line 1!\n", ""},
-    {"key at top level", "layer=3\n",
-     "ERROR: Unknown stuff \"layer=3\" in item \"/\" on line 1.\n", ""},
+    {"key at top level", "layer=3\n", "ERROR: Unknown stuff \"layer=3\" in item \"/\" on line 1.\n",
+     ""},
     {"unknown item key", "!+item\n\tbogus = 1 \n",
      "ERROR: Unknown stuff \"bogus = 1\" in item \"/item/\" on line 2.\n", ""},
     {"item key inside a line", "!+item\n!+line\nlayer=3\n",
      "ERROR: Unknown stuff \"layer=3\" in item \"/item/line/\" on line 3.\n", ""},
     {"point line outside points", "!+item\n!+line\n1,2,3\n",
      "ERROR: Unknown stuff \"1,2,3\" in item \"/item/line/\" on line 3.\n", ""},
-    {"two values in a cutout ring",
-     "!+item\n!+line\n!+cutouts\n!+points\n1,2\n1,2,3\n",
+    {"two values in a cutout ring", "!+item\n!+line\n!+cutouts\n!+points\n1,2\n1,2,3\n",
      "ERROR: Unknown stuff \"1,2\" in item \"/item/line/cutouts/points/\" on line 5.\n", ""},
     {"point line directly in cutouts", "!+item\n!+line\n!+cutouts\n1,2,3\n",
      "ERROR: Unknown stuff \"1,2,3\" in item \"/item/line/cutouts/\" on line 4.\n", ""},
@@ -413,7 +414,8 @@ TEST_F(LoaderTest, BrokenFilesLoadWithBoundedWork) {
   EXPECT_EQ(itemscount(), 1);  // only the first "!+item" is at the top level
   auto out = test::lines(o.out);
   ASSERT_EQ(out.size(), 5000u * 4 - 3 + 1);
-  EXPECT_EQ(out[1], "ERROR: Tried to set unknown \"!+item\" mode while in \"!+points\" mode on line 5!");
+  EXPECT_EQ(out[1],
+            "ERROR: Tried to set unknown \"!+item\" mode while in \"!+points\" mode on line 5!");
   EXPECT_EQ(out.back(), "ERROR: Unknown stuff \"layer=4\" in item \"/\" on line 20004.");
 
   // A one-megabyte line is read in pieces without growing any text beyond a piece.
@@ -426,8 +428,9 @@ TEST_F(LoaderTest, BrokenFilesLoadWithBoundedWork) {
 }
 
 TEST_F(LoaderTest, GroupsAreTranslatedOncePerFile) {
-  load("!+item\ngroup=U05\n!-item\n!+item\ngroup=Motor\n!-item\n!+item\ngroup=U05\n!-item\n"
-       "!+item\ngroup=\n!-item\n");
+  load(
+      "!+item\ngroup=U05\n!-item\n!+item\ngroup=Motor\n!-item\n!+item\ngroup=U05\n!-item\n"
+      "!+item\ngroup=\n!-item\n");
   EXPECT_EQ(*items[0].group, "U5");
   EXPECT_EQ(*items[1].group, "Motor0");
   EXPECT_EQ(*items[2].group, "U5");
@@ -456,8 +459,9 @@ TEST_F(LoaderTest, TemplatesAlwaysGetTheLowestFreeNumbers) {
 }
 
 TEST_F(LoaderTest, InactiveLoadedItemsDoNotHoldTheirGroup) {
-  load("!+item\ngroup=G1\nactive=0\n!-item\n!+item\ngroup=G1\n!-item\n"
-       "!+item\nactive=0\ngroup=G2\nactive=1\n!-item\n!+item\ngroup=G2\n!-item\n");
+  load(
+      "!+item\ngroup=G1\nactive=0\n!-item\n!+item\ngroup=G1\n!-item\n"
+      "!+item\nactive=0\ngroup=G2\nactive=1\n!-item\n!+item\ngroup=G2\n!-item\n");
   EXPECT_EQ(*items[0].group, "G1");
   EXPECT_EQ(*items[1].group, "G1");  // the table maps G1 once per file
   EXPECT_EQ(*items[2].group, "G2");

@@ -13,7 +13,7 @@ namespace {
 TEST(Geometry, AngleofGivesCompassBearings) {
   struct Case {
     double x, y, bearing;
-  } cases[] = {{0, 1, 0},   {1, 1, 45},     {1, 0, 90},  {1, -1, 135},
+  } cases[] = {{0, 1, 0},    {1, 1, 45},     {1, 0, 90},   {1, -1, 135},
                {0, -1, 180}, {-1, -1, -135}, {-1, 0, -90}, {-1, 1, -45}};
   for (const Case& c : cases) {
     EXPECT_NEAR(angleof(0, 0, c.x, c.y), c.bearing, 1e-12) << c.x << "," << c.y;
