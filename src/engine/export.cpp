@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/writer.h"
 #include "geometry/geometry.h"
 #include "model/layers.h"
 #include "settings/settings.h"
@@ -23,6 +24,7 @@ constexpr std::size_t PrintTargetMaxLen = 1023;
 std::FILE* out = nullptr;
 std::string out_path;
 int print_target_mask = 0;
+TextWriter w;       // the export's text, handed to `out` in large pieces
 Point3 ring_first;  // first point of the ring being written, repeated to close it
 bool ring_started = false;
 
@@ -40,13 +42,16 @@ const char* layer_name(int layer) {
 }
 
 void gcode_close_ring() {
-  std::fprintf(out, "X%f Y%f\n", ring_first.x, ring_first.y);
+  w.ch('X').fixed(ring_first.x).text(" Y").fixed(ring_first.y).ch('\n');
 }
 
 }  // namespace
 
 void print_reset() {
-  if (out) std::fclose(out);
+  if (out) {
+    w.flush();
+    std::fclose(out);
+  }
   out = nullptr;
   out_path.clear();
   print_target_mask = 0;
@@ -64,6 +69,7 @@ bool print_begin(const char* path) {
   }
   out = f;
   out_path = p;
+  w.start(out);
   PrintTargetString = get("Print Target").substr(0, PrintTargetMaxLen);
   if (PrintTargetString == "Set Print Output GCode") {
     print_target_mask = PrintMaskGCode;
@@ -73,7 +79,7 @@ bool print_begin(const char* path) {
   std::printf("Print Target: [%s]\n", PrintTargetString.c_str());
   if (print_target_mask & PrintMaskDXF) {
     DXFEntityHandle = 1;
-    std::fputs(DXFHeader, out);
+    w.text(DXFHeader);
   }
   return true;
 }
@@ -81,11 +87,11 @@ bool print_begin(const char* path) {
 void print_line_begin(const Item& item, const ItemLine& line) {
   ring_started = false;
   if (!out || !(print_target_mask & PrintMaskDXF)) return;
-  std::fprintf(out,
-               "  0\nLWPOLYLINE\n  5\n%X\n  8\n%s\n  6\nCONTINUOUS\n100\nAcDbEntity\n"
-               "100\nAcDbPolyline\n 90\n%d\n 70\n%d\n 43\n%f\n",
-               static_cast<unsigned>(DXFEntityHandle), layer_name(item.layer), line.pointscount(),
-               line.closed ? 1 : 0, line.width);
+  w.text("  0\nLWPOLYLINE\n  5\n").hex_upper(static_cast<unsigned>(DXFEntityHandle));
+  w.text("\n  8\n").text(layer_name(item.layer));
+  w.text("\n  6\nCONTINUOUS\n100\nAcDbEntity\n100\nAcDbPolyline\n 90\n");
+  w.integer(line.pointscount()).text("\n 70\n").integer(line.closed ? 1 : 0);
+  w.text("\n 43\n").fixed(line.width).ch('\n');
   DXFEntityHandle++;
 }
 
@@ -93,14 +99,14 @@ void print_point(int ring, int index, const Point3& p) {
   if (!out) return;
   if (print_target_mask & PrintMaskDXF) {
     // Holes have no place in an LWPOLYLINE; only the main ring is written.
-    if (ring == 0) std::fprintf(out, " 10\n%f\n 20\n%f\n", p.x, p.y);
+    if (ring == 0) w.text(" 10\n").fixed(p.x).text("\n 20\n").fixed(p.y).ch('\n');
   } else if (print_target_mask & PrintMaskGCode) {
     if (index == 0 || !ring_started) {
       ring_first = p;
       ring_started = true;
-      std::fprintf(out, "G00 X%f Y%F\nG01 Z-.01\n", p.x, p.y);
+      w.text("G00 X").fixed(p.x).text(" Y").fixed_upper(p.y).text("\nG01 Z-.01\n");
     } else {
-      std::fprintf(out, "X%f Y%f\n", p.x, p.y);
+      w.ch('X').fixed(p.x).text(" Y").fixed(p.y).ch('\n');
     }
   }
 }
@@ -109,7 +115,7 @@ void print_ring_end(int ring, const ItemLine& line) {
   if (!out || !(print_target_mask & PrintMaskGCode) || !ring_started) return;
   // A cutout is always a closed ring; the main ring closes when the line says so.
   if (ring > 0 || line.closed) gcode_close_ring();
-  std::fputs("Z.01\n", out);
+  w.text("Z.01\n");
   ring_started = false;
 }
 
@@ -121,29 +127,35 @@ void print_arc(const Item& item, const ItemArc& arc) {
     double a1 = arc.dir > 0 ? arc.angle2 : arc.angle1;
     double a2 = arc.dir > 0 ? arc.angle1 : arc.angle2;
     if (a1 == a2) a2 -= 360;
-    std::fprintf(out,
-                 "  0\nARC\n  5\n%X\n  8\n%s\n  6\nCONTINUOUS\n100\nAcDbCircle\n 39\n%f\n"
-                 " 10\n%f\n 20\n%f\n 30\n%f\n 40\n%f\n100\nAcDbArc\n 50\n%f\n 51\n%f\n",
-                 static_cast<unsigned>(DXFEntityHandle), layer_name(item.layer), arc.width,
-                 arc.center.x, arc.center.y, arc.center.z, arc.radius, 90 - a1, 90 - a2);
+    w.text("  0\nARC\n  5\n").hex_upper(static_cast<unsigned>(DXFEntityHandle));
+    w.text("\n  8\n").text(layer_name(item.layer));
+    w.text("\n  6\nCONTINUOUS\n100\nAcDbCircle\n 39\n").fixed(arc.width);
+    w.text("\n 10\n").fixed(arc.center.x).text("\n 20\n").fixed(arc.center.y);
+    w.text("\n 30\n").fixed(arc.center.z).text("\n 40\n").fixed(arc.radius);
+    w.text("\n100\nAcDbArc\n 50\n").fixed(90 - a1).text("\n 51\n").fixed(90 - a2).ch('\n');
     DXFEntityHandle++;
   } else if (print_target_mask & PrintMaskGCode) {
     const double cx = arc.center.x, cy = arc.center.y, r = arc.radius;
     const double b1 = radiansof(arc.angle1), b2 = radiansof(arc.angle2);
     const double sx = cx + r * std::sin(b1), sy = cy + r * std::cos(b1);
     const double ex = cx + r * std::sin(b2), ey = cy + r * std::cos(b2);
-    std::fprintf(out, "G00 X%f Y%F\nG01 Z-.01\n%s X%f Y%f I%f J%F\nG01 Z.01\n", sx, sy,
-                 arc.dir > 0 ? "G02" : "G03", ex, ey, cx - sx, cy - sy);
+    w.text("G00 X").fixed(sx).text(" Y").fixed_upper(sy).text("\nG01 Z-.01\n");
+    w.text(arc.dir > 0 ? "G02 X" : "G03 X").fixed(ex).text(" Y").fixed(ey);
+    w.text(" I").fixed(cx - sx).text(" J").fixed_upper(cy - sy).text("\nG01 Z.01\n");
   }
 }
 
 bool print_end() {
   if (!out) return false;
-  if (print_target_mask & PrintMaskDXF) std::fputs(DXFTrailer, out);
+  if (print_target_mask & PrintMaskDXF) w.text(DXFTrailer);
   // A full disk or a lost device shows only at the flush; the export is then not written.
-  errno = 0;
-  bool failed = std::fflush(out) != 0 || std::ferror(out);
-  int error = errno;
+  bool failed = !w.flush();
+  int error = w.error();
+  if (!failed) {
+    errno = 0;
+    failed = std::fflush(out) != 0 || std::ferror(out);
+    error = errno;
+  }
   if (std::fclose(out) != 0 && !failed) {
     failed = true;
     error = errno;

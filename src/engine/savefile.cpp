@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/writer.h"
 #include "model/layers.h"
 
 namespace sketra {
@@ -28,6 +29,7 @@ uid_t targetuid = 0;
 gid_t targetgid = 0;
 int writeerror = 0;  // first errno of a failed write, 0 while all is well
 char buffer[1 << 16];
+TextWriter w;  // the lines of the save, handed to `out` in large pieces
 
 // Keeps the first failure of a write; later lines are still attempted but change nothing.
 inline void check(int r) {
@@ -42,10 +44,6 @@ std::string_view clean_text(const std::string& s, std::size_t max) {
     if ((c < 32 && c != '\t') || c == 127) return std::string_view(s.data(), i);
   }
   return std::string_view(s.data(), n);
-}
-
-int len(std::string_view v) {
-  return static_cast<int>(v.size());
 }
 
 void discard_temp() {
@@ -114,6 +112,7 @@ bool save_open(const char* path) {
     return false;
   }
   std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
+  w.start(out);
   return true;
 }
 
@@ -121,77 +120,74 @@ void save_layers() {
   for (int l = 0; l < MAXLAYERS; ++l) {
     const Layer& ly = layers[l];
     if (!ly.defined) continue;
-    std::string_view name = clean_text(ly.name, ly.name.size());
-    check(std::fprintf(out,
-                       "!+layer\n\tid=%d\n\tname=%.*s\n\tcolor=%d,%d,%d,%d\n\tlocked=%d\n"
-                       "\tvisible=%d\n!-layer\n",
-                       l, len(name), name.data(), ly.r, ly.g, ly.b, ly.a, ly.locked, ly.visible));
+    w.text("!+layer\n\tid=").integer(l).text("\n\tname=").text(clean_text(ly.name, ly.name.size()));
+    w.text("\n\tcolor=").integer(ly.r).ch(',').integer(ly.g).ch(',').integer(ly.b).ch(',');
+    w.integer(ly.a).text("\n\tlocked=").integer(ly.locked).text("\n\tvisible=");
+    w.integer(ly.visible).text("\n!-layer\n");
   }
 }
 
 void save_item_begin(const Item& it, const SavedTexts& t) {
-  check(std::fprintf(out,
-                     "!+item\n\tlayer=%d\n\tshowname=%d\n\tname=%.*s\n\tgroup=%.*s\n"
-                     "\tsubgroup=%.*s\n\tcategory=%.*s\n\tnet=%.*s\n\tid=%.*s\n"
-                     "\tdescription=%.*s\n\tcolor=%d,%d,%d,%d\n\tuseowncolor=%d\n"
-                     "\tselected=%d\n\thighlighted=%d\n",
-                     it.layer, it.showname, len(t.name), t.name.data(), len(t.group),
-                     t.group.data(), len(t.subgroup), t.subgroup.data(), len(t.category),
-                     t.category.data(), len(t.net), t.net.data(), len(t.id), t.id.data(),
-                     len(t.description), t.description.data(), it.r, it.g, it.b, it.a,
-                     it.useowncolor, it.selected, it.highlighted));
+  w.text("!+item\n\tlayer=").integer(it.layer).text("\n\tshowname=").integer(it.showname);
+  w.text("\n\tname=").text(t.name).text("\n\tgroup=").text(t.group);
+  w.text("\n\tsubgroup=").text(t.subgroup).text("\n\tcategory=").text(t.category);
+  w.text("\n\tnet=").text(t.net).text("\n\tid=").text(t.id);
+  w.text("\n\tdescription=").text(t.description).text("\n\tcolor=").integer(it.r).ch(',');
+  w.integer(it.g).ch(',').integer(it.b).ch(',').integer(it.a);
+  w.text("\n\tuseowncolor=").integer(it.useowncolor).text("\n\tselected=").integer(it.selected);
+  w.text("\n\thighlighted=").integer(it.highlighted).ch('\n');
 }
 
 void save_line_begin(const ItemLine& line) {
-  check(std::fprintf(out,
-                     "\t!+line\n\t\tshowpoints=%d\n\t\tshowlines=%d\n\t\tclosed=%d\n"
-                     "\t\tfilled=%d\n\t\twidth=%f\n\t\tendcaps=%d\n\t\t!+points\n",
-                     line.showpoints, line.showlines, line.closed, line.filled, line.width,
-                     line.endcaps));
+  w.text("\t!+line\n\t\tshowpoints=").integer(line.showpoints);
+  w.text("\n\t\tshowlines=").integer(line.showlines).text("\n\t\tclosed=").integer(line.closed);
+  w.text("\n\t\tfilled=").integer(line.filled).text("\n\t\twidth=").fixed(line.width);
+  w.text("\n\t\tendcaps=").integer(line.endcaps).text("\n\t\t!+points\n");
 }
 
 void save_point(double x, double y, double z) {
-  check(std::fprintf(out, "\t\t\t%f,%f,%f\n", x, y, z));
+  w.text("\t\t\t").fixed(x).ch(',').fixed(y).ch(',').fixed(z).ch('\n');
 }
 
 void save_points_end() {
-  check(std::fputs("\t\t!-points\n", out));
+  w.text("\t\t!-points\n");
 }
 void save_cutouts_begin() {
-  check(std::fputs("\t\t!+cutouts\n", out));
+  w.text("\t\t!+cutouts\n");
 }
 void save_cutout_begin() {
-  check(std::fputs("\t\t\t!+points\n", out));
+  w.text("\t\t\t!+points\n");
 }
 
 void save_cutout_point(double x, double y, double z) {
-  check(std::fprintf(out, "\t\t\t\t%f,%f,%f\n", x, y, z));
+  w.text("\t\t\t\t").fixed(x).ch(',').fixed(y).ch(',').fixed(z).ch('\n');
 }
 
 void save_cutout_end() {
-  check(std::fputs("\t\t\t!-points\n", out));
+  w.text("\t\t\t!-points\n");
 }
 void save_cutouts_end() {
-  check(std::fputs("\t\t!-cutouts\n", out));
+  w.text("\t\t!-cutouts\n");
 }
 void save_line_end() {
-  check(std::fputs("\t!-line\n", out));
+  w.text("\t!-line\n");
 }
 
 void save_arc(const ItemArc& arc, double cx, double cy, double cz) {
-  check(std::fprintf(out,
-                     "\t!+arc\n\t\tcenter=%f,%f,%f\n\t\twidth=%f\n\t\tangle1=%f\n"
-                     "\t\tangle2=%f\n\t\tradius=%f\n\t\tdir=%d\n\t\tendcaps=%d\n\t!-arc\n",
-                     cx, cy, cz, arc.width, arc.angle1, arc.angle2, arc.radius,
-                     arc.dir > 0 ? 1 : -1, arc.endcaps));
+  w.text("\t!+arc\n\t\tcenter=").fixed(cx).ch(',').fixed(cy).ch(',').fixed(cz);
+  w.text("\n\t\twidth=").fixed(arc.width).text("\n\t\tangle1=").fixed(arc.angle1);
+  w.text("\n\t\tangle2=").fixed(arc.angle2).text("\n\t\tradius=").fixed(arc.radius);
+  w.text("\n\t\tdir=").integer(arc.dir > 0 ? 1 : -1).text("\n\t\tendcaps=");
+  w.integer(arc.endcaps).text("\n\t!-arc\n");
 }
 
 void save_item_end() {
-  check(std::fputs("!-item\n", out));
+  w.text("!-item\n");
 }
 
 bool save_close() {
   if (!out) return false;
+  if (!w.flush() && writeerror == 0) writeerror = w.error();
   if (std::fflush(out) != 0) check(-1);
   if (std::ferror(out) && writeerror == 0) writeerror = EIO;
   int fd = fileno(out);

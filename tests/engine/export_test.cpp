@@ -97,6 +97,19 @@ TEST_F(ExportTest, ArcAnglesAndDirections) {
   }
 }
 
+// Non-finite values: "%F" in capitals only where the format has it (the rapid move's Y and
+// the arc's J), "%f" in lower case everywhere else, the sign of a not-a-number kept.
+TEST_F(ExportTest, NonFiniteArcValuesAsPrintf) {
+  const double inf = std::numeric_limits<double>::infinity();
+  d.arc(8, {1, inf, 0}, 1, 0, 90, 1, 0);
+  char j[32];
+  volatile double cy = inf;  // J is the centre less the start point, inf - inf here
+  std::snprintf(j, sizeof j, "%F", cy - (cy + 1.0));
+  EXPECT_EQ(exported(GCode), "G00 X1.000000 YINF\nG01 Z-.01\nG02 X2.000000 Yinf I0.000000 J" +
+                                 std::string(j) + "\nG01 Z.01\n");
+  EXPECT_NE(exported(DXF).find(" 10\n1.000000\n 20\ninf\n 30\n"), std::string::npos);
+}
+
 // Rings of a line record in G-code: the main ring repeats its first point only when closed,
 // every cutout with points is a closed path of its own; a one-point line is plunge and lift.
 TEST_F(ExportTest, GCodeRings) {

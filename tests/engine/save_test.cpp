@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
+#include <random>
 #include <string>
 
+#include "engine/writer.h"
 #include "files/loader.h"
 #include "pass_fixture.h"
 #include "support/capture.h"
@@ -112,6 +115,51 @@ TEST_F(SaveTest, LeavesOutWhatHasNoGeometryOrNoDefinedLayer) {
                          "\t!+line\n\t\tshowpoints=0\n\t\tshowlines=1\n\t\tclosed=0\n"
                          "\t\tfilled=0\n\t\twidth=0.000000\n\t\tendcaps=1\n\t\t!+points\n"
                          "\t\t\t2.000000,2.000000,2.000000\n\t\t!-points\n\t!-line\n!-item\n");
+}
+
+// Every real as "%f" writes it, across a file of many buffer-fulls: the hard values and
+// thousands of random coordinates of a point section, an arc's reals and a width.
+TEST_F(SaveTest, RealsAreWrittenAsPrintfWritesThem) {
+  only_layer_3();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> values = {0.0078125,
+                                -0.0,
+                                -1e-7,
+                                1e-7,
+                                1e15,
+                                1e300,
+                                std::numeric_limits<double>::max(),
+                                inf,
+                                -inf,
+                                std::numeric_limits<double>::quiet_NaN(),
+                                0.9999995,
+                                2.5e-6};
+  std::mt19937_64 rng(3);
+  std::uniform_real_distribution<double> coord(-5000, 5000);
+  while (values.size() < 240000) values.push_back(coord(rng));
+  int a = line(3, {}, {.width = 1.0000005});
+  for (std::size_t i = 0; i + 2 < values.size(); i += 3)
+    items[a].line->points.push_back({values[i], values[i + 1], values[i + 2]});
+  int b = arc(3, values[3], values[6], values[9], values[0], values[10], 1, values[11]);
+
+  char buf[1100];
+  auto f = [&](const char* format, auto... v) {
+    return std::string(buf, static_cast<std::size_t>(std::snprintf(buf, sizeof buf, format, v...)));
+  };
+  std::string expected = layer_block(3, "Red", 255, 0, 0, 127) + item_head(3) +
+                         "\t!+line\n\t\tshowpoints=0\n\t\tshowlines=1\n\t\tclosed=0\n"
+                         "\t\tfilled=0\n" +
+                         f("\t\twidth=%f\n", 1.0000005) + "\t\tendcaps=1\n\t\t!+points\n";
+  for (const Point3& p : items[a].line->points) expected += f("\t\t\t%f,%f,%f\n", p.x, p.y, p.z);
+  const ItemArc& c = *items[b].arc;
+  expected += "\t\t!-points\n\t!-line\n!-item\n" + item_head(3) + "\t!+arc\n" +
+              f("\t\tcenter=%f,%f,%f\n\t\twidth=%f\n\t\tangle1=%f\n\t\tangle2=%f\n\t\tradius=%f\n",
+                c.center.x, c.center.y, c.center.z, c.width, c.angle1, c.angle2, c.radius) +
+              "\t\tdir=1\n\t\tendcaps=1\n\t!-arc\n!-item\n";
+  std::string file = saved();
+  EXPECT_GT(file.size(), 2 * TextWriter::CAPACITY);
+  ASSERT_EQ(file.size(), expected.size());
+  EXPECT_TRUE(file == expected);  // not EXPECT_EQ: a diff of megabytes
 }
 
 TEST_F(SaveTest, TextsAreCutAt1023AndBeforeControlCharacters) {
