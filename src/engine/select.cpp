@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "engine/spider.h"
+#include "engine/pass.h"
 #include "geometry/geometry.h"
 
 namespace sketra {

@@ -1,4 +1,4 @@
-// One pass of the main loop: the repaint flags, the command names, and the frame's steps in order.
+// One pass of the main loop: the frame's steps in order, and presenting what they drew.
 #include "shell/frame.h"
 
 #include <allegro5/allegro.h>
@@ -8,34 +8,26 @@
 #include "engine/spider.h"
 #include "files/loader.h"
 #include "settings/settings.h"
+#include "shell/cmd_file.h"
+#include "shell/dispatch.h"
 #include "shell/input.h"
+#include "shell/pointer.h"
 #include "shell/scene.h"
-#include "shell/startup.h"
+#include "shell/toolstep.h"
+#include "shell/window.h"
+#include "widgets/buttons.h"
+#include "widgets/cmdline.h"
+#include "widgets/menu.h"
 
 namespace sketra {
 
-int needtodrawscene = 1;
-int needtoshowscene = 1;
-int needtoshowmouse = 1;
-int needtoshowmousetwice = 0;
-std::uint8_t doflip = 0;
-std::int8_t novsync = 0;
-
-std::string callback;
-std::string queuedcallback;
-std::string currentactivity;
-std::string cmdstr;
-std::string filename;
-int replay = 0;
-
-double zoomratio = 5;
-double panratio = 5;
-int button_Menu = -1;
-
-int needanotherframe = 0;
-
 namespace {
 int replayframes = 0;  // replay frames since the last progress dot
+}
+
+void frame_keypress(int c) {
+  const int replace = cmdstr.size() >= 2 && cmdstr[0] == 'Z' ? 1 : 0;
+  handlekeypresses(replace, c);
 }
 
 void frame_begin() {
@@ -53,29 +45,23 @@ void frame_events() {
 }
 
 void frame_pointer() {
-  mxd = mx - mxold;
-  myd = my - myold;
-  mzd = mz - mzold;
-  // The world cursor, snapping, angle lock and the wheel join here with the pointer module.
-  if (mxd != 0 || myd != 0 || mzd != 0) mow = 1;
+  pointer_step();
 }
 
 void frame_buttons() {
-  // No button exists until the button table does: the pointer is always over the drawing.
-  mob = 0;
+  menu_buttons_step();
 }
 
 void frame_menu_rebuild() {
-  // The hotkey menu is rebuilt here from `cmdstr` once the menu exists.
+  menu_rebuild_step();
 }
 
 void frame_zoom_pan() {
-  // Hotkey zoom/pan modes and the middle-button pan run here; a mode that moves the view
-  // without input sets `needanotherframe`.
+  zoom_pan_step();
 }
 
 void frame_enter() {
-  // A command string ending in a line end becomes `callback` here once the menu exists.
+  enter_step();
 }
 
 void frame_queue() {
@@ -88,14 +74,13 @@ void frame_queue() {
 void frame_dispatch() {
   if (callback.empty()) return;
   needtoshowmousetwice = 1;
-  // No handler exists yet: the command is dropped, as every command clears `callback` when
-  // done, so that it does not run again every frame.
-  callback.clear();
+  derive_cmd();
+  dispatch_commands();
 }
 
 void frame_tool() {
   if (mob != 0) return;
-  // The tool named by `currentactivity`, or the pointer selection, advances here.
+  tool_step();
 }
 
 void frame_replay() {
@@ -112,7 +97,7 @@ void frame_replay() {
 }
 
 void frame_arrow_pan() {
-  // Arrow-key panning runs here; it only acts while an arrow key is held.
+  arrow_pan_step();
 }
 
 void frame_scene_redraw() {
@@ -129,11 +114,6 @@ void frame_show_scene() {
   needtoshowscene = 0;
   needtoshowmouse = 1;
   if (scene) al_draw_bitmap(scene, 0, 0, 0);
-}
-
-void draw_overlays() {
-  // The edited item, the buttons, the crosshair, the select box and the status panel are
-  // drawn here on top of the scene.
 }
 
 void frame_overlays() {
@@ -204,19 +184,11 @@ Present run_frame() {
 }
 
 void reset_frame() {
-  needtodrawscene = needtoshowscene = needtoshowmouse = 1;
-  needtoshowmousetwice = 0;
-  doflip = 0;
-  novsync = 0;
-  callback.clear();
-  queuedcallback.clear();
-  currentactivity.clear();
-  cmdstr.clear();
-  filename.clear();
-  replay = 0;
-  zoomratio = panratio = 5;
-  button_Menu = -1;
-  needanotherframe = 0;
+  reset_requests();
+  reset_cmdline();
+  reset_file_commands();
+  reset_pointer();
+  reset_buttons();
   replayframes = 0;
 }
 

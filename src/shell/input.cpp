@@ -5,10 +5,8 @@
 
 #include <cstdio>
 
-#include "geometry/view.h"
-#include "model/fatal.h"
-#include "shell/frame.h"
-#include "shell/startup.h"
+#include "shell/requests.h"
+#include "shell/window.h"
 
 namespace sketra {
 
@@ -102,15 +100,10 @@ void key_up(int keycode) {
 void key_char(int c) {
   if (c == 27) callback = "Select None";
   needtoshowmouse = 1;
-  const int replace = cmdstr.size() >= 2 && cmdstr[0] == 'Z' ? 1 : 0;
-  frame_keypress(replace, c);
+  frame_keypress(c);
 }
 
 }  // namespace
-
-void frame_keypress(int, int) {
-  // The command string's key handling takes the character here once it exists.
-}
 
 void handle_event(const ALLEGRO_EVENT& ev) {
   switch (ev.type) {
@@ -124,8 +117,7 @@ void handle_event(const ALLEGRO_EVENT& ev) {
       callback = "File Quit";
       break;
     case ALLEGRO_EVENT_DISPLAY_RESIZE:
-      if (display) al_acknowledge_resize(display);
-      handle_resize(ev.display.width, ev.display.height);
+      window_resized(ev.display.width, ev.display.height);
       break;
     case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
       needtoshowmouse = 1;
@@ -165,41 +157,6 @@ void handle_event(const ALLEGRO_EVENT& ev) {
       std::printf("Unknown event.type=%d\n", static_cast<int>(ev.type));
       break;
   }
-}
-
-bool limit_window_size() {
-  bool cut = false;
-  if (winw > max_texturemap) {
-    std::printf(
-        "Oops! Requested window width of %d is greater than maximum texturemap of %d. Setting "
-        "to %d.\n",
-        winw, max_texturemap, max_texturemap);
-    winw = max_texturemap;
-    cut = true;
-  }
-  if (winh > max_texturemap) {
-    std::printf(
-        "Oops! Requested window height of %d is greater than maximum texturemap of %d. "
-        "Setting to %d.\n",
-        winh, max_texturemap, max_texturemap);
-    winh = max_texturemap;
-    cut = true;
-  }
-  return cut;
-}
-
-void handle_resize(int width, int height) {
-  novsync = NOVSYNCFRAMES;
-  needtodrawscene = 1;
-  winw = width;
-  winh = height;
-  if (limit_window_size() && display) al_resize_display(display, winw, winh);
-  if (scene) {
-    al_destroy_bitmap(scene);
-    scene = al_create_bitmap(winw, winh);
-    if (!scene) fatal_alloc(__LINE__, "main");
-  }
-  set_viewport(0, 0, winw, winh);
 }
 
 bool main_loop_done() {

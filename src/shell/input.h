@@ -25,16 +25,9 @@ extern std::array<std::uint8_t, KEYSTATESIZE> keystate;  // 1 while that key is 
 // Handles one event by the event table: input state, repaint flags, key commands, resizes.
 void handle_event(const ALLEGRO_EVENT& ev);
 
-// A new window size: limits it to `max_texturemap` (with a message per axis), resizes the
-// display when it was cut, renews `scene` and the viewport, and restarts the `novsync` count.
-void handle_resize(int width, int height);
-
-// Cuts `winw`, `winh` to `max_texturemap` with one message per cut axis; true when cut.
-bool limit_window_size();
-
-// Hands a typed character to the command string's key handling; `replace` is 1 while a
-// zoom/pan mode letter is selected.
-void frame_keypress(int replace, int c);
+// Hands a typed character to the command string's key handling, with the zoom-mode flag (1
+// while a zoom/pan mode letter is selected). Defined by the frame, which reaches the widgets.
+void frame_keypress(int c);
 
 bool main_loop_done();  // ALT and X are both held
 bool any_input_held();  // a key or a mouse button is held

@@ -1,4 +1,4 @@
-// The cached picture of the drawing, redrawn only when it is marked stale.
+// The window's picture: the cached drawing and the overlays drawn on top of it.
 #include "shell/scene.h"
 
 #include <allegro5/allegro.h>
@@ -44,6 +44,11 @@ void drawscene(ALLEGRO_BITMAP* target) {
   world_line(1, 0, 0.9, -0.1);
 
   al_set_target_bitmap(previous);
+}
+
+void draw_overlays() {
+  // The edited item, the buttons, the crosshair, the select box and the status panel are
+  // drawn here on top of the scene.
 }
 
 }  // namespace sketra

@@ -16,39 +16,21 @@
 #include "model/items.h"
 #include "model/layers.h"
 #include "settings/settings.h"
+#include "shell/ask.h"
+#include "shell/cmd_file.h"
 #include "shell/frame.h"
 #include "shell/input.h"
+#include "shell/pointer.h"
+#include "shell/window.h"
+#include "widgets/alert.h"
+#include "widgets/buttons.h"
+#include "widgets/chooser.h"
 
 namespace sketra {
-
-ALLEGRO_DISPLAY* display = nullptr;
-ALLEGRO_EVENT_QUEUE* event_queue = nullptr;
-ALLEGRO_EVENT event;
-ALLEGRO_TIMEOUT timeout;
-ALLEGRO_BITMAP* scene = nullptr;
-ALLEGRO_FONT* builtinFont = nullptr;
-int winw = 800, winh = 600;
-int max_texturemap = 0;
-
-namespace {
-
-// The button table and the "Menu" button join here once the button table exists.
-void init_buttons() {}
-void create_menu_button() {
-  button_Menu = -1;
-}
-
-}  // namespace
 
 int size_from_setting(const char* key, int current) {
   const long value = std::strtol(get(key).c_str(), nullptr, 10);
   return value > 0 && value <= 0x7fffffff ? static_cast<int>(value) : current;
-}
-
-double ratio_from_setting(const char* text, std::size_t skip) {
-  if (std::strlen(text) <= skip) return 5;
-  const double ratio = std::strtod(text + skip, nullptr);
-  return ratio == 0 ? 5 : ratio;
 }
 
 int sketra_main(int argc, char** argv) {
@@ -127,16 +109,18 @@ int sketra_main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   set_viewport(0, 0, winw, winh);
 
-  // Menu button, navigation ratios, the current style.
+  // Menu button, navigation ratios, the current style; the real questions to the user.
   create_menu_button();
   zoomratio = ratio_from_setting(get("Zoom Ratio").c_str(), 14);
   panratio = ratio_from_setting(get("Pan Ratio").c_str(), 13);
   style_defaults();
+  alert_handler = alert_box;
+  chooser_handler = native_get_filenames;
 
   // The drawing files of the command line, merged in order; the first names the drawing.
   if (argc > 1) {
     filename = argv[1];
-    al_set_window_title(display, argv[1]);
+    set_window_title(argv[1]);
     if (argc > 2) ++modified;
   }
   load_default_layers();
@@ -152,17 +136,6 @@ int sketra_main(int argc, char** argv) {
   std::printf("Main loop exited normally.\n");
   std::fflush(stdout);
   return 0;
-}
-
-void reset_startup() {
-  if (scene) al_destroy_bitmap(scene);
-  scene = nullptr;
-  display = nullptr;
-  event_queue = nullptr;
-  builtinFont = nullptr;
-  winw = 800;
-  winh = 600;
-  max_texturemap = 0;
 }
 
 }  // namespace sketra

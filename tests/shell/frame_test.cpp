@@ -12,7 +12,7 @@
 #include "model/items.h"
 #include "settings/settings.h"
 #include "shell/input.h"
-#include "shell/startup.h"
+#include "shell/window.h"
 #include "support/capture.h"
 
 namespace sketra {
@@ -24,7 +24,7 @@ class FrameTest : public ::testing::Test {
     ASSERT_TRUE(al_init());
     reset_input();
     reset_frame();
-    reset_startup();
+    reset_window();
     reset_settings();
     al_init_user_event_source(&source_);
     event_queue = al_create_event_queue();
@@ -33,7 +33,7 @@ class FrameTest : public ::testing::Test {
   void TearDown() override {
     al_destroy_event_queue(event_queue);
     al_destroy_user_event_source(&source_);
-    reset_startup();
+    reset_window();
     reset_settings();
   }
 
@@ -187,11 +187,13 @@ TEST_F(FrameTest, QueuedCommandRunsOnTheFirstFrameCallbackIsFree) {
   settle();
   callback = "File Quit";
   queuedcallback = "File Save";
-  EXPECT_TRUE(frame_wants_continuous());
-  run_frame();  // the first command runs, the queued one waits
+  frame_queue();  // the pending command is busy: the queued one waits
+  EXPECT_EQ(callback, "File Quit");
   EXPECT_EQ(queuedcallback, "File Save");
+  callback.clear();
   EXPECT_TRUE(frame_wants_continuous()) << "a queued command does not wait for input";
-  run_frame();  // now it is moved and run
+  const auto o = test::capture([] { run_frame(); });  // now it is moved and run
+  EXPECT_EQ(o.out, "callback=[File Save]\n!!! ->  Unhandled callback \"File Save\"!\n");
   EXPECT_EQ(queuedcallback, "");
   EXPECT_EQ(callback, "");
 }

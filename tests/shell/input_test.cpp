@@ -10,7 +10,7 @@
 
 #include "geometry/view.h"
 #include "shell/frame.h"
-#include "shell/startup.h"
+#include "shell/window.h"
 #include "support/capture.h"
 
 namespace sketra {
@@ -99,7 +99,7 @@ class InputTest : public ::testing::Test {
   void SetUp() override {
     reset_input();
     reset_frame();
-    reset_startup();
+    reset_window();
     reset_view();
     needtodrawscene = needtoshowscene = needtoshowmouse = 0;
     mx = 10;
@@ -276,7 +276,7 @@ TEST_F(InputTest, ResizeRenewsTheSceneAtTheNewSize) {
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(al_get_bitmap_width(scene), 321);
   EXPECT_EQ(al_get_bitmap_height(scene), 123);
-  reset_startup();
+  reset_window();
 }
 
 TEST_F(InputTest, ResizeEventIsHandledWithoutAWindow) {

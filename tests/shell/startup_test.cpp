@@ -6,6 +6,7 @@
 #include <string>
 
 #include "settings/settings.h"
+#include "shell/pointer.h"
 #include "support/capture.h"
 
 namespace sketra {

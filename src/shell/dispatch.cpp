@@ -1,0 +1,107 @@
+// The command dispatch: the program's command table and the routine that walks it.
+#include "shell/dispatch.h"
+
+#include <cstdio>
+#include <iterator>
+
+#include "shell/requests.h"
+#include "widgets/cmdline.h"
+
+namespace sketra {
+
+namespace {
+
+// Printed once in every frame the dispatch runs, at its place in the table.
+void print_callback_line() {
+  std::printf("callback=[%s]\n", callback.c_str());
+}
+
+// Dispatch order; a row's handler lives with the commands of its kind.
+const CommandRow commandrows[] = {
+    {"File Load", Match::Exact, nullptr, MenuEffect::Kept},
+    {"File Save", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"File Save As", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"File Save Selected As", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Delete", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Set Paper Size ", Match::Prefix, nullptr, MenuEffect::Kept},
+    {"Set Print Output ", Match::Prefix, nullptr, MenuEffect::Kept},
+    {"File New", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"File Quit", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Set Layer", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Set Pan Ratio", Match::Prefix, nullptr, MenuEffect::Kept},
+    {"Set Snap", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Set Width", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Set Zoom Ratio", Match::Prefix, nullptr, MenuEffect::Kept},
+    {"Zoom One To One", Match::Exact, nullptr, MenuEffect::Kept},
+    {"Zoom To Extents", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Replay Start", Match::Exact, nullptr, MenuEffect::Kept},
+    {"Replay Pause", Match::Exact, nullptr, MenuEffect::Kept},
+    {"Replay Cancel", Match::Exact, nullptr, MenuEffect::Kept},
+    {"Auto Center", Match::Exact, nullptr, MenuEffect::Kept},
+    {"Add Arc ", Match::Prefix, nullptr, MenuEffect::Cleared},
+    {"Add Point", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Add Line", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Add Linestring", Match::Prefix, nullptr, MenuEffect::Cleared},
+    {"Set Print Orientation ", Match::Prefix, nullptr, MenuEffect::Kept},
+    {"Select All", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Select All in Current Layer", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Select All in Selected Groups", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Select All in Selected Layers", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Invert Selection", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Select None", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Select Points", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Select Lines", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"callback=", Match::Always, print_callback_line, MenuEffect::Kept},
+    {"Select Linestrings ", Match::Prefix, nullptr, MenuEffect::Cleared},
+    {"Select ", Match::Prefix, nullptr, MenuEffect::Restored},
+    {"End Caps", Match::Exact, nullptr, MenuEffect::Kept},
+    {"Border on Filled Poly", Match::Exact, nullptr, MenuEffect::Kept},
+    {"Show Preview Frame", Match::Exact, nullptr, MenuEffect::Kept},
+    {"Set Print Scale ", Match::Prefix, nullptr, MenuEffect::Kept},
+    {"Set Linestring Mode ", Match::Prefix, nullptr, MenuEffect::Kept},
+    {"Set Line Mode ", Match::Prefix, nullptr, MenuEffect::Kept},
+    {"Move", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Print ", Match::Prefix, nullptr, MenuEffect::Cleared},
+    {"Duplicate", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Copy", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Paste", Match::Exact, nullptr, MenuEffect::Cleared},
+};
+
+}  // namespace
+
+void walk_commands(std::span<const CommandRow> rows) {
+  for (const CommandRow& row : rows) {
+    if (!row.handler) continue;
+    if (row.match == Match::Always) {
+      row.handler();
+      continue;
+    }
+    if (callback.empty() || !name_matches(callback, row.name, row.match)) continue;
+    callback.clear();
+    row.handler();
+    switch (row.menu) {
+      case MenuEffect::Cleared:
+        cmdstr.clear();
+        break;
+      case MenuEffect::Kept:
+        break;
+      case MenuEffect::Restored:
+        cmdstr = cmdstrsave;
+        break;
+    }
+  }
+  if (!callback.empty() && queuedcallback.empty()) {
+    std::printf("!!! ->  Unhandled callback \"%s\"!\n", callback.c_str());
+    callback.clear();
+  }
+}
+
+std::span<const CommandRow> command_table() {
+  return {commandrows, std::size(commandrows)};
+}
+
+void dispatch_commands() {
+  walk_commands(command_table());
+}
+
+}  // namespace sketra

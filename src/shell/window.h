@@ -1,0 +1,37 @@
+// The window and its surfaces: the display, the event queue, the scene bitmap, the font, the
+// window size and its limit, and the display calls the rest of the program needs.
+#pragma once
+
+#include <allegro5/allegro.h>
+
+#include <string>
+
+struct ALLEGRO_FONT;
+
+namespace sketra {
+
+extern ALLEGRO_DISPLAY* display;          // the one window; null until created (and in tests)
+extern ALLEGRO_EVENT_QUEUE* event_queue;  // fed by the display, the mouse and the keyboard
+extern ALLEGRO_EVENT event;               // the event being handled
+extern ALLEGRO_TIMEOUT timeout;           // zero wait, set once at start-up
+extern ALLEGRO_BITMAP* scene;             // the drawn drawing, `winw` x `winh`
+extern ALLEGRO_FONT* builtinFont;         // the 8 x 8 font of every text
+extern int winw, winh;                    // window size in pixels
+extern int max_texturemap;                // largest bitmap edge; the window never exceeds it
+
+// Cuts `winw`, `winh` to `max_texturemap` with one message per cut axis; true when cut.
+bool limit_window_size();
+
+// A new window size: limits it to `max_texturemap` (with a message per axis), resizes the
+// display when it was cut, renews `scene` and the viewport, and restarts the `novsync` count.
+void handle_resize(int width, int height);
+
+// A resize event of the display: acknowledged to Allegro, then handled as above.
+void window_resized(int width, int height);
+
+// The window's title; nothing happens without a window (tests).
+void set_window_title(const std::string& title);
+
+void reset_window();  // window size and surfaces back to their start values (tests)
+
+}  // namespace sketra
