@@ -77,6 +77,7 @@ void walk_commands(std::span<const CommandRow> rows) {
       continue;
     }
     if (callback.empty() || !name_matches(callback, row.name, row.match)) continue;
+    handledcallback = callback;  // prefix commands read their whole name from here
     callback.clear();
     row.handler();
     switch (row.menu) {

@@ -23,9 +23,10 @@ struct CommandRow {
 };
 
 // Tries every row once, in order, against the current `callback`. A row that recognises it
-// empties `callback`, runs its handler (which may name a follow-up command in `callback`,
-// seen by the rows after it) and applies its menu effect; an `Always` row only runs its
-// handler. A name left over is reported as unhandled and dropped unless a command is queued.
+// copies `callback` into `handledcallback`, empties `callback`, runs its handler (which may name a
+// follow-up command in `callback`, seen by the rows after it) and applies its menu effect; an
+// `Always` row only runs its handler. A name left over is reported as unhandled and dropped unless
+// a command is queued.
 void walk_commands(std::span<const CommandRow> rows);
 
 std::span<const CommandRow> command_table();  // the program's commands in dispatch order

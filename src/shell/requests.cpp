@@ -12,6 +12,7 @@ std::int8_t novsync = 0;
 int needanotherframe = 0;
 
 std::string callback;
+std::string handledcallback;
 std::string queuedcallback;
 std::string currentactivity;
 int activitystarted = 0;
@@ -29,6 +30,7 @@ void reset_requests() {
   novsync = 0;
   needanotherframe = 0;
   callback.clear();
+  handledcallback.clear();
   queuedcallback.clear();
   currentactivity.clear();
   activitystarted = 0;

@@ -27,6 +27,7 @@ extern int needanotherframe;
 
 // Commands and tools travel as names.
 extern std::string callback;         // command to run this frame, empty when none
+extern std::string handledcallback;  // the name the running command handler was found by
 extern std::string queuedcallback;   // command to run as soon as `callback` is free
 extern std::string currentactivity;  // interactive tool in progress, empty when none
 extern int activitystarted;          // `currentactivity` was named anew: restart its tool

@@ -22,8 +22,8 @@ std::vector<std::string> ran;  // the handlers that ran, in order
 void record_a() {
   ran.push_back("a");
 }
-void record_b() {
-  ran.push_back("b");
+void record_b() {  // a prefix row: the whole name is in `handledcallback`
+  ran.push_back("b " + handledcallback);
 }
 void becomes_late() {  // hands on to a row further down, seen in the same walk
   ran.push_back("becomes late");
@@ -72,7 +72,7 @@ TEST_F(DispatchTest, RowsAreTriedOnceInOrderAndTheirMenuEffectApplies) {
   const Case cases[] = {
       {"Exact", {"a", "trace []"}, "", ""},
       {"Exactly", {"trace [Exactly]"}, "FS", "!!! ->  Unhandled callback \"Exactly\"!\n"},
-      {"Pre fix", {"b", "trace []"}, "FS", ""},
+      {"Pre fix", {"b Pre fix", "trace []"}, "FS", ""},
       {"Pre", {"trace [Pre]"}, "FS", "!!! ->  Unhandled callback \"Pre\"!\n"},
       {"Hand On", {"becomes late", "trace [Late]", "a"}, "F", ""},
       {"Not Built", {"trace [Not Built]"}, "FS", "!!! ->  Unhandled callback \"Not Built\"!\n"},
