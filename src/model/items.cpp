@@ -348,6 +348,42 @@ void SetSelectedItemsToLayer(int layer) {
   }
 }
 
+bool SetItemText(int index, ItemText kind, const std::string& value) {
+  if (!inrange(index)) {
+    std::printf("OOPS! Tried to SetItemText() to item %d which is out of range! (itemscount=%d)\n",
+                index, itemscount());
+    return false;
+  }
+  Item& it = items[index];
+  std::optional<std::string>* text = nullptr;
+  switch (kind) {
+    case ItemText::Name:
+      text = &it.name;
+      break;
+    case ItemText::Group:
+      text = &it.group;
+      break;
+    case ItemText::Subgroup:
+      text = &it.subgroup;
+      break;
+    case ItemText::Category:
+      text = &it.category;
+      break;
+    case ItemText::Net:
+      text = &it.net;
+      break;
+    case ItemText::Description:
+      text = &it.description;
+      break;
+    case ItemText::Id:
+      text = &it.id;
+      break;
+  }
+  const bool changed = text->value_or("") != value;
+  *text = value;
+  return changed;
+}
+
 void reset_items() {
   items.clear();
   items.shrink_to_fit();

@@ -83,6 +83,13 @@ int SetLineWidth_Hide(int index, double width);      // sets one line's width
 int SetItemStyle(int index);                         // applies the current style to one item
 void SetSelectedItemsToLayer(int layer);             // moves the selection to a layer
 
+// The texts an item carries.
+enum class ItemText { Name, Group, Subgroup, Category, Net, Description, Id };
+// Gives one item its own copy of `value` as the text of that kind; true when the text differs
+// from what it was (an absent text reads as empty). `modified` is left to the caller, which
+// counts one change per item however many of its texts it set.
+bool SetItemText(int index, ItemText kind, const std::string& value);
+
 void reset_items();  // empties the drawing and zeroes `modified` (tests)
 
 }  // namespace sketra

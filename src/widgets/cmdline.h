@@ -3,19 +3,32 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace sketra {
 
-constexpr std::size_t CMDSTRMAX = 255;  // characters `cmdstr` holds
+constexpr std::size_t CMDSTRMAX = 255;      // characters `cmdstr` holds
+constexpr std::size_t STYLETEXTMAX = 2047;  // characters of a style text set by KEY=VALUE
 
 extern std::string cmdstr;      // the typed command string
 extern std::string cmdcur;      // `cmdstr` as it was when Enter was pressed, line end included
 extern std::string cmdstrsave;  // `cmdstr` after Enter, without the line end and leaf hotkey
 extern std::string cmd;         // the running command's parameter text, cut from `cmdcur`
+extern std::string cmdparam;    // always empty; shown in the diagnostic line
 extern int pathlen;             // menu depth of the chosen leaf's parent at Enter
+extern std::uint8_t cmdshow;    // `cmdstr` changed since the last diagnostic line
+extern char inkeyold;           // the last character given to `addchar`, upper-cased
 
-// One typed character; `replace` is 1 while a zoom/pan mode letter is selected.
+// Appends `c` (upper-cased when a letter), or with `replace` 1 puts it in place of the last
+// character; dropped when `cmdstr` is full.
+void addchar(int c, int replace);
+
+// Deletes the last character of `cmdstr`; on an empty one hides the menu instead.
+void delchar();
+
+// One typed character; `replace` is 1 while a zoom/pan mode letter is selected. A line end
+// after KEY=VALUE sets that text of the style and of every selected item.
 void handlekeypresses(int replace, int c);
 
 void enter_step();  // frame step 7: a command string ending in a line end becomes `callback`

@@ -7,6 +7,7 @@ namespace sketra {
 
 std::string button_current_callback;
 int button_current_pathlen = 0;
+int showmenu = 0;
 
 void menu_buttons_step() {
   // No button exists until the button table does: the pointer is always over the drawing.
@@ -20,6 +21,7 @@ void menu_rebuild_step() {
 void reset_menu() {
   button_current_callback.clear();
   button_current_pathlen = 0;
+  showmenu = 0;
 }
 
 }  // namespace sketra

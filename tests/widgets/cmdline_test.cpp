@@ -1,0 +1,272 @@
+// The command string: typing, its limit, the diagnostic line, KEY=VALUE on the style and the
+// selected items, the Enter handling and the parameter text of a command.
+#include "widgets/cmdline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/items.h"
+#include "model/layers.h"
+#include "shell/requests.h"
+#include "support/capture.h"
+#include "widgets/menu.h"
+
+namespace sketra {
+namespace {
+
+class CmdlineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset(); }
+  void TearDown() override { reset(); }
+  static void reset() {
+    reset_cmdline();
+    reset_menu();
+    reset_requests();
+    reset_items();
+    style = Style{};
+  }
+  // Types each character as the frame hands it over, with the zoom-mode flag it computes.
+  static test::Output type(const std::string& text) {
+    return test::capture([&] {
+      for (char ch : text) {
+        const int replace = cmdstr.size() >= 2 && cmdstr[0] == 'Z' ? 1 : 0;
+        handlekeypresses(replace, static_cast<unsigned char>(ch));
+      }
+    });
+  }
+  static std::string line(const std::string& s) { return "cmdstr=[" + s + "], cmdparam=[]       "; }
+};
+
+TEST_F(CmdlineTest, TypingBuildsTheStringAndPrintsOneLinePerChange) {
+  struct Case {
+    std::string before;
+    std::string typed;
+    std::string after;
+    std::vector<std::string> out;
+  };
+  const Case cases[] = {
+      {"", "fs", "FS", {line("F"), line("FS")}},
+      {"",
+       "a1.5=;",
+       "A1.5=;",
+       {line("A"), line("A1"), line("A1."), line("A1.5"), line("A1.5="), line("A1.5=;")}},
+      {"F", " ?", "F ?", {line("F "), line("F ?")}},
+      {"FS", "\b\b", "", {line("F"), line("")}},
+      {"F", "\x1b\t\x7f\xe9", "F", {}},  // Escape, Tab, Delete and codes above 126 add nothing
+      {"F", "\r", "F\r", {line("F\r")}},
+  };
+  for (const Case& c : cases) {
+    reset();
+    cmdstr = c.before;
+    const auto o = type(c.typed);
+    EXPECT_EQ(cmdstr, c.after) << c.typed;
+    EXPECT_EQ(test::lines(o.out), c.out) << c.typed;
+  }
+}
+
+TEST_F(CmdlineTest, BlankOrQuestionMarkOnEmptyOpensTheMenuAndBackspaceOnEmptyHidesIt) {
+  for (const char* key : {" ", "?"}) {
+    reset();
+    const auto o = type(key);
+    EXPECT_EQ(showmenu, 1) << key;
+    EXPECT_EQ(cmdstr, "") << key;
+    EXPECT_EQ(o.out, "") << key;
+  }
+  showmenu = 1;
+  cmdstr = "F";
+  type("\b");
+  EXPECT_EQ(showmenu, 1) << "a character was deleted instead";
+  const auto o = type("\b");
+  EXPECT_EQ(showmenu, 0);
+  EXPECT_EQ(o.out, "");
+  delchar();
+  EXPECT_EQ(showmenu, 0);
+}
+
+TEST_F(CmdlineTest, AModeLetterIsReplacedAndARepeatedKeyPrintsOnce) {
+  const auto o = type("zi");
+  EXPECT_EQ(cmdstr, "ZI");
+  EXPECT_EQ(test::lines(o.out), (std::vector<std::string>{line("Z"), line("ZI")}));
+  const auto o2 = type("ooo");  // the key held: auto-repeat
+  EXPECT_EQ(cmdstr, "ZO");
+  EXPECT_EQ(test::lines(o2.out), (std::vector<std::string>{line("ZO")}));
+  const auto o3 = type("\n");  // a line end is always appended
+  EXPECT_EQ(cmdstr, "ZO\n");
+  EXPECT_EQ(o3.out, line("ZO\n") + "\n");
+}
+
+TEST_F(CmdlineTest, TheStringHoldsAt255CharactersIncludingTheLineEnd) {
+  cmdstr = std::string(254, 'A');
+  type("b");
+  EXPECT_EQ(cmdstr.size(), 255u);
+  EXPECT_EQ(cmdstr.back(), 'B');
+  const auto o = type("c\n");
+  EXPECT_EQ(cmdstr.size(), 255u) << "neither a letter nor the line end fits";
+  EXPECT_EQ(cmdstr.back(), 'B');
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(inkeyold, '\n') << "the last character given, even when dropped";
+  type("\b\n");
+  EXPECT_EQ(cmdstr.size(), 255u);
+  EXPECT_EQ(cmdstr.back(), '\n');
+}
+
+TEST_F(CmdlineTest, OnlyTheLowEightBitsOfACharacterCount) {
+  test::capture([] {
+    handlekeypresses(0, 256 * 3 + 'f');
+    handlekeypresses(0, 256 * 5 + 's');
+  });
+  EXPECT_EQ(cmdstr, "FS");
+  test::capture([] { handlekeypresses(0, 256 * 7 + 8); });  // a Backspace
+  EXPECT_EQ(cmdstr, "F");
+}
+
+// Three items: 0 and 2 selected, 1 not; 2 already carries the name DOOR.
+void three_items() {
+  test::capture([] {
+    for (int i = 0; i < 3; ++i) AddItem(0, 0, 0, 0, 0, 0, 0);
+  });
+  SetItemText(2, ItemText::Name, "DOOR");
+  items[0].selected = 1;
+  items[2].selected = 5;
+  modified = 0;
+}
+
+TEST_F(CmdlineTest, KeyValueSetsTheStyleAndTheSelectedItems) {
+  struct Case {
+    const char* typed;
+    std::vector<std::string> out;  // after the diagnostic lines
+    const char* group;
+    const char* name;
+    const char* net;
+    const char* id;
+    int modified;  // items that changed
+  };
+  const Case cases[] = {
+      {"name=door\n", {"set name to [DOOR]"}, "", "DOOR", "", "", 1},
+      {"n=x\n", {"set name to [X]", "set net to [X]"}, "", "X", "X", "", 2},
+      {"=x\n",
+       {"set group to [X]", "set subgroup to [X]", "set name to [X]", "set category to [X]",
+        "set net to [X]", "set id to [X]"},
+       "X",
+       "X",
+       "X",
+       "X",
+       2},
+      {"group=a b\n", {"set group to [A]"}, "A", "", "", "", 2},
+      {"i=\n", {"set id to []"}, "", "", "", "", 0},
+      {"namex=1\n", {}, "", "", "", "", 0},  // longer than any keyword
+      {"a b=c\n", {}, "", "", "", "", 0},    // the cut at the blank leaves no "="
+  };
+  for (const Case& c : cases) {
+    reset();
+    three_items();
+    const auto o = type(c.typed);
+    // The diagnostic line of the line end (it holds the line end itself), then the set lines.
+    const std::string last = "\n], cmdparam=[]       \n";
+    const std::size_t at = o.out.rfind(last);
+    ASSERT_NE(at, std::string::npos) << o.out;
+    EXPECT_EQ(test::lines(o.out.substr(at + last.size())), c.out) << c.typed;
+    EXPECT_EQ(cmdstr, "") << c.typed;
+    EXPECT_EQ(style.group, c.group) << c.typed;
+    EXPECT_EQ(style.name, c.name) << c.typed;
+    EXPECT_EQ(style.net, c.net) << c.typed;
+    EXPECT_EQ(style.id, c.id) << c.typed;
+    EXPECT_EQ(items[0].group.value_or(""), c.group) << c.typed;
+    EXPECT_EQ(items[0].net.value_or(""), c.net) << c.typed;
+    EXPECT_EQ(items[2].id.value_or(""), c.id) << c.typed;
+    const std::string name0 = items[0].name.value_or("");
+    EXPECT_EQ(name0, c.name) << c.typed;
+    EXPECT_EQ(items[1].name.value_or("") + items[1].group.value_or("") + items[1].id.value_or(""),
+              "")
+        << "not selected: " << c.typed;
+    EXPECT_EQ(modified, c.modified) << c.typed;
+  }
+}
+
+TEST_F(CmdlineTest, KeyValueLeavesFreeSlotsAndNeedsTheLineEnd) {
+  three_items();
+  DelItem(2);
+  modified = 0;
+  type("net=n1");
+  EXPECT_EQ(cmdstr, "NET=N1") << "nothing runs before the line end";
+  EXPECT_EQ(style.net, "");
+  type("\n");
+  EXPECT_EQ(style.net, "N1");
+  EXPECT_EQ(items[0].net.value_or(""), "N1");
+  EXPECT_EQ(items[2].net.value_or(""), "") << "a free slot keeps nothing";
+  EXPECT_EQ(modified, 1);
+}
+
+TEST_F(CmdlineTest, EnterMakesTheChosenEntryTheCommand) {
+  struct Case {
+    const char* cmdstr;
+    const char* menucallback;
+    int menupathlen;
+    const char* callback;
+    const char* cmdstrafter;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"FS\n", "File Save", 1, "File Save", "F", ""},
+      {"L 5\r", "Set Layer", 0, "Set Layer", "L ", ""},
+      {"F\n", "", 0, "", "", ""},  // a submenu without a command: nothing runs
+      {"X\n", "", 0, "", "", ""},
+      {"12.5\n", "File Save", 1, "", "", "Simulate Mouse Click...\n"},
+      {".5\n", "File Save", 1, "", "", "Simulate Mouse Click...\n"},
+      {"@1,2\n", "File Save", 1, "", "", "Simulate Mouse Click...\n"},
+      {"-1\n", "File Save", 1, "", "", "Simulate Mouse Click...\n"},
+      {"+1\n", "File Save", 1, "", "", "Simulate Mouse Click...\n"},
+      {",1\n", "File Save", 1, "", "", "Simulate Mouse Click...\n"},
+      {"\n", "File Save", 1, "File Save", "", ""},
+  };
+  for (const Case& c : cases) {
+    reset();
+    cmdstr = c.cmdstr;
+    button_current_callback = c.menucallback;
+    button_current_pathlen = c.menupathlen;
+    const auto o = test::capture([] { enter_step(); });
+    EXPECT_EQ(callback, c.callback) << c.cmdstr;
+    EXPECT_EQ(cmdstr, c.cmdstrafter) << c.cmdstr;
+    EXPECT_EQ(o.out, c.out) << c.cmdstr;
+    if (o.out.empty()) {
+      EXPECT_EQ(cmdcur, c.cmdstr) << c.cmdstr;
+      EXPECT_EQ(cmdstrsave, c.cmdstrafter) << c.cmdstr;
+      EXPECT_EQ(pathlen, c.menupathlen) << c.cmdstr;
+    } else {
+      EXPECT_EQ(cmdcur, "") << "untouched: " << c.cmdstr;
+    }
+  }
+  reset();
+  cmdstr = "FS";
+  button_current_callback = "File Save";
+  enter_step();
+  EXPECT_EQ(callback, "") << "no line end yet";
+  EXPECT_EQ(cmdstr, "FS");
+}
+
+TEST_F(CmdlineTest, TheParameterTextStartsAtTheLeafHotkey) {
+  struct Case {
+    const char* cmdcur;
+    int pathlen;
+    const char* cmd;
+  };
+  const Case cases[] = {
+      {"L 5\n", 0, "L 5\n"},         // Layer at the top level
+      {"OS 0.25\n", 1, "S 0.25\n"},  // Options, Snap with a typed value
+      {"OS1MM\n", 1, "S1MM\n"},
+      {"FS\n", 1, "S\n"},
+      {"AB  7\n", 9, "7\n"},  // deeper than the path: after the blanks
+      {"", 3, ""},
+  };
+  for (const Case& c : cases) {
+    cmdcur = c.cmdcur;
+    pathlen = c.pathlen;
+    derive_cmd();
+    EXPECT_EQ(cmd, c.cmd) << c.cmdcur;
+  }
+}
+
+}  // namespace
+}  // namespace sketra
