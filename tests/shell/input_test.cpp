@@ -159,7 +159,7 @@ TEST_F(InputTest, EventTableRows) {
       {"escape char", key(ALLEGRO_EVENT_KEY_CHAR, ALLEGRO_KEY_ESCAPE, 27),
        [](Snapshot& s) { s.callback = "Select None", s.showmouse = 1; }},
       {"letter char", key(ALLEGRO_EVENT_KEY_CHAR, ALLEGRO_KEY_A, 'a'),
-       [](Snapshot& s) { s.showmouse = 1; }},
+       [](Snapshot& s) { s.showmouse = 1, s.out = "cmdstr=[A], cmdparam=[]       \n"; }},
       {"timer", make(ALLEGRO_EVENT_TIMER), [](Snapshot& s) { s.out = "Event Timer?\n"; }},
       {"switch in", make(ALLEGRO_EVENT_DISPLAY_SWITCH_IN), [](Snapshot&) {}},
       {"switch out", make(ALLEGRO_EVENT_DISPLAY_SWITCH_OUT), [](Snapshot&) {}},
