@@ -384,6 +384,12 @@ bool SetItemText(int index, ItemText kind, const std::string& value) {
   return changed;
 }
 
+void UnselectAllItems() {
+  for (Item& it : items) {
+    if (it.active) it.selected = 0;
+  }
+}
+
 void reset_items() {
   items.clear();
   items.shrink_to_fit();

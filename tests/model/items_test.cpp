@@ -282,7 +282,7 @@ TEST_F(ItemsTest, SetItemStyleAppliesLayerWidthCapsAndBorder) {
   EXPECT_EQ(items[arc].layer, 2);
 }
 
-TEST_F(ItemsTest, SelectedItemsMoveToAClampedLayer) {
+TEST_F(ItemsTest, SelectedItemsMoveToAClampedLayerAndAreUnselectedTogether) {
   for (int i = 0; i < 4; i++) plain_item();
   items[0].selected = 1;
   items[2].selected = 1000;
@@ -299,6 +299,12 @@ TEST_F(ItemsTest, SelectedItemsMoveToAClampedLayer) {
   EXPECT_EQ(items[3].layer, 0);
   SetSelectedItemsToLayer(-5);
   EXPECT_EQ(items[0].layer, 0);
+  const int before = modified;
+  UnselectAllItems();
+  EXPECT_EQ(items[0].selected, 0);
+  EXPECT_EQ(items[2].selected, 0);
+  EXPECT_EQ(items[1].selected, 1) << "a free slot is not touched";
+  EXPECT_EQ(modified, before);
 }
 
 [[maybe_unused]] void append_points_until_memory_runs_out() {
