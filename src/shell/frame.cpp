@@ -189,6 +189,7 @@ void reset_frame() {
   reset_file_commands();
   reset_pointer();
   reset_buttons();
+  reset_menu();
   replayframes = 0;
 }
 
