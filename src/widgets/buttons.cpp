@@ -18,11 +18,11 @@ Button button;
 int button_Menu = -1;
 
 namespace {
-constexpr int CHARWIDTH = 8;      // pixels per character of the built-in font
-constexpr int TEXTMARGIN = 6;     // pixels a caption needs beside its characters
-constexpr int BELOWGAP = 3;       // pixels between a button and the one created below it
-constexpr int RIGHTGAP = 10;      // pixels between a button and the one created right of it
-constexpr int FALLBACKW = 400;    // size of a button placed without a last button
+constexpr int CHARWIDTH = 8;    // pixels per character of the built-in font
+constexpr int TEXTMARGIN = 6;   // pixels a caption needs beside its characters
+constexpr int BELOWGAP = 3;     // pixels between a button and the one created below it
+constexpr int RIGHTGAP = 10;    // pixels between a button and the one created right of it
+constexpr int FALLBACKW = 400;  // size of a button placed without a last button
 constexpr int FALLBACKH = 40;
 }  // namespace
 

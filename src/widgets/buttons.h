@@ -9,11 +9,11 @@ namespace sketra {
 
 // One button; its identifier is its index in the table.
 struct ButtonRecord {
-  std::int32_t inuse = 0;       // 1 while the identifier is taken
-  std::int32_t x = 0, y = 0;    // top-left corner in window pixels
-  std::int32_t w = 0, h = 0;    // size in pixels
-  std::int32_t state = 0;       // 1 while the left button is held over it (drawn pressed)
-  std::string text;             // the caption
+  std::int32_t inuse = 0;     // 1 while the identifier is taken
+  std::int32_t x = 0, y = 0;  // top-left corner in window pixels
+  std::int32_t w = 0, h = 0;  // size in pixels
+  std::int32_t state = 0;     // 1 while the left button is held over it (drawn pressed)
+  std::string text;           // the caption
 };
 
 // The table of every on-screen button. Freed identifiers are reused lowest first; the table
@@ -31,9 +31,9 @@ class Button {
   int createBelowLast(const std::string& text);    // 3 pixels under the last button
   int createRightOfLast(const std::string& text);  // 10 pixels right of the last button
   int destroy(int id);                             // frees the identifier; always 0
-  bool mob(int id) const;  // the pointer is strictly inside the button (not on its border)
-  bool upped(int id);      // left button released over it this frame; updates `state`
-  void drawAll() const;    // every button in use, in identifier order
+  bool mob(int id) const;         // the pointer is strictly inside the button (not on its border)
+  bool upped(int id);             // left button released over it this frame; updates `state`
+  void drawAll() const;           // every button in use, in identifier order
   void drawButton(int id) const;  // one bevelled button in the current drawing target
 };
 

@@ -87,8 +87,8 @@ void menu(const std::string& path, char ch) {
       text += "->";
     }
     if (!e.hashname.empty() && !e.command.empty() && e.command == get(e.hashname)) text += "*";
-    const int id = first ? button.create(text, x, buttony, buttonw, buttonh)
-                         : button.createBelowLast(text);
+    const int id =
+        first ? button.create(text, x, buttony, buttonw, buttonh) : button.createBelowLast(text);
     first = false;
     button_ids[slot] = id;
     button_paths[slot] = clickpath.substr(0, MENUPATHMAX);

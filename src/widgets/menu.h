@@ -7,15 +7,15 @@
 
 namespace sketra {
 
-constexpr int MENUSLOTS = 100;       // menu buttons that can exist at once
-constexpr int MENUPATHMAX = 15;      // characters of a button's click path
-constexpr int MENULINEMAX = 255;     // characters of a table line
-constexpr int MENUDEPTHMAX = 250;    // leading blanks counted as depth
-constexpr int buttonx = 10;          // left edge of the top column
-constexpr int buttony = 43;          // top edge of every column
-constexpr int buttonw = 170;         // width of a menu button (wider when its text needs it)
-constexpr int buttonh = 30;          // height of a menu button
-constexpr int buttonspacingx = 5;    // gap between two columns
+constexpr int MENUSLOTS = 100;     // menu buttons that can exist at once
+constexpr int MENUPATHMAX = 15;    // characters of a button's click path
+constexpr int MENULINEMAX = 255;   // characters of a table line
+constexpr int MENUDEPTHMAX = 250;  // leading blanks counted as depth
+constexpr int buttonx = 10;        // left edge of the top column
+constexpr int buttony = 43;        // top edge of every column
+constexpr int buttonw = 170;       // width of a menu button (wider when its text needs it)
+constexpr int buttonh = 30;        // height of a menu button
+constexpr int buttonspacingx = 5;  // gap between two columns
 
 // The menu buttons of the last rebuild: a slot is free when its path is empty.
 extern std::array<int, MENUSLOTS> button_ids;            // identifier in the button table

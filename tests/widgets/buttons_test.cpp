@@ -173,7 +173,8 @@ class ButtonLookTest : public ButtonTest {
     builtinFont = nullptr;
     ButtonTest::TearDown();
   }
-public:
+
+ public:
   int grey(int x, int y) {
     unsigned char r, g, b;
     al_unmap_rgb(al_get_pixel(target_, x, y), &r, &g, &b);
@@ -201,10 +202,9 @@ TEST_F(ButtonLookTest, SevenGreyLevelsFromLightToDarkAndReversedWhenPressed) {
     button.buttons[id].state = pressed ? 1 : 0;
     button.drawButton(id);
     const Bevel& want = pressed ? kPressed : kUnpressed;
-    const std::vector<std::pair<int, int>> down = {{9, want.outer},      {10, want.middle},
-                                                   {11, want.inner},     {24, want.face},
-                                                   {37, want.innerlow},  {38, want.middlelow},
-                                                   {39, want.outerlow}};
+    const std::vector<std::pair<int, int>> down = {
+        {9, want.outer},     {10, want.middle},    {11, want.inner},   {24, want.face},
+        {37, want.innerlow}, {38, want.middlelow}, {39, want.outerlow}};
     for (const auto& [row, level] : down) {
       EXPECT_NEAR(grey(40, row), level, 1) << "row " << row << (pressed ? " pressed" : "");
       // The same levels across, at the left and right edges.
@@ -226,7 +226,8 @@ TEST_F(ButtonLookTest, HalfTransparentGreysLetTheBackgroundThrough) {
 }
 
 // The bounding box of the caption's black pixels on the face.
-std::tuple<int, int, int, int> caption_box(ButtonLookTest& t, int (ButtonLookTest::*grey)(int, int)) {
+std::tuple<int, int, int, int> caption_box(ButtonLookTest& t,
+                                           int (ButtonLookTest::*grey)(int, int)) {
   int left = 1000, top = 1000, right = -1, bottom = -1;
   for (int y = 12; y < 37; ++y)
     for (int x = 12; x < 68; ++x)

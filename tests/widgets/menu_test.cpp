@@ -82,9 +82,9 @@ class MenuTest : public ::testing::Test {
   test::ScratchDir dir_;
 };
 
-const std::vector<std::string> kTop = {"File",    "Add",      "Modify", "Select",
-                                       "Layer!",  "Width!",   "Options", "Zoom/Pan",
-                                       "GPS",     "Copy!",    "Paste!", "Duplicate!"};
+const std::vector<std::string> kTop = {"File",   "Add",    "Modify",  "Select",
+                                       "Layer!", "Width!", "Options", "Zoom/Pan",
+                                       "GPS",    "Copy!",  "Paste!",  "Duplicate!"};
 
 TEST_F(MenuTest, HiddenMenuWithoutAPathHasNoButtons) {
   menu_rebuild_step();
@@ -141,12 +141,14 @@ TEST_F(MenuTest, TypedPathsShowOneColumnPerLevelWithTheChosenEntryMarked) {
        {{"File", "Add", "Modify", "Select", "Layer!", "Width!", "Options->", "Zoom/Pan", "GPS",
          "Copy!", "Paste!", "Duplicate!"},
         {"Snap!->", "Grid!", "Angle", "Pan Ratio", "Zoom Ratio", "End Caps!",
-               "Border on Filled LS!"}},
+         "Border on Filled LS!"}},
        "Set Snap",
        1},
-      {"L 5\n", {{"File", "Add", "Modify", "Select", "Layer!->", "Width!", "Options", "Zoom/Pan",
-                  "GPS", "Copy!", "Paste!", "Duplicate!"}},
-       "Set Layer", 0},
+      {"L 5\n",
+       {{"File", "Add", "Modify", "Select", "Layer!->", "Width!", "Options", "Zoom/Pan", "GPS",
+         "Copy!", "Paste!", "Duplicate!"}},
+       "Set Layer",
+       0},
       // A mode entry of Zoom/Pan is a submenu without children: an empty column follows.
       {"ZI",
        {{"File", "Add", "Modify", "Select", "Layer!", "Width!", "Options", "Zoom/Pan->", "GPS",
@@ -156,10 +158,7 @@ TEST_F(MenuTest, TypedPathsShowOneColumnPerLevelWithTheChosenEntryMarked) {
        "Zoom In",
        1},
       // A command ending in a blank takes its label; digits are hotkeys of commands.
-      {"FPOPI2",
-       {{}, {}, {}, {}, {}, {}},
-       "Set Paper Size A2 16.54x23.39 (420x594)",
-       5},
+      {"FPOPI2", {{}, {}, {}, {}, {}, {}}, "Set Paper Size A2 16.54x23.39 (420x594)", 5},
   };
   for (const Case& c : cases) {
     typed(c.cmdstr);
@@ -181,8 +180,8 @@ TEST_F(MenuTest, TypedPathsShowOneColumnPerLevelWithTheChosenEntryMarked) {
 TEST_F(MenuTest, TheChoiceHeldInASettingIsStarred) {
   ASSERT_GE(set("Zoom Ratio", "Set Zoom Ratio 5"), 0);
   typed("OZ");
-  EXPECT_EQ(column(360), (std::vector<std::string>{"A: -10!", "B: -5!", "C: -1!", "D: 1!",
-                                                   "E: 5!*", "F: 10!"}));
+  EXPECT_EQ(column(360),
+            (std::vector<std::string>{"A: -10!", "B: -5!", "C: -1!", "D: 1!", "E: 5!*", "F: 10!"}));
   // The Zoom Ratio entry has a command but no settings key: never starred.
   ASSERT_GE(set("Zoom Ratio", "Set Zoom Ratio"), 0);
   typed("OZE");
