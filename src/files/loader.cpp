@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,8 @@ constexpr int MAXPATHDEPTH = 10;  // entry 0 is the top level
 constexpr std::size_t SECTIONNAMEMAX = 255;
 constexpr std::size_t KEYVALMAX = 2047;
 
-// Where the innermost open sections put the reader.
-enum class Where { top, layer, item, line, linepoints, cutouts, cutoutpoints, arc, other };
+// What the lines of the innermost open section are: keys of a record, or point lines.
+enum class Where { top, keys, linepoints, cutouts, cutoutpoints, other };
 
 struct LayerDef {
   int id = -1;
@@ -54,19 +55,58 @@ void replace_all(std::string& s, std::string_view from, std::string_view to) {
     s.replace(p, from.size(), to);
 }
 
+// Whether a line's text equals a row's text (never empty, a few characters long): compared
+// here rather than by a library call, which would cost more than the comparison itself.
+bool same_text(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+class Loader;
+
+// One row of a section's key table: the key before "=" it answers to (or, for the section's
+// own "!+" and "!-" lines, the whole line) and what reading the line does. `read` returns
+// false for a line it refuses, which is then reported as unknown stuff.
+struct KeyRow {
+  enum Match : bool { key, line } match;
+  std::string_view text;
+  bool (*read)(Loader& l, std::string_view ln);
+};
+
+// The keys of one section. Key rows read into the section's record, so none matches while
+// `ready` says that record does not exist; whole-line rows (the one that creates it) always can.
+struct KeyTable {
+  std::span<const KeyRow> rows;
+  bool (*ready)(const Loader& l);  // null: the record always exists
+};
+
+// A section the reader knows, by the names of its path below the top level.
+struct SectionRow {
+  std::array<std::string_view, 4> path;
+  int depth;
+  Where where;
+  const KeyTable* keys;  // for Where::keys
+};
+
 class Loader {
  public:
   explicit Loader(const char* path) : path_(path), renumber_(ends_with_sktt(path)) {}
   void run(std::FILE* f);
 
  private:
+  static const KeyRow layer_rows[], item_rows[], line_rows[], arc_rows[];
+  static const KeyTable layer_keys, item_keys, line_keys, arc_keys;
+  static const SectionRow known_sections[];
+
   void line(std::string_view ln, const CadLineShape& shape);
   bool interpret(std::string_view ln);
-  bool layer_line(std::string_view ln);
-  bool item_line(std::string_view ln);
-  bool line_line(std::string_view ln);
-  bool arc_line(std::string_view ln);
+  bool walk(const KeyTable& t, std::string_view ln);
   bool color(std::string_view ln, int& r, int& g, int& b, int& a);
+  bool item_color(std::string_view ln);
+  bool arc_dir();
+  void close_layer();
   void set_item_layer(int value);
   void path_changed();
   const std::string& pathstr();
@@ -74,6 +114,9 @@ class Loader {
   std::string_view list_text(std::string_view ln) const {
     return eq_ == std::string_view::npos ? ln : ln.substr(eq_ + 1);
   }
+  Item& item() { return items[ci_]; }
+  std::uint8_t flag() const { return static_cast<std::uint8_t>(read_int_prefix(val_)); }
+  double real() const { return read_real_prefix(val_); }
 
   const char* path_;
   bool renumber_;
@@ -82,11 +125,244 @@ class Loader {
   int curpath_ = 0;
   std::string pathstr_;
   Where where_ = Where::top;
+  const KeyTable* keys_ = nullptr;
+  const KeyTable* next_table_ = nullptr;  // the table and row the key walk starts from
+  std::size_t next_row_ = 0;
   std::string_view key_, val_;
   std::size_t eq_ = std::string_view::npos;
   int csvlistcnt_ = 0;
   LayerDef def_;
   int ci_ = -1;
+};
+
+const KeyRow Loader::layer_rows[] = {
+    {KeyRow::line, "!+layer",
+     [](Loader& l, std::string_view) {
+       l.def_ = LayerDef{};
+       l.def_.name = "Not specified in loaded file!";
+       return true;
+     }},
+    {KeyRow::line, "!-layer",
+     [](Loader& l, std::string_view) {
+       l.close_layer();
+       return true;
+     }},
+    {KeyRow::key, "id",
+     [](Loader& l, std::string_view) {
+       l.def_.id = read_int_prefix(l.val_);
+       if (l.def_.id < 0) {
+         std::fprintf(stderr, "ERROR@%d: id=%d is too low of a layer ID! Must be at least 0!\n",
+                      l.linenum_, l.def_.id);
+       } else if (l.def_.id >= MAXLAYERS) {
+         std::fprintf(stderr, "ERROR@%d: id=%d is too high of a layer ID! Must be less than %d.\n",
+                      l.linenum_, l.def_.id, MAXLAYERS);
+         l.def_.id = -1;
+       }
+       return true;
+     }},
+    {KeyRow::key, "name",
+     [](Loader& l, std::string_view) {
+       l.def_.name.assign(l.val_.substr(0, SECTIONNAMEMAX));
+       return true;
+     }},
+    {KeyRow::key, "color",
+     [](Loader& l, std::string_view ln) {
+       return l.color(ln, l.def_.r, l.def_.g, l.def_.b, l.def_.a);
+     }},
+    {KeyRow::key, "locked",
+     [](Loader& l, std::string_view) {
+       l.def_.locked = l.flag();
+       return true;
+     }},
+    {KeyRow::key, "visible",
+     [](Loader& l, std::string_view) {
+       l.def_.visible = l.flag();
+       return true;
+     }},
+};
+
+// In the order the writer puts the keys, so that a saved file finds each key early.
+const KeyRow Loader::item_rows[] = {
+    {KeyRow::line, "!+item",
+     [](Loader& l, std::string_view) {
+       Item& it = items.emplace_back();
+       l.ci_ = itemscount() - 1;
+       it.active = 1;
+       it.r = it.g = it.b = it.a = 255;
+       return true;
+     }},
+    {KeyRow::key, "layer",
+     [](Loader& l, std::string_view) {
+       l.set_item_layer(read_int_prefix(l.val_));
+       return true;
+     }},
+    {KeyRow::key, "showname",
+     [](Loader& l, std::string_view) {
+       l.item().showname = l.flag();
+       return true;
+     }},
+    {KeyRow::key, "name",
+     [](Loader& l, std::string_view) {
+       l.item().name.emplace(l.val_);
+       return true;
+     }},
+    {KeyRow::key, "group",
+     [](Loader& l, std::string_view) {
+       grouptran.assign(l.ci_, l.val_, l.renumber_);
+       return true;
+     }},
+    {KeyRow::key, "subgroup",
+     [](Loader& l, std::string_view) {
+       l.item().subgroup.emplace(l.val_);
+       return true;
+     }},
+    {KeyRow::key, "category",
+     [](Loader& l, std::string_view) {
+       l.item().category.emplace(l.val_);
+       return true;
+     }},
+    {KeyRow::key, "net",
+     [](Loader& l, std::string_view) {
+       l.item().net.emplace(l.val_);
+       return true;
+     }},
+    {KeyRow::key, "id",
+     [](Loader& l, std::string_view) {
+       l.item().id.emplace(l.val_);
+       return true;
+     }},
+    {KeyRow::key, "description",
+     [](Loader& l, std::string_view) {
+       l.item().description.emplace(l.val_);
+       return true;
+     }},
+    {KeyRow::key, "color", [](Loader& l, std::string_view ln) { return l.item_color(ln); }},
+    {KeyRow::key, "useowncolor",
+     [](Loader& l, std::string_view) {
+       l.item().useowncolor = l.flag();
+       return true;
+     }},
+    {KeyRow::key, "selected",
+     [](Loader& l, std::string_view) {
+       l.item().selected = read_int_prefix(l.val_);
+       return true;
+     }},
+    {KeyRow::key, "highlighted",
+     [](Loader& l, std::string_view) {
+       l.item().highlighted = l.flag();
+       return true;
+     }},
+    {KeyRow::key, "active",
+     [](Loader& l, std::string_view) {
+       grouptran.unindex(l.ci_);
+       l.item().active = l.flag();
+       grouptran.index(l.ci_);
+       return true;
+     }},
+};
+
+const KeyRow Loader::line_rows[] = {
+    {KeyRow::line, "!+line",
+     [](Loader& l, std::string_view) {
+       ItemLine& line = *(l.item().line = std::make_unique<ItemLine>());
+       line.showpoints = 1;
+       line.showlines = 1;
+       line.endcaps = 1;
+       return true;
+     }},
+    {KeyRow::key, "showpoints",
+     [](Loader& l, std::string_view) {
+       l.item().line->showpoints = l.flag();
+       return true;
+     }},
+    {KeyRow::key, "showlines",
+     [](Loader& l, std::string_view) {
+       l.item().line->showlines = l.flag();
+       return true;
+     }},
+    {KeyRow::key, "closed",
+     [](Loader& l, std::string_view) {
+       l.item().line->closed = l.flag();
+       return true;
+     }},
+    {KeyRow::key, "filled",
+     [](Loader& l, std::string_view) {
+       l.item().line->filled = l.flag();
+       return true;
+     }},
+    {KeyRow::key, "width",
+     [](Loader& l, std::string_view) {
+       l.item().line->width = l.real();
+       return true;
+     }},
+    {KeyRow::key, "endcaps",
+     [](Loader& l, std::string_view) {
+       l.item().line->endcaps = l.flag();
+       return true;
+     }},
+};
+
+const KeyRow Loader::arc_rows[] = {
+    {KeyRow::line, "!+arc",
+     [](Loader& l, std::string_view) {
+       Item& it = l.item();
+       if (!it.arc) it.arc = std::make_unique<ItemArc>();
+       *it.arc = ItemArc{};
+       it.arc->angle2 = 360;
+       it.arc->dir = 1;
+       it.arc->endcaps = 1;
+       return true;
+     }},
+    {KeyRow::key, "center",
+     [](Loader& l, std::string_view ln) {
+       Point3 p;
+       if (!l.three_values(ln, p)) return false;
+       l.item().arc->center = p;
+       return true;
+     }},
+    {KeyRow::key, "width",
+     [](Loader& l, std::string_view) {
+       l.item().arc->width = l.real();
+       return true;
+     }},
+    {KeyRow::key, "angle1",
+     [](Loader& l, std::string_view) {
+       l.item().arc->angle1 = l.real();
+       return true;
+     }},
+    {KeyRow::key, "angle2",
+     [](Loader& l, std::string_view) {
+       l.item().arc->angle2 = l.real();
+       return true;
+     }},
+    {KeyRow::key, "radius",
+     [](Loader& l, std::string_view) {
+       l.item().arc->radius = l.real();
+       return true;
+     }},
+    {KeyRow::key, "dir", [](Loader& l, std::string_view) { return l.arc_dir(); }},
+    {KeyRow::key, "endcaps",
+     [](Loader& l, std::string_view) {
+       l.item().arc->endcaps = l.flag();
+       return true;
+     }},
+};
+
+const KeyTable Loader::layer_keys{layer_rows, nullptr};
+const KeyTable Loader::item_keys{item_rows, [](const Loader& l) { return l.ci_ >= 0; }};
+const KeyTable Loader::line_keys{
+    line_rows, [](const Loader& l) { return l.ci_ >= 0 && items[l.ci_].line != nullptr; }};
+const KeyTable Loader::arc_keys{
+    arc_rows, [](const Loader& l) { return l.ci_ >= 0 && items[l.ci_].arc != nullptr; }};
+
+const SectionRow Loader::known_sections[] = {
+    {{"layer"}, 1, Where::keys, &layer_keys},
+    {{"item"}, 1, Where::keys, &item_keys},
+    {{"item", "line"}, 2, Where::keys, &line_keys},
+    {{"item", "line", "points"}, 3, Where::linepoints, nullptr},
+    {{"item", "line", "cutouts"}, 3, Where::cutouts, nullptr},
+    {{"item", "line", "cutouts", "points"}, 4, Where::cutoutpoints, nullptr},
+    {{"item", "arc"}, 2, Where::keys, &arc_keys},
 };
 
 void Loader::run(std::FILE* f) {
@@ -127,6 +403,7 @@ void Loader::line(std::string_view ln, const CadLineShape& shape) {
   bool closing = ln.size() >= 2 && ln[0] == '!' && ln[1] == '-';
   bool pushed = false;
   if (opening) {
+    // Cannot fire: only known sections stay open, and those nest at most 4 deep.
     if (curpath_ >= MAXPATHDEPTH - 1) {
       std::printf(
           "ERROR: At line %d, went too many levels deep when nesting tags! (%d deep already, "
@@ -182,21 +459,42 @@ const std::string& Loader::pathstr() {
 
 // Works out which rules apply to the lines of the section now innermost.
 void Loader::path_changed() {
-  const auto& s = sections_;
-  where_ = Where::other;
-  if (curpath_ == 0) {
-    where_ = Where::top;
-  } else if (curpath_ == 1) {
-    if (s[1] == "layer") where_ = Where::layer;
-    if (s[1] == "item") where_ = Where::item;
-  } else if (s[1] == "item" && s[2] == "line") {
-    if (curpath_ == 2) where_ = Where::line;
-    if (curpath_ == 3 && s[3] == "points") where_ = Where::linepoints;
-    if (curpath_ == 3 && s[3] == "cutouts") where_ = Where::cutouts;
-    if (curpath_ == 4 && s[3] == "cutouts" && s[4] == "points") where_ = Where::cutoutpoints;
-  } else if (curpath_ == 2 && s[1] == "item" && s[2] == "arc") {
-    where_ = Where::arc;
+  where_ = curpath_ == 0 ? Where::top : Where::other;
+  keys_ = nullptr;
+  for (const SectionRow& s : known_sections) {
+    if (s.depth == curpath_ &&
+        std::equal(s.path.begin(), s.path.begin() + s.depth, sections_.begin() + 1)) {
+      where_ = s.where;
+      keys_ = s.keys;
+      return;
+    }
   }
+}
+
+// Finds the row the line answers to in the section's key table and reads the line with it.
+// Whole-line texts hold no "=", so a line with one can only be a key and one without only a
+// whole line. No two rows of a table have the same text, so the order they are tried in
+// changes nothing but the time: keys are tried from the row after the last key found, which
+// is where a saved file's next key is.
+bool Loader::walk(const KeyTable& t, std::string_view ln) {
+  std::size_t n = t.rows.size();
+  if (eq_ == std::string_view::npos) {
+    for (const KeyRow& row : t.rows)
+      if (row.match == KeyRow::line && same_text(ln, row.text)) return row.read(*this, ln);
+    return false;
+  }
+  std::size_t start = &t == next_table_ && next_row_ < n ? next_row_ : 0;
+  std::size_t i = start;
+  do {
+    const KeyRow& row = t.rows[i];
+    if (++i == n) i = 0;
+    if (row.match == KeyRow::key && same_text(key_, row.text)) {
+      next_table_ = &t;
+      next_row_ = i;
+      return (!t.ready || t.ready(*this)) && row.read(*this, ln);
+    }
+  } while (i != start);
+  return false;
 }
 
 bool Loader::three_values(std::string_view ln, Point3& p) {
@@ -209,14 +507,8 @@ bool Loader::three_values(std::string_view ln, Point3& p) {
 
 bool Loader::interpret(std::string_view ln) {
   switch (where_) {
-    case Where::layer:
-      return layer_line(ln);
-    case Where::item:
-      return item_line(ln);
-    case Where::line:
-      return line_line(ln);
-    case Where::arc:
-      return arc_line(ln);
+    case Where::keys:
+      return walk(*keys_, ln);
     case Where::linepoints: {
       // Anything but a point is accepted without effect here.
       ItemLine* l = ci_ >= 0 ? items[ci_].line.get() : nullptr;
@@ -263,56 +555,33 @@ bool Loader::color(std::string_view ln, int& r, int& g, int& b, int& a) {
   return true;
 }
 
-bool Loader::layer_line(std::string_view ln) {
-  if (ln == "!+layer") {
-    def_ = LayerDef{};
-    def_.name = "Not specified in loaded file!";
-    return true;
+bool Loader::item_color(std::string_view ln) {
+  Item& it = item();
+  int r = it.r, g = it.g, b = it.b, a = it.a;
+  if (!color(ln, r, g, b, a)) return false;
+  it.r = static_cast<std::uint8_t>(r);
+  it.g = static_cast<std::uint8_t>(g);
+  it.b = static_cast<std::uint8_t>(b);
+  it.a = static_cast<std::uint8_t>(a);
+  return true;
+}
+
+void Loader::close_layer() {
+  if (def_.id >= 0 && def_.id < MAXLAYERS) {
+    Layer& l = layers[def_.id];
+    l.name = def_.name;
+    l.defined = 1;
+    l.visible = static_cast<std::uint8_t>(def_.visible);
+    l.locked = static_cast<std::uint8_t>(def_.locked);
+    l.r = static_cast<std::uint8_t>(def_.r);
+    l.g = static_cast<std::uint8_t>(def_.g);
+    l.b = static_cast<std::uint8_t>(def_.b);
+    l.a = static_cast<std::uint8_t>(def_.a);
+  } else {
+    std::fprintf(stderr,
+                 "ERROR@%d: Invalid layer of %d defined in file. Skipping layer definition.\n",
+                 linenum_, def_.id);
   }
-  if (ln == "!-layer") {
-    if (def_.id >= 0 && def_.id < MAXLAYERS) {
-      Layer& l = layers[def_.id];
-      l.name = def_.name;
-      l.defined = 1;
-      l.visible = static_cast<std::uint8_t>(def_.visible);
-      l.locked = static_cast<std::uint8_t>(def_.locked);
-      l.r = static_cast<std::uint8_t>(def_.r);
-      l.g = static_cast<std::uint8_t>(def_.g);
-      l.b = static_cast<std::uint8_t>(def_.b);
-      l.a = static_cast<std::uint8_t>(def_.a);
-    } else {
-      std::fprintf(stderr,
-                   "ERROR@%d: Invalid layer of %d defined in file. Skipping layer definition.\n",
-                   linenum_, def_.id);
-    }
-    return true;
-  }
-  if (key_ == "id") {
-    def_.id = read_int_prefix(val_);
-    if (def_.id < 0) {
-      std::fprintf(stderr, "ERROR@%d: id=%d is too low of a layer ID! Must be at least 0!\n",
-                   linenum_, def_.id);
-    } else if (def_.id >= MAXLAYERS) {
-      std::fprintf(stderr, "ERROR@%d: id=%d is too high of a layer ID! Must be less than %d.\n",
-                   linenum_, def_.id, MAXLAYERS);
-      def_.id = -1;
-    }
-    return true;
-  }
-  if (key_ == "visible") {
-    def_.visible = static_cast<std::uint8_t>(read_int_prefix(val_));
-    return true;
-  }
-  if (key_ == "locked") {
-    def_.locked = static_cast<std::uint8_t>(read_int_prefix(val_));
-    return true;
-  }
-  if (key_ == "name") {
-    def_.name.assign(val_.substr(0, SECTIONNAMEMAX));
-    return true;
-  }
-  if (key_ == "color") return color(ln, def_.r, def_.g, def_.b, def_.a);
-  return false;
 }
 
 void Loader::set_item_layer(int value) {
@@ -345,137 +614,25 @@ void Loader::set_item_layer(int value) {
   items[ci_].layer = layer;
 }
 
-bool Loader::item_line(std::string_view ln) {
-  if (ln == "!+item") {
-    Item& it = items.emplace_back();
-    ci_ = itemscount() - 1;
-    it.active = 1;
-    it.r = it.g = it.b = it.a = 255;
-    return true;
-  }
-  if (ci_ < 0) return false;
-  Item& it = items[ci_];
-  auto flag = [&] { return static_cast<std::uint8_t>(read_int_prefix(val_)); };
-  if (key_ == "active") {
-    grouptran.unindex(ci_);
-    it.active = flag();
-    grouptran.index(ci_);
-  } else if (key_ == "highlighted") {
-    it.highlighted = flag();
-  } else if (key_ == "showname") {
-    it.showname = flag();
-  } else if (key_ == "useowncolor") {
-    it.useowncolor = flag();
-  } else if (key_ == "selected") {
-    it.selected = read_int_prefix(val_);
-  } else if (key_ == "layer") {
-    set_item_layer(read_int_prefix(val_));
-  } else if (key_ == "name") {
-    it.name.emplace(val_);
-  } else if (key_ == "subgroup") {
-    it.subgroup.emplace(val_);
-  } else if (key_ == "category") {
-    it.category.emplace(val_);
-  } else if (key_ == "net") {
-    it.net.emplace(val_);
-  } else if (key_ == "id") {
-    it.id.emplace(val_);
-  } else if (key_ == "description") {
-    it.description.emplace(val_);
-  } else if (key_ == "group") {
-    grouptran.assign(ci_, val_, renumber_);
-  } else if (key_ == "color") {
-    int r = it.r, g = it.g, b = it.b, a = it.a;
-    if (!color(ln, r, g, b, a)) return false;
-    it.r = static_cast<std::uint8_t>(r);
-    it.g = static_cast<std::uint8_t>(g);
-    it.b = static_cast<std::uint8_t>(b);
-    it.a = static_cast<std::uint8_t>(a);
-  } else {
+// The direction as a number or a word (CW and RIGHT are 1, CCW and LEFT are -1, any case).
+bool Loader::arc_dir() {
+  std::string d(val_);  // short enough to stay in the string's own buffer
+  for (char& c : d)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  replace_all(d, "CCW", "-1");
+  replace_all(d, "LEFT", "-1");
+  replace_all(d, "CW", "1");
+  replace_all(d, "RIGHT", "1");
+  int dir = read_int_prefix(d);
+  if (dir != 1 && dir != -1) {
+    std::string v(val_);
+    std::printf(
+        "ERROR: Invalid Arc Direction \"%s\" on line %d in file \"%s\"!  Valid options are "
+        "-1, 1, CW, cw, CCW, ccw, right, RIGHT, left, or LEFT.\n",
+        v.c_str(), linenum_, path_);
     return false;
   }
-  return true;
-}
-
-bool Loader::line_line(std::string_view ln) {
-  if (ci_ < 0) return false;
-  Item& it = items[ci_];
-  if (ln == "!+line") {
-    it.line = std::make_unique<ItemLine>();
-    it.line->showpoints = 1;
-    it.line->showlines = 1;
-    it.line->endcaps = 1;
-    return true;
-  }
-  ItemLine* l = it.line.get();
-  if (!l) return false;
-  auto flag = [&] { return static_cast<std::uint8_t>(read_int_prefix(val_)); };
-  if (key_ == "width") {
-    l->width = read_real_prefix(val_);
-  } else if (key_ == "showpoints") {
-    l->showpoints = flag();
-  } else if (key_ == "showlines") {
-    l->showlines = flag();
-  } else if (key_ == "closed") {
-    l->closed = flag();
-  } else if (key_ == "filled") {
-    l->filled = flag();
-  } else if (key_ == "endcaps") {
-    l->endcaps = flag();
-  } else {
-    return false;
-  }
-  return true;
-}
-
-bool Loader::arc_line(std::string_view ln) {
-  if (ci_ < 0) return false;
-  Item& it = items[ci_];
-  if (ln == "!+arc") {
-    if (!it.arc) it.arc = std::make_unique<ItemArc>();
-    *it.arc = ItemArc{};
-    it.arc->angle2 = 360;
-    it.arc->dir = 1;
-    it.arc->endcaps = 1;
-    return true;
-  }
-  ItemArc* a = it.arc.get();
-  if (!a) return false;
-  if (key_ == "center") {
-    Point3 p;
-    if (!three_values(ln, p)) return false;
-    a->center = p;
-  } else if (key_ == "angle1") {
-    a->angle1 = read_real_prefix(val_);
-  } else if (key_ == "angle2") {
-    a->angle2 = read_real_prefix(val_);
-  } else if (key_ == "radius") {
-    a->radius = read_real_prefix(val_);
-  } else if (key_ == "width") {
-    a->width = read_real_prefix(val_);
-  } else if (key_ == "endcaps") {
-    a->endcaps = static_cast<std::uint8_t>(read_int_prefix(val_));
-  } else if (key_ == "dir") {
-    std::string d(val_);
-    for (char& c : d)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    replace_all(d, "CCW", "-1");
-    replace_all(d, "LEFT", "-1");
-    replace_all(d, "CW", "1");
-    replace_all(d, "RIGHT", "1");
-    int dir = read_int_prefix(d);
-    if (dir != 1 && dir != -1) {
-      std::string v(val_);
-      std::printf(
-          "ERROR: Invalid Arc Direction \"%s\" on line %d in file \"%s\"!  Valid options are "
-          "-1, 1, CW, cw, CCW, ccw, right, RIGHT, left, or LEFT.\n",
-          v.c_str(), linenum_, path_);
-      return false;
-    }
-    a->dir = static_cast<std::int8_t>(dir);
-  } else {
-    return false;
-  }
+  item().arc->dir = static_cast<std::int8_t>(dir);
   return true;
 }
 
