@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build and run
   g++ cmake ninja-build pkg-config
-  liballegro5-dev liballegro-dialog5-dev liballegro-image5-dev
+  liballegro5-dev liballegro-dialog5-dev liballegro-image5-dev libcairo2-dev
   # unit, end-to-end and benchmark programs
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev libxtst-dev imagemagick
@@ -15,6 +15,7 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(
     # third-party readers that check the export files
     python3 python3-ezdxf librecad linuxcnc-uspace
+    poppler-utils librsvg2-bin python3-svgelements ghostscript hp2xx gerbv
     # the formatting check of CI
     clang-format
   )

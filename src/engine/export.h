@@ -1,5 +1,6 @@
-// Export writers of the "Print" pass: DXF and G-code, an empty file for any other target.
-// The walk calls these at fixed places; each does nothing unless a print file is open.
+// Export writers of the "Print" pass: DXF and G-code written as the walk goes; pages, plotter
+// and board files from the whole walk at once; a print handed to the printer queue.
+// The walk calls these at fixed places; each does nothing unless a print is open.
 #pragma once
 
 #include <string>
@@ -16,13 +17,18 @@ constexpr int PrintMaskPDF = 16;
 constexpr int PrintMaskGCode = 32;
 constexpr int PrintMaskImage = 64;
 constexpr int PrintMaskDXF = 128;
+constexpr int PrintMaskRS274X = 256;
+constexpr int PrintMaskRS274X2 = 512;
 
 extern std::string PrintTargetString;  // the "Print Target" setting of the current export
 extern int DXFEntityHandle;            // handle of the next DXF entity
 
-// Opens the file, reports the target, writes the header; false (reported on standard error,
-// nothing written) when the file cannot be opened.
+// Reports the target, opens the file and writes the header; false (reported on standard
+// error, no file created or changed) for a target that cannot write or a file that does not
+// open.
 bool print_begin(const char* path);
+// The items of the pass, in walk order, before the first item is visited.
+void print_walk(const int* order, int count);
 void print_line_begin(const Item& item, const ItemLine& line);  // before the main ring's points
 // One stored point; ring 0 is the main ring, ring k the cutout k-1.
 void print_point(int ring, int index, const Point3& p);

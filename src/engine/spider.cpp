@@ -428,6 +428,7 @@ double spider(const std::string& operation, const std::string& filter, const cha
   ps.mx = GlobalDoubles_MX1, ps.my = GlobalDoubles_MY1;
 
   const int taking = build_walk_order(f);
+  if (ps.printing) print_walk(walkorder.data(), taking);
   for (int k = 0; k < taking; ++k) {
     // The walk jumps between layers' slots, which defeats the hardware's own prefetching.
     if (k + 16 < taking) {

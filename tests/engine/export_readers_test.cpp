@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <numbers>
+#include <set>
 #include <sstream>
 
 #include "engine/readers/export_drawing.h"
@@ -188,7 +190,28 @@ TEST_F(ExportReadersTest, EzdxfReadsEveryEntity) {
       EXPECT_LT(dist({std::stod(f[15]), std::stod(f[16])}, s.mid), tol) << lines[next - 1];
     }
   }
-  EXPECT_EQ(next, lines.size()) << out;
+  // The layer table: each layer an entity names, in its true colour, and no other layer of
+  // the drawing.
+  std::map<std::string, std::string> layer_colours;
+  for (; next < lines.size(); next++) {
+    std::vector<std::string> f = split(lines[next], '\t');
+    ASSERT_EQ(f.size(), 3u) << lines[next];
+    ASSERT_EQ(f[0], "LAYER") << lines[next];
+    layer_colours[f[1]] = f[2];
+  }
+  std::set<std::string> named;
+  for (const Item* item : in_file_order()) {
+    const Layer& l = layers[item->layer];
+    named.insert(l.name);
+    EXPECT_EQ(layer_colours[l.name],
+              std::to_string(l.r) + "," + std::to_string(l.g) + "," + std::to_string(l.b))
+        << l.name;
+  }
+  for (int l = 0; l < MAXLAYERS; l++) {
+    if (layers[l].defined && !named.count(layers[l].name)) {
+      EXPECT_EQ(layer_colours.count(layers[l].name), 0u) << layers[l].name;
+    }
+  }
 }
 
 // The PDF converter of the CAD program reads the DXF and draws it. The check reads the

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <regex>
 
@@ -14,11 +16,29 @@ namespace {
 const std::string DXF = "Set Print Output DXF";
 const std::string GCode = "Set Print Output GCode";
 
-const std::string DXFHead =
-    "999\nSketra git\n"
-    "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
-    "  0\nSECTION\n  2\nENTITIES\n";
+// The header, a layer table with the `layers` entries (each from its name on), whose handles
+// follow the `entities` handles, and the start of the entities.
+std::string dxf_head(int entities, std::vector<std::string> layers) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%X", entities + 1);
+  const std::string table = hex;
+  std::string head =
+      "999\nSketra git\n"
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n  5\n" +
+      table + "\n100\nAcDbSymbolTable\n 70\n" + std::to_string(layers.size()) + "\n";
+  int handle = entities + 2;
+  for (const std::string& l : layers) {
+    std::snprintf(hex, sizeof hex, "%X", handle++);
+    head += "  0\nLAYER\n  5\n" + std::string(hex) + "\n330\n" + table +
+            "\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n  2\n" + l;
+  }
+  return head + "  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
+}
 const std::string DXFTail = "  0\nENDSEC\n  0\nEOF\n";
+// Layer entries of built-in layers: name, flags, nearest indexed colour, line type, true colour.
+const std::string RedLayer = "Red\n 70\n0\n 62\n1\n  6\nCONTINUOUS\n420\n16711680\n";
+const std::string BlueLayer = "Blue\n 70\n0\n 62\n5\n  6\nCONTINUOUS\n420\n255\n";
 
 class ExportTest : public ::testing::Test {
  protected:
@@ -42,7 +62,7 @@ TEST_F(ExportTest, ItemWithLineAndArcExactFiles) {
   int i = d.line(3, 0.08, 0, 0, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
   d.arc(3, {2, 3, 0.5}, 1.5, 0, 90, 1, 0.1, i);
 
-  EXPECT_EQ(exported(DXF), DXFHead +
+  EXPECT_EQ(exported(DXF), dxf_head(2, {RedLayer}) +
                                "  0\nLWPOLYLINE\n  5\n1\n  8\nRed\n  6\nCONTINUOUS\n"
                                "100\nAcDbEntity\n100\nAcDbPolyline\n"
                                " 90\n3\n 70\n0\n 43\n0.080000\n"
@@ -87,7 +107,7 @@ TEST_F(ExportTest, ArcAnglesAndDirections) {
     SCOPED_TRACE(testing::Message() << c.angle1 << " " << c.angle2 << " dir " << c.dir);
     reset_items();
     d.arc(8, {0, 0, 0}, 1, c.angle1, c.angle2, c.dir, 0);
-    EXPECT_EQ(exported(DXF), DXFHead +
+    EXPECT_EQ(exported(DXF), dxf_head(1, {BlueLayer}) +
                                  "  0\nARC\n  5\n1\n  8\nBlue\n  6\nCONTINUOUS\n"
                                  "100\nAcDbCircle\n 39\n0.000000\n 10\n0.000000\n"
                                  " 20\n0.000000\n 30\n0.000000\n 40\n1.000000\n100\nAcDbArc\n"
@@ -166,7 +186,7 @@ TEST_F(ExportTest, GCodeRings) {
 TEST_F(ExportTest, FilledLinestringIsOneDXFPolyline) {
   d.line(8, 0.01, 1, 1, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}},
          {{{1, 1, 0}, {2, 1, 0}, {2, 2, 0}}, {{3, 3, 0}, {3.5, 3, 0}, {3.5, 3.5, 0}}});
-  EXPECT_EQ(exported(DXF), DXFHead +
+  EXPECT_EQ(exported(DXF), dxf_head(1, {BlueLayer}) +
                                "  0\nLWPOLYLINE\n  5\n1\n  8\nBlue\n  6\nCONTINUOUS\n"
                                "100\nAcDbEntity\n100\nAcDbPolyline\n"
                                " 90\n4\n 70\n1\n 43\n0.010000\n"
@@ -175,12 +195,29 @@ TEST_F(ExportTest, FilledLinestringIsOneDXFPolyline) {
                                DXFTail);
 }
 
+// The layer table lists each layer name an entity names once, in walk order, with the colour
+// of the first layer of that name met; a layer whose items have no entity is left out.
+TEST_F(ExportTest, LayerTableNamesTheEntitiesLayers) {
+  layers[40].defined = 1;
+  layers[40].name = "Red";
+  layers[40].r = 18, layers[40].g = 52, layers[40].b = 86;
+  d.line(8, 0, 0, 0, {{0, 0, 0}});
+  d.line(3, 0, 0, 0, {{1, 0, 0}});
+  d.line(40, 0, 0, 0, {{2, 0, 0}});
+  d.arc(8, {0, 0, 0}, 1, 0, 90, 1, 0);
+  d.line(5, 0, 0, 0, {});  // no points, no entity
+  std::string file = exported(DXF);
+  const std::string red40 = "Red\n 70\n0\n 62\n8\n  6\nCONTINUOUS\n420\n1193046\n";
+  EXPECT_EQ(file.substr(0, file.find("  0\nLWPOLYLINE")), dxf_head(4, {red40, BlueLayer}));
+}
+
 // Handles count up in hexadecimal from 1 in every export, lines and arcs alike.
 TEST_F(ExportTest, EntityHandlesRestartAtOne) {
   for (int k = 0; k < 9; k++) d.line(0, 0, 0, 0, {{double(k), 0, 0}});
   d.arc(0, {0, 0, 0}, 1, 0, 180, 1, 0);
   for (int pass = 0; pass < 2; pass++) {
     std::string file = exported(DXF);
+    file = file.substr(file.find("ENTITIES\n"));
     std::vector<std::string> handles;
     std::regex handle("\n  5\n([^\n]*)\n");
     for (auto m = std::sregex_iterator(file.begin(), file.end(), handle);
@@ -203,9 +240,9 @@ TEST_F(ExportTest, NothingToExport) {
     const char* filter;
     std::string file;
   } cases[] = {
-      {"empty drawing, DXF", false, DXF, "All", DXFHead + DXFTail},
+      {"empty drawing, DXF", false, DXF, "All", dxf_head(0, {}) + DXFTail},
       {"empty drawing, G-code", false, GCode, "All", ""},
-      {"nothing selected, DXF", true, DXF, "Selected", DXFHead + DXFTail},
+      {"nothing selected, DXF", true, DXF, "Selected", dxf_head(0, {}) + DXFTail},
       {"nothing selected, G-code", true, GCode, "Selected", ""},
   };
   for (const Case& c : cases) {
@@ -219,19 +256,35 @@ TEST_F(ExportTest, NothingToExport) {
   }
 }
 
-// Any target but the two with content leaves an empty file, truncating what was there.
-TEST_F(ExportTest, OtherTargetsGiveAnEmptyFile) {
+// A target without a writer, RS274D, LPR without a printer queue program, an unknown value
+// and no target at all: no file is created or changed, the pass says why and fails.
+TEST_F(ExportTest, TargetsWithoutAWriterAreRefused) {
   int i = d.line(0, 0.1, 1, 0, {{0, 0, 0}, {1, 1, 0}});
   d.arc(0, {0, 0, 0}, 1, 0, 90, 1, 0, i);
-  for (const char* target : {"Set Print Output SVG", "Set Print Output RS274X", "",
-                             "Set Print Output dxf", "Set Print Output DXF "}) {
+  const std::string nolpr = d.path("bin");
+  std::filesystem::create_directory(nolpr);
+  const std::string path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", nolpr.c_str(), 1);
+  for (const char* target : {"Set Print Output RS274D", "Set Print Output LPR",
+                             "Set Print Output dxf", "Set Print Output DXF ", ""}) {
     SCOPED_TRACE(target);
-    write_file(d.path("export.out"), "old content\n");
-    bool exists = false;
-    EXPECT_EQ(exported(target), "");
-    read_file(d.path("export.out"), &exists);
-    EXPECT_TRUE(exists);
+    const std::string message =
+        *target ? "ERROR: Print target \"" + std::string(target) + "\" cannot write files.\n"
+                : "ERROR: No print target is chosen (File, Print, Options, Target).\n";
+    d.target(target);
+    for (bool existing : {false, true}) {
+      std::filesystem::remove(d.path("export.out"));
+      if (existing) write_file(d.path("export.out"), "old content\n");
+      Output o;
+      EXPECT_EQ(print_drawing(d.path("export.out"), "All", &o), -1);
+      EXPECT_EQ(o.out, "Print Target: [" + std::string(target) + "]\n");
+      EXPECT_EQ(o.err, message);
+      bool exists = false;
+      EXPECT_EQ(read_file(d.path("export.out"), &exists), existing ? "old content\n" : "");
+      EXPECT_EQ(exists, existing);
+    }
   }
+  setenv("PATH", path.c_str(), 1);
 }
 
 // The pass hands the writers the items of its filter in walk order (layers from 255 down,

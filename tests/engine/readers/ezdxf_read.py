@@ -6,6 +6,7 @@ LWPOLYLINE <handle> <layer> <closed 0|1> <const_width> <count> <x> <y> ...
 ARC <handle> <layer> <cx> <cy> <cz> <radius> <start> <end> <span> <thickness>
     <start x> <start y> <end x> <end y> <mid x> <mid y>
 OTHER <type> <handle>
+LAYER <name> <true colour r,g,b or -> (after the entities, every layer the document has)
 """
 import sys
 
@@ -45,6 +46,10 @@ def main(path):
         else:
             fields = ["OTHER", kind, e.dxf.handle]
         out.append("\t".join(fields))
+    for layer in doc.layers:
+        rgb = layer.rgb
+        out.append("LAYER\t%s\t%s" % (layer.dxf.name,
+                                       "-" if rgb is None else "%d,%d,%d" % tuple(rgb)))
     print("\n".join(out))
 
 

@@ -1,0 +1,186 @@
+// Shared by the print tests: a drawing with every kind of item at known places, the probes
+// that say what a reader's picture must show there, and a PNG reader for the pictures.
+#pragma once
+
+#include <cairo.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/readers/export_drawing.h"
+
+namespace sketra::test {
+
+// What a picture shows at a place: paper, any ink, or ink of one colour.
+enum class Seen { Paper, Ink, Red, Blue, Green, Black, Grey, Pink };
+
+inline const char* seen_name(Seen s) {
+  static const char* names[] = {"paper", "ink", "red", "blue", "green", "black", "grey", "pink"};
+  return names[static_cast<int>(s)];
+}
+
+struct Probe {
+  const char* what;
+  double x, y;  // drawing inches
+  Seen seen;
+};
+
+// Every kind of item; the extents are exactly 0..6 x 0..8 inches, pinned by two corner dots.
+struct PrintFixture {
+  ExportDrawing d;
+
+  int own(int i, unsigned char r, unsigned char g, unsigned char b, unsigned char a = 255) {
+    items[i].useowncolor = 1;
+    items[i].r = r, items[i].g = g, items[i].b = b, items[i].a = a;
+    return i;
+  }
+
+  PrintFixture() {
+    // Corner dots: width 0.1, so their ink reaches exactly the corners of the extents.
+    own(d.line(2, 0.1, 0, 0, {{0.05, 0.05, 0}}), 0, 0, 0);
+    own(d.line(2, 0.1, 0, 0, {{5.95, 7.95, 0}}), 0, 0, 0);
+    // Filled squares with a hole, one hole counter-clockwise and one clockwise, and a plain
+    // one-inch square filled without a border.
+    own(d.line(3, 0.02, 1, 1, {{0.5, 0.5, 0}, {2.5, 0.5, 0}, {2.5, 2.5, 0}, {0.5, 2.5, 0}},
+               {{{1.25, 1.25, 0}, {1.75, 1.25, 0}, {1.75, 1.75, 0}, {1.25, 1.75, 0}}}),
+        255, 0, 0);
+    own(d.line(3, 0.02, 1, 1, {{3, 0.5, 0}, {4.5, 0.5, 0}, {4.5, 2, 0}, {3, 2, 0}},
+               {{{3.5, 1, 0}, {3.5, 1.5, 0}, {4, 1.5, 0}, {4, 1, 0}}}),
+        255, 0, 0);
+    int square =
+        d.line(2, 0.02, 1, 1, {{4.8, 0.5, 0}, {5.8, 0.5, 0}, {5.8, 1.5, 0}, {4.8, 1.5, 0}});
+    items[square].line->showlines = 0;
+    own(square, 0, 0, 0);
+    // A wide open line in its own colour, one in its layer's half-transparent red.
+    own(d.line(8, 0.1, 0, 0, {{0.5, 3.5, 0}, {5.5, 3.5, 0}}), 0, 0, 255);
+    d.line(3, 0.1, 0, 0, {{0.5, 4.5, 0}, {2, 4.5, 0}});
+    // Arcs: a clockwise quarter, a counter-clockwise three quarters, a full circle.
+    own(d.arc(6, {1.5, 5.5, 0}, 1, 0, 90, 1, 0.1), 0, 160, 0);
+    own(d.arc(6, {4.5, 5.5, 0}, 1, 0, 90, -1, 0.1), 0, 160, 0);
+    own(d.arc(6, {3, 7, 0}, 0.5, 45, 45, 1, 0.1), 0, 160, 0);
+    // White: on layer 0 (half transparent) and in its own opaque white.
+    d.line(0, 0.1, 0, 0, {{0.5, 7.5, 0}, {1.5, 7.5, 0}});
+    own(d.line(6, 0.1, 0, 0, {{4.5, 7.5, 0}, {5.5, 7.5, 0}}), 255, 255, 255);
+  }
+};
+
+const double Diag = std::sqrt(0.5);  // 45 degrees on a unit circle
+
+inline std::vector<Probe> fixture_probes() {
+  return {
+      {"fill of the square with a counter-clockwise hole", 0.8, 0.8, Seen::Red},
+      {"its hole", 1.5, 1.5, Seen::Paper},
+      {"fill of the square with a clockwise hole", 3.25, 0.75, Seen::Red},
+      {"its hole", 3.75, 1.25, Seen::Paper},
+      {"the one-inch square", 5.3, 1.0, Seen::Black},
+      {"on the wide line", 3, 3.5, Seen::Blue},
+      {"beside the wide line", 3, 3.75, Seen::Paper},
+      {"on the layer-coloured line", 1.25, 4.5, Seen::Pink},
+      {"middle of the clockwise arc", 1.5 + Diag, 5.5 + Diag, Seen::Green},
+      {"where the clockwise arc does not go", 1.5 - Diag, 5.5 - Diag, Seen::Paper},
+      {"middle of the counter-clockwise arc", 4.5 - Diag, 5.5 - Diag, Seen::Green},
+      {"where the counter-clockwise arc does not go", 4.5 + Diag, 5.5 + Diag, Seen::Paper},
+      {"on the full circle", 3.5, 7, Seen::Green},
+      {"inside the full circle", 3, 7, Seen::Paper},
+      {"white item on layer 0", 1, 7.5, Seen::Grey},
+      {"opaque white item", 5, 7.5, Seen::Black},
+      {"background", 3, 2.75, Seen::Paper},
+  };
+}
+
+// A PNG read back through cairo, with its pixels as bytes.
+class Picture {
+ public:
+  explicit Picture(const std::string& path) {
+    s_ = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(s_) != CAIRO_STATUS_SUCCESS) return;
+    cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width(), height());
+    cairo_t* cr = cairo_create(rgb);
+    cairo_set_source_rgb(cr, 1, 1, 1);  // transparent readers' pictures count as paper
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, s_, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s_);
+    s_ = rgb;
+    cairo_surface_flush(s_);
+  }
+  ~Picture() { cairo_surface_destroy(s_); }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  bool ok() const { return cairo_surface_status(s_) == CAIRO_STATUS_SUCCESS; }
+  int width() const { return cairo_image_surface_get_width(s_); }
+  int height() const { return cairo_image_surface_get_height(s_); }
+  // Red, green, blue at a pixel; white outside the picture.
+  void rgb(int x, int y, int* r, int* g, int* b) const {
+    *r = *g = *b = 255;
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return;
+    const unsigned char* row =
+        cairo_image_surface_get_data(s_) + y * cairo_image_surface_get_stride(s_);
+    const std::uint32_t v = reinterpret_cast<const std::uint32_t*>(row)[x];
+    *r = (v >> 16) & 255, *g = (v >> 8) & 255, *b = v & 255;
+  }
+  bool inked(int x, int y) const {
+    int r, g, b;
+    rgb(x, y, &r, &g, &b);
+    return r + g + b < 3 * 200;
+  }
+  // What the pixel shows, as one of the fixture's kinds.
+  bool shows(int x, int y, Seen s, std::string* got) const {
+    int r, g, b;
+    rgb(x, y, &r, &g, &b);
+    *got = std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
+    auto near = [&](int R, int G, int B) {
+      return std::abs(r - R) <= 40 && std::abs(g - G) <= 40 && std::abs(b - B) <= 40;
+    };
+    switch (s) {
+      case Seen::Paper:
+        return near(255, 255, 255);
+      case Seen::Ink:
+        return r + g + b < 3 * 200;
+      case Seen::Red:
+        return near(255, 0, 0);
+      case Seen::Blue:
+        return near(0, 0, 255);
+      case Seen::Green:
+        return near(0, 160, 0);
+      case Seen::Black:
+        return near(0, 0, 0);
+      case Seen::Grey:
+        return near(128, 128, 128);
+      case Seen::Pink:
+        return near(255, 128, 128);
+    }
+    return false;
+  }
+
+ private:
+  cairo_surface_t* s_ = nullptr;
+};
+
+// Runs a shell command; returns its exit status and what it wrote on both streams.
+inline int run_command(const std::string& command, std::string* output) {
+  output->clear();
+  std::FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output->append(buf, n);
+  int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline bool have_program(const std::string& name) {
+  std::string out;
+  return run_command("command -v " + name, &out) == 0;
+}
+
+inline std::string quoted(const std::string& s) {
+  return "'" + s + "'";
+}
+
+}  // namespace sketra::test
