@@ -340,12 +340,17 @@ int SetItemStyle(int index) {
   return 0;
 }
 
-void SetSelectedItemsToLayer(int layer) {
+int SetSelectedItemsToLayer(int layer) {
   if (layer < 0) layer = 0;
   if (layer > MAXLAYERS - 1) layer = MAXLAYERS - 1;
+  int changed = 0;
   for (Item& it : items) {
-    if (it.active && it.selected != 0) it.layer = layer;
+    if (it.active && it.selected != 0) {
+      if (it.layer != layer) ++changed;
+      it.layer = layer;
+    }
   }
+  return changed;
 }
 
 bool SetItemText(int index, ItemText kind, const std::string& value) {

@@ -81,7 +81,7 @@ int DelArc(int index);                               // releases the item's arc
 int SetItemLayer(int index, int layer);              // moves one item to a layer
 int SetLineWidth_Hide(int index, double width);      // sets one line's width
 int SetItemStyle(int index);                         // applies the current style to one item
-void SetSelectedItemsToLayer(int layer);             // moves the selection to a layer
+int SetSelectedItemsToLayer(int layer);  // moves the selection to a layer; how many changed layer
 void UnselectAllItems();                             // every active item's `selected` to 0
 
 // The texts an item carries.

@@ -20,6 +20,13 @@ extern float panspeedfactor;           // divisor of the arrow-key pan step, 100
 // 0 or no number gives 5.
 double ratio_from_setting(const char* text, std::size_t skip);
 
+// Zooms the view by `factor` about the window point (px, py), which keeps showing the same
+// world point. A factor of 0 or less is refused (the view could not come back from it).
+bool zoom_view(double factor, double px, double py);
+
+// The layer swatch of the status panel, window pixels, all edges included.
+constexpr int SWATCHX1 = 75, SWATCHY1 = 12, SWATCHX2 = 100, SWATCHY2 = 37;
+
 void pointer_step();    // frame step 3: pointer deltas, `mow`, the cursor and the wheel
 void zoom_pan_step();   // frame step 6: hotkey zoom and pan modes, the middle-button pan
 void arrow_pan_step();  // frame step 12: arrow-key panning

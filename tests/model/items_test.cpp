@@ -291,13 +291,15 @@ TEST_F(ItemsTest, SelectedItemsMoveToAClampedLayerAndAreUnselectedTogether) {
   plain_item();
   items[3].selected = 0;
   items[1].active = 0;
-  items[1].selected = 1;  // free slot: untouched
-  SetSelectedItemsToLayer(300);
+  items[1].selected = 1;                       // free slot: untouched
+  EXPECT_EQ(SetSelectedItemsToLayer(300), 2);  // the two active selected items
   EXPECT_EQ(items[0].layer, 255);
   EXPECT_EQ(items[2].layer, 255);
   EXPECT_EQ(items[1].layer, 0);
   EXPECT_EQ(items[3].layer, 0);
-  SetSelectedItemsToLayer(-5);
+  EXPECT_EQ(SetSelectedItemsToLayer(255), 0);  // already there: none changed layer
+  items[2].layer = 7;
+  EXPECT_EQ(SetSelectedItemsToLayer(-5), 2);
   EXPECT_EQ(items[0].layer, 0);
   const int before = modified;
   UnselectAllItems();
