@@ -82,7 +82,7 @@ int SetItemLayer(int index, int layer);              // moves one item to a laye
 int SetLineWidth_Hide(int index, double width);      // sets one line's width
 int SetItemStyle(int index);                         // applies the current style to one item
 int SetSelectedItemsToLayer(int layer);  // moves the selection to a layer; how many changed layer
-void UnselectAllItems();                             // every active item's `selected` to 0
+void UnselectAllItems();                 // every active item's `selected` to 0
 
 // The texts an item carries.
 enum class ItemText { Name, Group, Subgroup, Category, Net, Description, Id };
