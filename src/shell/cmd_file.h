@@ -1,12 +1,29 @@
 // The file commands: load, save, save as, save selected as, new, quit and print.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace sketra {
 
+constexpr std::size_t FILENAMEMAX = 1023;  // characters `filename` and `filenameexport` hold
+
 extern std::string filename;        // path of the current drawing, empty when none
 extern std::string filenameexport;  // the last export path
+// Print targets, each followed directly by the extension its files get.
+extern std::string FileTypeExtentions;
+
+// The handlers of the dispatch table. The walk has emptied `callback` and keeps the name the
+// handler was found by in `handledcallback`.
+void file_load();     // "File Load": merge the chosen files; non-templates name the drawing
+void file_save();     // "File Save": to `filename`, or hands on to "File Save As"
+void file_save_as();  // "File Save As" and "File Save Selected As": choose a path and save
+void file_new();      // "File New": offer to save, then empty the drawing
+void file_quit();     // "File Quit": offer to save, then end the program
+void file_print();    // "Print ...": export the named range to a chosen file
+
+// `path` with the extension the current "Print Target" gets in place of its own.
+std::string export_name_for_target(const std::string& path);
 
 void reset_file_commands();  // names back to their start values (tests)
 

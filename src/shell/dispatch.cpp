@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "shell/cmd_file.h"
 #include "shell/requests.h"
 #include "widgets/cmdline.h"
 
@@ -18,15 +19,15 @@ void print_callback_line() {
 
 // Dispatch order; a row's handler lives with the commands of its kind.
 const CommandRow commandrows[] = {
-    {"File Load", Match::Exact, nullptr, MenuEffect::Kept},
-    {"File Save", Match::Exact, nullptr, MenuEffect::Cleared},
-    {"File Save As", Match::Exact, nullptr, MenuEffect::Cleared},
-    {"File Save Selected As", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"File Load", Match::Exact, file_load, MenuEffect::Kept},
+    {"File Save", Match::Exact, file_save, MenuEffect::Cleared},
+    {"File Save As", Match::Exact, file_save_as, MenuEffect::Cleared},
+    {"File Save Selected As", Match::Exact, file_save_as, MenuEffect::Cleared},
     {"Delete", Match::Exact, nullptr, MenuEffect::Cleared},
     {"Set Paper Size ", Match::Prefix, nullptr, MenuEffect::Kept},
     {"Set Print Output ", Match::Prefix, nullptr, MenuEffect::Kept},
-    {"File New", Match::Exact, nullptr, MenuEffect::Cleared},
-    {"File Quit", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"File New", Match::Exact, file_new, MenuEffect::Cleared},
+    {"File Quit", Match::Exact, file_quit, MenuEffect::Cleared},
     {"Set Layer", Match::Exact, nullptr, MenuEffect::Cleared},
     {"Set Pan Ratio", Match::Prefix, nullptr, MenuEffect::Kept},
     {"Set Snap", Match::Exact, nullptr, MenuEffect::Cleared},
@@ -61,7 +62,7 @@ const CommandRow commandrows[] = {
     {"Set Linestring Mode ", Match::Prefix, nullptr, MenuEffect::Kept},
     {"Set Line Mode ", Match::Prefix, nullptr, MenuEffect::Kept},
     {"Move", Match::Exact, nullptr, MenuEffect::Cleared},
-    {"Print ", Match::Prefix, nullptr, MenuEffect::Cleared},
+    {"Print ", Match::Prefix, file_print, MenuEffect::Cleared},
     {"Duplicate", Match::Exact, nullptr, MenuEffect::Cleared},
     {"Copy", Match::Exact, nullptr, MenuEffect::Cleared},
     {"Paste", Match::Exact, nullptr, MenuEffect::Cleared},

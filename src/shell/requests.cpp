@@ -17,6 +17,7 @@ std::string queuedcallback;
 std::string currentactivity;
 int activitystarted = 0;
 int replay = 0;
+int quitrequested = 0;
 
 void start_activity(const std::string& name) {
   currentactivity = name.substr(0, CURRENTACTIVITYMAX);
@@ -35,6 +36,7 @@ void reset_requests() {
   currentactivity.clear();
   activitystarted = 0;
   replay = 0;
+  quitrequested = 0;
 }
 
 }  // namespace sketra

@@ -32,6 +32,7 @@ extern std::string queuedcallback;   // command to run as soon as `callback` is 
 extern std::string currentactivity;  // interactive tool in progress, empty when none
 extern int activitystarted;          // `currentactivity` was named anew: restart its tool
 extern int replay;                   // reload "new.skt" every frame while set
+extern int quitrequested;            // "File Quit" ended the program: the loop stops
 
 // Names the tool to run from now on; its state restarts at 0 at the next tool step.
 void start_activity(const std::string& name);

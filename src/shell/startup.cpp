@@ -130,9 +130,9 @@ int sketra_main(int argc, char** argv) {
     loadcadfile(argv[i]);
   }
 
-  // The loop; ALT+X is tested before each frame.
+  // The loop; ALT+X is tested before each frame, and "File Quit" ends it after its frame.
   keystate.fill(0);
-  while (!main_loop_done()) run_frame();
+  while (!main_loop_done() && !quitrequested) run_frame();
   std::printf("Main loop exited normally.\n");
   std::fflush(stdout);
   return 0;

@@ -186,14 +186,14 @@ TEST_F(FrameTest, QueueStepMovesAQueuedCommandIntoAFreeCallback) {
 TEST_F(FrameTest, QueuedCommandRunsOnTheFirstFrameCallbackIsFree) {
   settle();
   callback = "File Quit";
-  queuedcallback = "File Save";
+  queuedcallback = "Undo";
   frame_queue();  // the pending command is busy: the queued one waits
   EXPECT_EQ(callback, "File Quit");
-  EXPECT_EQ(queuedcallback, "File Save");
+  EXPECT_EQ(queuedcallback, "Undo");
   callback.clear();
   EXPECT_TRUE(frame_wants_continuous()) << "a queued command does not wait for input";
   const auto o = test::capture([] { run_frame(); });  // now it is moved and run
-  EXPECT_EQ(o.out, "callback=[File Save]\n!!! ->  Unhandled callback \"File Save\"!\n");
+  EXPECT_EQ(o.out, "callback=[Undo]\n!!! ->  Unhandled callback \"Undo\"!\n");
   EXPECT_EQ(queuedcallback, "");
   EXPECT_EQ(callback, "");
 }
