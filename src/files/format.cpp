@@ -1,6 +1,7 @@
 // Line handling of the drawing file reader.
 #include "files/format.h"
 
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -12,6 +13,10 @@ namespace sketra {
 namespace {
 
 constexpr std::size_t READCHUNK = 1 << 18;
+
+constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 bool is_c_space(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
@@ -54,20 +59,21 @@ bool CadLineReader::next(std::string_view& piece) {
 
 namespace {
 
-// What each byte does to a line: 0 kept, 1 a TAB (becomes a blank), 2 ends the line,
-// 3 "=" and 4 "," (kept, and noted for the key split and the value list).
-struct ByteClasses {
-  unsigned char c[256];
-  constexpr ByteClasses() : c() {
-    for (int i = 0; i < 32; ++i) c[i] = 2;
-    c[127] = 2;
-    c[static_cast<unsigned char>('#')] = 2;
-    c[static_cast<unsigned char>('\t')] = 1;
-    c[static_cast<unsigned char>('=')] = 3;
-    c[static_cast<unsigned char>(',')] = 4;
-  }
-};
-constexpr ByteClasses kBytes;
+// Per-byte tests on eight bytes at once: the high bit of each byte of the result is set
+// where the byte matches, and no other bit is.
+static_assert(std::endian::native == std::endian::little, "byte 0 is the low byte");
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+
+inline std::uint64_t bytes_equal(std::uint64_t w, unsigned char c) {
+  const std::uint64_t x = w ^ (kOnes * c);
+  return ~(((x & kLow7) + kLow7) | x) & kHigh;
+}
+
+inline std::uint64_t bytes_below_32(std::uint64_t w) {
+  return ~(((w & kLow7) + kOnes * 0x60) | w) & kHigh;
+}
 
 }  // namespace
 
@@ -77,27 +83,50 @@ std::string_view clean_cad_line(std::string_view piece, char* out, CadLineShape*
   std::size_t start = 0;
   // Leading blanks and TABs never reach the result.
   while (start < size && (in[start] == ' ' || in[start] == '\t')) ++start;
-  // Find where the line ends, noting TABs, the first "=" and the commas on the way; the
-  // kept bytes are then copied in one go.
+  // Find where the line ends, noting TABs, the first "=" and the commas on the way, eight
+  // bytes at a time; the kept bytes are then copied in one go.
   std::size_t i = start;
   std::size_t eq = std::string_view::npos, lastcomma = 0;
   int commas = 0;
   bool tabs = false;
-  for (; i < size; ++i) {
-    unsigned char cls = kBytes.c[in[i]];
-    if (cls == 0) continue;
-    if (cls == 2) break;
-    if (cls == 1) {
-      tabs = true;
-    } else if (cls == 3) {
-      if (eq == std::string_view::npos) {
-        eq = i - start;
-        commas = 0;  // the value list starts after the first "="
-      }
+  while (i < size) {
+    std::uint64_t w = 0;
+    const std::size_t take = size - i < 8 ? size - i : 8;
+    if (take == 8) {
+      std::memcpy(&w, in + i, 8);
+    } else if (size >= 8) {  // the last eight bytes of the piece, shifted down
+      std::memcpy(&w, in + size - 8, 8);
+      w >>= 8 * (8 - take);
     } else {
-      ++commas;
-      lastcomma = i - start;
+      for (std::size_t k = 0; k < take; ++k) w |= std::uint64_t{in[i + k]} << (8 * k);
     }
+    const std::uint64_t valid =
+        take == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * take)) - 1;
+    const std::uint64_t tab = bytes_equal(w, '\t');
+    std::uint64_t end = (bytes_below_32(w) & ~tab) | bytes_equal(w, '#') | bytes_equal(w, 127);
+    end |= ~valid & kHigh;  // past the piece
+    std::uint64_t keep = valid;
+    if (end) keep = (end & (0 - end)) - 1;  // the bytes before the first end
+    const std::uint64_t live = keep & kHigh;
+    tabs = tabs || (tab & live) != 0;
+    std::uint64_t comma = bytes_equal(w, ',') & live;
+    if (eq == std::string_view::npos) {
+      if (const std::uint64_t q = bytes_equal(w, '=') & live) {
+        const int at = std::countr_zero(q) / 8;
+        eq = i + at - start;
+        commas = 0;  // the value list starts after the first "="
+        comma &= ~((q & (0 - q)) | ((q & (0 - q)) - 1));
+      }
+    }
+    if (comma) {
+      commas += static_cast<int>(((comma >> 7) * kOnes) >> 56);  // one per marked byte
+      lastcomma = i + (63 - std::countl_zero(comma)) / 8 - start;
+    }
+    if (end) {
+      i += static_cast<std::size_t>(std::countr_zero(end) / 8);
+      break;
+    }
+    i += 8;
   }
   std::size_t n = i - start;
   std::memcpy(out, in + start, n);
@@ -151,6 +180,27 @@ double read_real_prefix(std::string_view s, std::size_t* used) {
       i < s.size() && (s[i] == 'i' || s[i] == 'I' || s[i] == 'n' || s[i] == 'N' ||
                        (s[i] == '0' && i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X')));
   if (!unusual) {
+    // Plain decimals ("-12.345678", as the writer puts them) in a few steps: up to 19
+    // digits are exact as an integer and, below 2^53 with at most 22 decimals, one division
+    // by an exact power of ten rounds correctly, giving strtod's value.
+    std::uint64_t m = 0;
+    int digits = 0, decimals = 0;
+    const char* p = first;
+    while (p < last && static_cast<unsigned>(*p - '0') < 10 && digits < 19)
+      m = m * 10 + static_cast<unsigned>(*p++ - '0'), ++digits;
+    if (p < last && *p == '.') {
+      ++p;
+      while (p < last && static_cast<unsigned>(*p - '0') < 10 && digits < 19)
+        m = m * 10 + static_cast<unsigned>(*p++ - '0'), ++digits, ++decimals;
+    }
+    const bool more =
+        p < last && (static_cast<unsigned>(*p - '0') < 10 || *p == 'e' || *p == 'E' || *p == '.');
+    if (digits > 0 && !more && m <= (std::uint64_t{1} << 53) && decimals <= 22) {
+      double d = static_cast<double>(m);
+      if (decimals > 0) d /= kPowersOfTen[decimals];
+      if (used) *used = static_cast<std::size_t>(p - s.data());
+      return neg ? -d : d;
+    }
     double d = 0;
     auto r = std::from_chars(first, last, d, std::chars_format::general);
     if (r.ec == std::errc()) {

@@ -111,6 +111,13 @@ class Loader {
   void path_changed();
   const std::string& pathstr();
   bool three_values(std::string_view ln, Point3& p);
+  // Points of the open points section gather in one reused buffer and move into their
+  // ring, exactly sized, when it closes (or the file ends): no growing and trimming per ring.
+  void pend_point(std::vector<Point3>& ring, const Point3& p) {
+    pendring_ = &ring;
+    pending_.push_back(p);
+  }
+  void settle_points();
   std::string_view list_text(std::string_view ln) const {
     return eq_ == std::string_view::npos ? ln : ln.substr(eq_ + 1);
   }
@@ -133,7 +140,22 @@ class Loader {
   int csvlistcnt_ = 0;
   LayerDef def_;
   int ci_ = -1;
+  std::vector<Point3> pending_;
+  std::vector<Point3>* pendring_ = nullptr;
 };
+
+void Loader::settle_points() {
+  if (!pendring_) return;
+  std::vector<Point3>& ring = *pendring_;
+  if (ring.empty()) {
+    ring.assign(pending_.begin(), pending_.end());
+  } else {  // a second points section of the same ring adds to it
+    ring.insert(ring.end(), pending_.begin(), pending_.end());
+    ring.shrink_to_fit();
+  }
+  pending_.clear();
+  pendring_ = nullptr;
+}
 
 const KeyRow Loader::layer_rows[] = {
     {KeyRow::line, "!+layer",
@@ -376,6 +398,7 @@ void Loader::run(std::FILE* f) {
       std::string_view ln = clean_cad_line(piece, buf, &shape);
       if (!ln.empty()) line(ln, shape);
     }
+    settle_points();  // a file that ends inside a points section keeps its points
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "loadcadfile");
   }
@@ -513,8 +536,8 @@ bool Loader::interpret(std::string_view ln) {
       // Anything but a point is accepted without effect here.
       ItemLine* l = ci_ >= 0 ? items[ci_].line.get() : nullptr;
       Point3 p;
-      if (l && three_values(ln, p)) l->points.push_back(p);
-      if (l && ln == "!-points") l->points.shrink_to_fit();  // hold exactly what was read
+      if (l && three_values(ln, p)) pend_point(l->points, p);
+      if (ln == "!-points") settle_points();
       return true;
     }
     case Where::cutouts:
@@ -528,10 +551,10 @@ bool Loader::interpret(std::string_view ln) {
       }
       Point3 p;
       if (!l->cutouts.empty() && three_values(ln, p)) {
-        l->cutouts.back().points.push_back(p);
+        pend_point(l->cutouts.back().points, p);
         return true;
       }
-      if (!l->cutouts.empty() && ln == "!-points") l->cutouts.back().points.shrink_to_fit();
+      if (ln == "!-points") settle_points();
       return false;
     }
     case Where::top:
@@ -648,7 +671,11 @@ std::size_t count_item_sections(std::FILE* f) {
     std::size_t got = std::fread(buf.data() + keep, 1, buf.size() - keep, f);
     bool end = got == 0;
     std::string_view chunk(buf.data(), keep + got);
-    for (std::size_t p = chunk.find(tag); p != std::string_view::npos; p = chunk.find(tag, p + 1)) {
+    // Looking for the rare "+" rather than every line end keeps this to a few calls a section.
+    for (std::size_t plus = chunk.find('+', 2); plus != std::string_view::npos;
+         plus = chunk.find('+', plus + 1)) {
+      std::size_t p = plus - 2;
+      if (chunk.compare(p, tag.size(), tag) != 0) continue;
       std::size_t next = p + tag.size();
       if (next == chunk.size()) {
         if (end) ++count;  // the file ends right after the tag

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,35 @@ TEST(ReadRealPrefix, SameAsStrtod) {
       EXPECT_EQ(std::signbit(got), std::signbit(want)) << c;
     }
     EXPECT_EQ(used, static_cast<std::size_t>(end - c)) << c;
+  }
+}
+
+// Random decimal texts of every length around the exact-integer limits (up to 25 digits,
+// any place of the point, signs, leading zeros, exponents and junk after): the value and
+// the characters taken are strtod's.
+TEST(ReadRealPrefix, RandomDecimalsAsStrtod) {
+  std::mt19937_64 rng(11);
+  const char* tails[] = {"", ",", " ", "x", "e", "e5", "E-3", ".", ".5", "#"};
+  for (int i = 0; i < 300000; ++i) {
+    std::string t;
+    if (rng() % 4 == 0) t += rng() % 2 ? '-' : '+';
+    int digits = static_cast<int>(rng() % 26);
+    int point = static_cast<int>(rng() % (digits + 2)) - 1;  // -1: no point
+    for (int k = 0; k < digits; ++k) {
+      if (k == point) t += '.';
+      // Mostly nines and zeros near the ends, where rounding and the limits bite.
+      unsigned r = static_cast<unsigned>(rng() % 12);
+      t += static_cast<char>(r < 10 ? '0' + r : (r == 10 ? '9' : '0'));
+    }
+    if (point == digits) t += '.';
+    t += tails[rng() % 10];
+    std::size_t used = 99;
+    double got = read_real_prefix(t, &used);
+    char* end = nullptr;
+    double want = std::strtod(t.c_str(), &end);
+    ASSERT_EQ(got, want) << t;
+    ASSERT_EQ(std::signbit(got), std::signbit(want)) << t;
+    ASSERT_EQ(used, static_cast<std::size_t>(end - t.c_str())) << t;
   }
 }
 
