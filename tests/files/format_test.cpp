@@ -146,7 +146,8 @@ TEST(ReadRealPrefix, SameAsStrtod) {
 // the characters taken are strtod's.
 TEST(ReadRealPrefix, RandomDecimalsAsStrtod) {
   std::mt19937_64 rng(11);
-  const char* tails[] = {"", ",", " ", "x", "e", "e5", "E-3", ".", ".5", "#"};
+  const char* tails[] = {"",  ",",  " ", "x", "e", "e5",        "E-3",
+                         ".", ".5", "#", ":", "/", ",12345678", "123456789"};
   for (int i = 0; i < 300000; ++i) {
     std::string t;
     if (rng() % 4 == 0) t += rng() % 2 ? '-' : '+';
@@ -159,7 +160,7 @@ TEST(ReadRealPrefix, RandomDecimalsAsStrtod) {
       t += static_cast<char>(r < 10 ? '0' + r : (r == 10 ? '9' : '0'));
     }
     if (point == digits) t += '.';
-    t += tails[rng() % 10];
+    t += tails[rng() % std::size(tails)];
     std::size_t used = 99;
     double got = read_real_prefix(t, &used);
     char* end = nullptr;
