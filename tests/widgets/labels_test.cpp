@@ -1,7 +1,15 @@
-// Units of typed lengths.
+// Units of typed lengths, and the measurement labels drawn into a memory bitmap.
 #include "widgets/labels.h"
 
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_primitives.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "geometry/view.h"
+#include "shell/window.h"
 
 namespace sketra {
 namespace {
@@ -36,6 +44,94 @@ TEST(Dounits, EveryUnitAndTheTextsWithoutOne) {
   };
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(dounits(c.value, c.text, c.length), c.inches) << c.text << " " << c.length;
+}
+
+// The pixels a label covers, found on a grey bitmap: its bounding box, and whether every
+// pixel in it is black or green with some green (the text) among them.
+struct Drawn {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // right, bottom exclusive
+  bool only_black_and_green = true;
+  int green = 0;
+};
+
+class ShownumTest : public ::testing::Test {
+ protected:
+  static constexpr int W = 400, H = 300;
+  void SetUp() override {
+    static bool ready = al_init() && al_init_primitives_addon() && al_init_font_addon();
+    ASSERT_TRUE(ready);
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    bitmap_ = al_create_bitmap(W, H);
+    builtinFont = al_create_builtin_font();
+    ASSERT_TRUE(bitmap_ && builtinFont);
+    al_set_target_bitmap(bitmap_);
+    reset_view();
+    set_viewport(0, 0, W, H);
+  }
+  void TearDown() override {
+    al_set_target_bitmap(nullptr);
+    al_destroy_bitmap(bitmap_);
+    al_destroy_font(builtinFont);
+    builtinFont = nullptr;
+    reset_view();
+  }
+
+  Drawn draw(double x, double y, const char* placement, double value) {
+    al_clear_to_color(al_map_rgb(64, 64, 64));
+    shownum(x, y, placement, value);
+    Drawn d;
+    for (int py = 0; py < H; ++py) {
+      for (int px = 0; px < W; ++px) {
+        unsigned char r, g, b;
+        al_unmap_rgb(al_get_pixel(bitmap_, px, py), &r, &g, &b);
+        if (r == 64 && g == 64 && b == 64) continue;
+        d.left = std::min(d.left, px), d.right = std::max(d.right, px + 1);
+        d.top = std::min(d.top, py), d.bottom = std::max(d.bottom, py + 1);
+        const bool black = r == 0 && g == 0 && b == 0, green = r == 0 && g == 255 && b == 0;
+        if (green) ++d.green;
+        if (!black && !green) d.only_black_and_green = false;
+      }
+    }
+    return d;
+  }
+
+  ALLEGRO_BITMAP* bitmap_ = nullptr;
+};
+
+TEST_F(ShownumTest, LabelSitsOnTheChosenSideOfItsAnchor) {
+  // World (2, 1) is window (200, 200). "1.500000" is 64 pixels wide, "-45.000000" 80.
+  struct Case {
+    const char* placement;
+    double value;
+    int left, top, width;
+  } cases[] = {
+      {"CC", 1.5, 168, 196, 64},  {"CE", 1.5, 207, 196, 64}, {"CW", 1.5, 129, 196, 64},
+      {"NC", 1.5, 168, 189, 64},  {"SC", 1.5, 168, 203, 64}, {"NE", 1.5, 207, 189, 64},
+      {"SW", 1.5, 129, 203, 64},  {"NW", -45, 113, 189, 80}, {"SE", -45, 207, 203, 80},
+      {"CC", 1e6, 144, 196, 112},  // "1000000.000000"
+  };
+  for (const Case& c : cases) {
+    const Drawn d = draw(2, 1, c.placement, c.value);
+    EXPECT_EQ(d.left, c.left) << c.placement << " " << c.value;
+    EXPECT_EQ(d.top, c.top) << c.placement << " " << c.value;
+    EXPECT_EQ(d.right - d.left, c.width) << c.placement << " " << c.value;
+    EXPECT_EQ(d.bottom - d.top, 8) << c.placement << " " << c.value;
+    EXPECT_TRUE(d.only_black_and_green) << c.placement << " " << c.value;
+    EXPECT_GT(d.green, 20) << "the text is drawn on the black rectangle";
+  }
+}
+
+TEST_F(ShownumTest, PositionIsTruncatedTowardZeroToWholePixels) {
+  // Anchor at window (12.5, 212.5): centred, the left edge -19.5 becomes -19 (not -20), so
+  // the label shows up to column 44; pushed west it starts at -58.5, truncated to -58.
+  xoffset = -0.125;
+  yoffset = 0.125;
+  Drawn d = draw(0, 1, "CC", 1.5);
+  EXPECT_EQ(d.left, 0);
+  EXPECT_EQ(d.right, 45);
+  EXPECT_EQ(d.top, 208) << "208.5 truncated";
+  d = draw(0, 1, "CW", 1.5);
+  EXPECT_EQ(d.right, 6);
 }
 
 }  // namespace
