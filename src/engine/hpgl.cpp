@@ -79,9 +79,10 @@ class Plotter {
     o_.text(op == 'U' ? "PU" : "PD").integer(plu(x)).text(",").integer(plu(y)).text(";");
   }
 
+  // A pen put down makes a dot; the step of one unit lets renderers see it too.
   void dot(double x, double y) {
     at('U', x, y);
-    o_.text("PD;");
+    o_.text("PD").integer(plu(x) + 1).text(",").integer(plu(y)).text(";");
   }
 
   void ring(const std::vector<Point3>& pts, bool close) {

@@ -15,6 +15,18 @@
 namespace sketra::test {
 namespace {
 
+struct XYPoint {
+  double x, y;
+  bool operator==(const XYPoint& o) const {
+    return std::abs(x - o.x) < 1e-3 && std::abs(y - o.y) < 1e-3;
+  }
+};
+
+bool installed_module(const std::string& module) {
+  std::string out;
+  return run_command("/usr/bin/python3 -c 'import " + module + "'", &out) == 0;
+}
+
 const std::string Readers =
     (std::filesystem::path(__FILE__).parent_path() / "readers").string() + "/";
 
@@ -200,6 +212,158 @@ TEST_F(PrintReadersTest, ImageIsThePaperAtImageDpi) {
     ASSERT_TRUE(pic.ok());
     EXPECT_EQ(pic.width(), c.w);
     EXPECT_EQ(pic.height(), c.h);
+  }
+}
+
+// svgelements reads the SVG page as paths: fills by the even-odd rule, the stroke widths of
+// the drawing on the paper's scale, and arcs as curves that stay on their circles (cairo
+// writes them as cubic Bezier segments).
+TEST_F(PrintReadersTest, SvgelementsReadsPathsWidthsAndArcs) {
+  if (!have_program("python3") || !installed_module("svgelements"))
+    GTEST_SKIP() << "python3-svgelements is not installed";
+  setting("Print Scale", "Set Print Scale To Scale");
+  std::string svg = print("Set Print Output SVG", "print.svg");
+  std::string out = run("/usr/bin/python3 " + quoted(Readers + "svg_shapes.py") + " print.svg");
+  struct SvgPath {
+    std::string rule, fill, stroke, kinds;
+    double width;
+    std::vector<XYPoint> pts;
+  };
+  std::vector<SvgPath> paths;
+  for (const std::string& line : lines(out)) {
+    std::istringstream in(line);
+    SvgPath p;
+    std::string tag;
+    in >> tag >> p.rule >> p.fill >> p.stroke >> p.width >> p.kinds;
+    for (double x, y; in >> x >> y;) p.pts.push_back({x, y});
+    paths.push_back(p);
+  }
+  // The reader's user unit is the CSS pixel, 96 an inch; the page is Letter "To Scale".
+  const double u = 96;
+  auto page = [&](double x, double y) { return XYPoint{(x + 1.25) * u, (9.5 - y) * u}; };
+  int evenodd_red = 0, evenodd_black = 0;
+  for (const SvgPath& p : paths) {
+    if (p.fill == "255,0,0") {
+      EXPECT_EQ(p.rule, "evenodd");
+      ++evenodd_red;
+    }
+    if (p.fill == "0,0,0" && p.kinds == "L4") {  // the one-inch square
+      EXPECT_EQ(p.rule, "evenodd");
+      ++evenodd_black;
+    }
+  }
+  EXPECT_EQ(evenodd_red, 2) << out;
+  EXPECT_EQ(evenodd_black, 1) << out;
+
+  auto stroked = [&](const std::string& stroke, const std::function<bool(const SvgPath&)>& fits) {
+    int n = 0;
+    for (const SvgPath& p : paths)
+      if (p.stroke == stroke && p.fill == "none" && fits(p)) ++n;
+    return n;
+  };
+  // The wide line: 0.1 inch wide, along its row.
+  EXPECT_EQ(stroked("0,0,255",
+                    [&](const SvgPath& p) {
+                      XYPoint a = page(0.5, 3.5), b = page(5.5, 3.5);
+                      return std::abs(p.width - 0.1 * u) < 1e-3 && p.pts.front() == a &&
+                             p.pts.back() == b;
+                    }),
+            1)
+      << out;
+  // Each arc: on its circle everywhere along its curves, from its start to its end through
+  // its middle.
+  struct ArcWant {
+    double cx, cy, r;
+    XYPoint start, mid, end;
+  };
+  const ArcWant arcs[] = {
+      {1.5, 5.5, 1, {1.5, 6.5}, {1.5 + Diag, 5.5 + Diag}, {2.5, 5.5}},
+      {4.5, 5.5, 1, {4.5, 6.5}, {4.5 - Diag, 5.5 - Diag}, {5.5, 5.5}},
+      {3,
+       7,
+       0.5,
+       {3 + 0.5 * Diag, 7 + 0.5 * Diag},
+       {3 - 0.5 * Diag, 7 - 0.5 * Diag},
+       {3 + 0.5 * Diag, 7 + 0.5 * Diag}},
+  };
+  for (const ArcWant& a : arcs) {
+    SCOPED_TRACE(testing::Message() << "arc about " << a.cx << "," << a.cy);
+    const XYPoint c = page(a.cx, a.cy), s = page(a.start.x, a.start.y), m = page(a.mid.x, a.mid.y),
+                  e = page(a.end.x, a.end.y);
+    EXPECT_EQ(
+        stroked("0,160,0",
+                [&](const SvgPath& p) {
+                  if (std::abs(p.width - 0.1 * u) > 1e-3 || p.kinds.find('L') != std::string::npos)
+                    return false;
+                  double nearest_mid = 1e9;
+                  for (const XYPoint& q : p.pts) {
+                    if (std::abs(std::hypot(q.x - c.x, q.y - c.y) - a.r * u) > 0.05) return false;
+                    nearest_mid = std::min(nearest_mid, std::hypot(q.x - m.x, q.y - m.y));
+                  }
+                  return nearest_mid < 1 &&
+                         std::hypot(p.pts.front().x - s.x, p.pts.front().y - s.y) < 0.01 &&
+                         std::hypot(p.pts.back().x - e.x, p.pts.back().y - e.y) < 0.01;
+                }),
+        1)
+        << out;
+  }
+  // Both white items are black strokes.
+  EXPECT_EQ(
+      stroked("0,0,0",
+              [&](const SvgPath& p) { return std::abs(p.pts.front().y - page(0, 7.5).y) < 1e-3; }),
+      2)
+      << out;
+}
+
+// hp2xx draws the plotter file: pens in their colours, widths, lines, arcs on the side they
+// sweep, and hatched fills with ink inside the ring and none inside its hole.
+TEST_F(PrintReadersTest, Hp2xxDrawsThePlot) {
+  if (!have_program("hp2xx")) GTEST_SKIP() << "hp2xx is not installed";
+  print("Set Print Output HPGL", "print.hpgl");
+  // True size over the plotter range of the fixture's extents, 6 x 8 inches at 1016 an inch.
+  run("hp2xx -q -m png -f page.png -d 50 -t -x 0 -X 6096 -y 0 -Y 8128 print.hpgl");
+  Picture pic(f.d.path("page.png"));
+  ASSERT_TRUE(pic.ok());
+  // hp2xx pads the range by a few pixels on each side.
+  const int padx = (pic.width() - 300) / 2, pady = (pic.height() - 400) / 2;
+  EXPECT_LE(padx, 5);
+  EXPECT_LE(pady, 5);
+  // No alpha on a pen: the half-transparent layer colours are their full colours.
+  for (const Probe& p : fixture_probes()) {
+    Seen want = p.seen == Seen::Grey ? Seen::Black : p.seen == Seen::Pink ? Seen::Red : p.seen;
+    std::string got;
+    EXPECT_TRUE(pic.shows(int(p.x * Dpi) + padx, int((8 - p.y) * Dpi) + pady, want, &got))
+        << p.what << " at " << p.x << "," << p.y << " should be " << seen_name(want) << ", is "
+        << got;
+  }
+}
+
+// gerbv renders both board flavours alike: regions with their holes clear, draws at their
+// aperture's width, arcs on the side they sweep, flashes.
+TEST_F(PrintReadersTest, GerbvRendersTheBoard) {
+  if (!have_program("gerbv")) GTEST_SKIP() << "gerbv is not installed";
+  for (const char* target : {"Set Print Output RS274X", "Set Print Output RS274X2"}) {
+    SCOPED_TRACE(target);
+    print(target, "print.gbr");
+    std::string log =
+        run("gerbv -x png -o page.png --dpi=50 --border=0 --origin=0x0 --window_inch=6x8 "
+            "-b '#ffffff' -f '#000000ff' print.gbr");
+    EXPECT_EQ(log.find("rror"), std::string::npos) << log;
+    Picture pic(f.d.path("page.png"));
+    ASSERT_TRUE(pic.ok());
+    ASSERT_EQ(pic.width(), 300);
+    ASSERT_EQ(pic.height(), 400);
+    expect_probes(
+        pic, [](double x) { return int(x * Dpi); }, [](double y) { return int((8 - y) * Dpi); },
+        false);
+    // The wide line is 0.1 inch across.
+    int top = int((8 - 3.5) * Dpi), bottom = top;
+    while (pic.inked(150, top - 1)) --top;
+    while (pic.inked(150, bottom + 1)) ++bottom;
+    EXPECT_NEAR(bottom - top + 1, 0.1 * Dpi, 1.5);
+    // The corner dots are flashes of 0.1 inch.
+    EXPECT_TRUE(pic.inked(1, 398));
+    EXPECT_TRUE(pic.inked(298, 1));
   }
 }
 
