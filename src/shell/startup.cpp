@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/page.h"
 #include "files/loader.h"
 #include "geometry/view.h"
 #include "model/fatal.h"
@@ -109,11 +110,13 @@ int sketra_main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   set_viewport(0, 0, winw, winh);
 
-  // Menu button, navigation ratios, the current style; the real questions to the user.
+  // Menu button, navigation ratios, the current style, the paper; the real questions to the
+  // user.
   create_menu_button();
   zoomratio = ratio_from_setting(get("Zoom Ratio").c_str(), 14);
   panratio = ratio_from_setting(get("Pan Ratio").c_str(), 13);
   style_defaults();
+  paper_from_setting();  // the paper the menu marks is the paper that prints
   alert_handler = alert_box;
   chooser_handler = native_get_filenames;
 
