@@ -5,6 +5,7 @@
 
 #include "geometry/view.h"
 #include "model/fatal.h"
+#include "settings/settings.h"
 #include "shell/requests.h"
 
 namespace sketra {
@@ -60,6 +61,23 @@ void window_resized(int width, int height) {
 
 void set_window_title(const std::string& title) {
   if (display) al_set_window_title(display, title.c_str());
+}
+
+ALLEGRO_BITMAP* window_bitmap() {
+  return display ? al_get_backbuffer(display) : al_get_target_bitmap();
+}
+
+void present_paced() {
+  if (novsync > 0) {
+    --novsync;
+    if (novsync == 0) {
+      set("window.w", std::to_string(winw));
+      set("window.h", std::to_string(winh));
+    }
+  }
+  if (!display) return;
+  if (novsync <= 0 && !al_wait_for_vsync()) al_rest(1.0 / 60);
+  al_flip_display();
 }
 
 void reset_window() {

@@ -32,6 +32,16 @@ void window_resized(int width, int height);
 // The window's title; nothing happens without a window (tests).
 void set_window_title(const std::string& title);
 
+// What the window shows: the display's back buffer, or without a window the current drawing
+// target (tests).
+ALLEGRO_BITMAP* window_bitmap();
+
+// Presents the window as a frame does, for modal loops: counts `novsync` down (storing the
+// window size in the settings when it reaches 0) or waits for the retrace, then flips. A
+// display that cannot wait for the retrace waits one sixtieth of a second instead, so a loop
+// that draws every frame does not spin. Without a window only the counting happens.
+void present_paced();
+
 void reset_window();  // window size and surfaces back to their start values (tests)
 
 }  // namespace sketra
