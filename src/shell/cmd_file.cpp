@@ -65,6 +65,12 @@ bool save_all(const std::string& path) {
   return false;
 }
 
+}  // namespace
+
+std::string filename;
+std::string filenameexport;
+std::string FileTypeExtentions = kFileTypeExtentions;
+
 // The question before New and Quit; `queued` is the command that asks again once a Save As
 // has run. Returns true when the drawing may be discarded now.
 bool may_discard(const char* message, const char* queued) {
@@ -81,12 +87,6 @@ bool may_discard(const char* message, const char* queued) {
       return false;
   }
 }
-
-}  // namespace
-
-std::string filename;
-std::string filenameexport;
-std::string FileTypeExtentions = kFileTypeExtentions;
 
 void file_load() {
   const int n = get_filenames(LOADMODE, "Load File(s)", filename);

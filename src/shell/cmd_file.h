@@ -22,6 +22,11 @@ void file_new();      // "File New": offer to save, then empty the drawing
 void file_quit();     // "File Quit": offer to save, then end the program
 void file_print();    // "Print ...": export the named range to a chosen file
 
+// The unsaved-changes question before a command that discards the drawing (New, Quit, a
+// replay): SAVE saves to `filename`, or queues `queued` behind a Save As. True when the
+// drawing may be discarded now.
+bool may_discard(const char* message, const char* queued);
+
 // `path` with the extension the current "Print Target" gets in place of its own.
 std::string export_name_for_target(const std::string& path);
 
