@@ -6,11 +6,13 @@
 #include <allegro5/allegro_primitives.h>
 #include <gtest/gtest.h>
 
+#include "engine/page.h"
 #include "engine/render.h"
 #include "engine/spider.h"
 #include "geometry/view.h"
 #include "model/items.h"
 #include "model/layers.h"
+#include "settings/settings.h"
 #include "support/capture.h"
 
 namespace sketra {
@@ -143,6 +145,37 @@ TEST_F(SceneTest, MarkerIsDrawnOverTheItems) {
   drawscene(scene_);
   EXPECT_EQ(pixel(50, 80), kWhite);
   EXPECT_EQ(pixel(56, 80), (Rgb{255, 0, 0}));
+}
+
+// "Show Preview Frame" outlines the page where a print would put it: a 1 x 1.5 inch paper
+// "To Scale" around a drawing that is one point at (1, 1), in dashes of 6 pixels with gaps
+// of 4 counted from each edge's start; without the setting there is no frame.
+TEST_F(SceneTest, PreviewFrameOutlinesThePage) {
+  test::ScratchDir dir;
+  reset_settings();
+  paperwidth = 1, paperheight = 1.5;
+  add_bar(1, 1, 1, 1, 255, 0, 0);
+  const Rgb kFrame{192, 192, 192};
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    test::capture([&] {
+      set("Print Scale", "Set Print Scale To Scale");
+      set("Show Preview Frame", on ? "Show Preview Frame" : "");
+    });
+    drawscene(scene_);
+    // Bottom edge y = 0.25 on row 175 from x = 50, left edge x = 0.5 on column 50 from y = 25.
+    EXPECT_EQ(pixel(52, 175), on ? kFrame : kGrey);
+    EXPECT_EQ(pixel(58, 175), kGrey);
+    EXPECT_EQ(pixel(62, 175), on ? kFrame : kGrey);
+    EXPECT_EQ(pixel(50, 27), on ? kFrame : kGrey);
+    EXPECT_EQ(pixel(50, 33), kGrey);
+    EXPECT_EQ(pixel(150, 100), on ? kFrame : kGrey);  // right edge x = 1.5, a dash from y = 95
+    EXPECT_EQ(pixel(100, 25), on ? kFrame : kGrey);   // top edge y = 1.75, a dash from x = 100
+    EXPECT_EQ(pixel(100, 100), (Rgb{255, 0, 0}));
+    EXPECT_EQ(pixel(100, 60), kGrey);  // inside the page
+  }
+  paperwidth = 8.5, paperheight = 11;
+  reset_settings();
 }
 
 TEST_F(SceneTest, NoTargetIsIgnored) {
