@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "shell/cmd_edit.h"
 #include "shell/cmd_file.h"
 #include "shell/cmd_settings.h"
 #include "shell/requests.h"
@@ -18,13 +19,18 @@ void print_callback_line() {
   std::printf("callback=[%s]\n", callback.c_str());
 }
 
+// The drawing tools' commands: the tool runs under the command's own name.
+void start_named_tool() {
+  start_activity(handledcallback);
+}
+
 // Dispatch order; a row's handler lives with the commands of its kind.
 const CommandRow commandrows[] = {
     {"File Load", Match::Exact, file_load, MenuEffect::Kept},
     {"File Save", Match::Exact, file_save, MenuEffect::Cleared},
     {"File Save As", Match::Exact, file_save_as, MenuEffect::Cleared},
     {"File Save Selected As", Match::Exact, file_save_as, MenuEffect::Cleared},
-    {"Delete", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Delete", Match::Exact, command_delete, MenuEffect::Cleared},
     {"Set Paper Size ", Match::Prefix, set_paper_size, MenuEffect::Kept},
     {"Set Print Output ", Match::Prefix, set_print_output, MenuEffect::Kept},
     {"File New", Match::Exact, file_new, MenuEffect::Cleared},
@@ -40,10 +46,10 @@ const CommandRow commandrows[] = {
     {"Replay Pause", Match::Exact, replay_pause, MenuEffect::Kept},
     {"Replay Cancel", Match::Exact, replay_cancel, MenuEffect::Kept},
     {"Auto Center", Match::Exact, auto_center, MenuEffect::Kept},
-    {"Add Arc ", Match::Prefix, nullptr, MenuEffect::Cleared},
-    {"Add Point", Match::Exact, nullptr, MenuEffect::Cleared},
-    {"Add Line", Match::Exact, nullptr, MenuEffect::Cleared},
-    {"Add Linestring", Match::Prefix, nullptr, MenuEffect::Cleared},
+    {"Add Arc ", Match::Prefix, start_named_tool, MenuEffect::Cleared},
+    {"Add Point", Match::Exact, start_named_tool, MenuEffect::Cleared},
+    {"Add Line", Match::Exact, start_named_tool, MenuEffect::Cleared},
+    {"Add Linestring", Match::Prefix, start_named_tool, MenuEffect::Cleared},
     {"Set Print Orientation ", Match::Prefix, set_print_orientation, MenuEffect::Kept},
     {"Select All", Match::Exact, nullptr, MenuEffect::Cleared},
     {"Select All in Current Layer", Match::Exact, nullptr, MenuEffect::Cleared},
@@ -62,11 +68,11 @@ const CommandRow commandrows[] = {
     {"Set Print Scale ", Match::Prefix, set_print_scale, MenuEffect::Kept},
     {"Set Linestring Mode ", Match::Prefix, set_linestring_mode, MenuEffect::Kept},
     {"Set Line Mode ", Match::Prefix, set_line_mode, MenuEffect::Kept},
-    {"Move", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Move", Match::Exact, command_move, MenuEffect::Cleared},
     {"Print ", Match::Prefix, file_print, MenuEffect::Cleared},
-    {"Duplicate", Match::Exact, nullptr, MenuEffect::Cleared},
-    {"Copy", Match::Exact, nullptr, MenuEffect::Cleared},
-    {"Paste", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Duplicate", Match::Exact, command_duplicate, MenuEffect::Cleared},
+    {"Copy", Match::Exact, command_copy, MenuEffect::Cleared},
+    {"Paste", Match::Exact, command_paste, MenuEffect::Cleared},
 };
 
 }  // namespace

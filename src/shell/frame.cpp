@@ -190,6 +190,7 @@ void reset_frame() {
   reset_pointer();
   reset_buttons();
   reset_menu();
+  reset_tools();
   replayframes = 0;
 }
 

@@ -3,17 +3,28 @@
 
 #include <iterator>
 
+#include "shell/editstate.h"
 #include "shell/requests.h"
 #include "shell/select_pointer.h"
+#include "shell/tools/arc.h"
+#include "shell/tools/line.h"
+#include "shell/tools/linestring.h"
+#include "shell/tools/move.h"
+#include "shell/tools/point.h"
 #include "widgets/cmdline.h"
 
 namespace sketra {
 
 namespace {
 
-// The drawing tools and the move tools join this table with their files.
+// The drawing tools, then the move tools.
 const ToolRow toolrows[] = {
-    {"", Match::Exact, nullptr, nullptr},
+    {"Add Arc ", Match::Prefix, arc_tool_step, arc_tool_restart},
+    {"Add Point", Match::Exact, point_tool_step, point_tool_restart},
+    {"Add Line", Match::Exact, line_tool_step, line_tool_restart},
+    {"Add Linestring", Match::Prefix, linestring_tool_step, linestring_tool_restart},
+    {"Move", Match::Exact, move_tool_step, move_tool_restart},
+    {"MoveFast", Match::Exact, fast_move_tool_step, fast_move_tool_restart},
 };
 
 }  // namespace
@@ -41,8 +52,17 @@ std::span<const ToolRow> tool_table() {
 }
 
 void tool_step() {
+  if (currentactivity.empty()) linearcmode = 0;  // no linestring waits for its arc
   walk_tools(tool_table());
   if (currentactivity.empty() && cmdstr.empty()) pointer_selection_step();
+}
+
+void reset_tools() {
+  reset_arc_tool();
+  reset_point_tool();
+  reset_line_tool();
+  reset_linestring_tool();
+  reset_move_tools();
 }
 
 }  // namespace sketra

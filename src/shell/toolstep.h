@@ -27,4 +27,6 @@ std::span<const ToolRow> tool_table();  // the program's tools
 // string, the pointer selection.
 void tool_step();
 
+void reset_tools();  // every tool back to its start values (tests)
+
 }  // namespace sketra
