@@ -243,6 +243,7 @@ void set_paper_size() {
   read_paper_size(handledcallback, &paperwidth, &paperheight);
   std::printf("PAPER: %f x %f\n", paperwidth, paperheight);
   set("Paper Size", handledcallback);
+  needtodrawscene = 1;  // the preview frame follows the paper
 }
 
 void set_print_output() {
@@ -256,14 +257,17 @@ void set_print_output() {
 
 void set_print_orientation() {
   set("Print Orientation", handledcallback);
+  needtodrawscene = 1;
 }
 
 void set_print_scale() {
   toggle("Print Scale", handledcallback);
+  needtodrawscene = 1;
 }
 
 void show_preview_frame() {
   toggle("Show Preview Frame", "Show Preview Frame");
+  needtodrawscene = 1;
 }
 
 void set_linestring_mode() {

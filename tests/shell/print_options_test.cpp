@@ -1,0 +1,139 @@
+// The print options as a user sets them: paper, orientation, scale mode and target chosen
+// through the menu's typed paths, then "Print All" through the file chooser; the page that
+// comes out is read back (pdfinfo where it is installed, the PNG's own size otherwise).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/page.h"
+#include "engine/readers/print_fixture.h"
+#include "engine/spider.h"
+#include "geometry/view.h"
+#include "model/items.h"
+#include "model/layers.h"
+#include "settings/settings.h"
+#include "shell/cmd_file.h"
+#include "shell/cmd_settings.h"
+#include "shell/dispatch.h"
+#include "shell/pointer.h"
+#include "shell/requests.h"
+#include "support/ask_script.h"
+#include "support/capture.h"
+#include "widgets/buttons.h"
+#include "widgets/cmdline.h"
+#include "widgets/menu.h"
+
+namespace sketra {
+namespace {
+
+class PrintOptionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_settings();
+    test::capture([] { get(""); });
+    reset_settings_commands();
+    reset_requests();
+    reset_cmdline();
+    reset_menu();
+    reset_buttons();
+    reset_pointer();
+    reset_view();
+    set_viewport(0, 0, 800, 600);
+    reset_items();
+    reset_engine();
+    reset_layers();
+    reset_file_commands();
+    load_default_layers();
+    style = Style{};
+    paperwidth = 8.5, paperheight = 11;
+    test::install_ask_script(ask_);
+    // A one-inch square, filled, in its own opaque black, at (2, 3).
+    test::capture([] {
+      const int i = AddItem(2, 0, 0, 0, 0, 255, 1);
+      AddLine(i, 0, 0, 0, 1, 1, 0);
+      for (auto [x, y] : {std::pair{2.0, 3.0}, {3.0, 3.0}, {3.0, 4.0}, {2.0, 4.0}})
+        AddPoint(i, x, y, 0);
+    });
+  }
+  void TearDown() override {
+    test::uninstall_ask_script();
+    reset_items();
+    reset_settings();
+    reset_requests();
+    paperwidth = 8.5, paperheight = 11;
+  }
+
+  // A menu path typed into the command string and Enter, as in the window.
+  test::Output typed(const std::string& line) {
+    return test::capture([&] {
+      cmdstr = line;
+      menu_rebuild_step();
+      enter_step();
+      if (callback.empty()) return;
+      derive_cmd();
+      dispatch_commands();
+    });
+  }
+  // "Print All" through the menu, answering the file chooser with `name`.
+  test::Output print_all(const std::string& name) {
+    ask_.choosers = {std::vector<std::string>{name}};
+    return typed("FPA\n");
+  }
+
+  test::ScratchDir dir_;
+  test::AskScript ask_;
+};
+
+// PDF on A4 landscape "To Scale": pdfinfo reads the turned A4 page, and the square prints one
+// inch wide.
+TEST_F(PrintOptionsTest, PdfOnA4LandscapeToScale) {
+  typed("FPOTFA\n");
+  typed("FPOPI4\n");
+  typed("FPOOL\n");
+  typed("FPOST\n");
+  const test::Output o = print_all("out.pdf");
+  EXPECT_NE(o.out.find("Exporting to \"out.pdf\""), std::string::npos) << o.out;
+  EXPECT_EQ(test::read_file("out.pdf").substr(0, 5), "%PDF-");
+  if (!test::have_program("pdfinfo")) GTEST_SKIP() << "poppler-utils is not installed";
+  std::string info;
+  ASSERT_EQ(test::run_command("pdfinfo out.pdf", &info), 0) << info;
+  EXPECT_NE(info.find("Page size:       841.68 x 595.44 pts"), std::string::npos) << info;
+  ASSERT_EQ(test::run_command("pdftoppm -r 50 -png -singlefile out.pdf page", &info), 0) << info;
+  test::Picture pic("page.png");
+  ASSERT_TRUE(pic.ok());
+  EXPECT_EQ(pic.width(), 585);  // 11.69 inches
+  int run = 0;
+  for (int x = 0; x < pic.width(); ++x) run += pic.inked(x, pic.height() / 2) ? 1 : 0;
+  EXPECT_NEAR(run, 50, 1.5);
+}
+
+// Image on Letter portrait, "Fit Paper", at the stored "Image DPI": the picture is the paper
+// at that resolution and the square fills the width inside the margins.
+TEST_F(PrintOptionsTest, ImageOnLetterFitPaper) {
+  test::capture([] { set("Image DPI", "40"); });
+  typed("FPOTFI\n");
+  typed("FPOPLA\n");
+  typed("FPOOP\n");
+  typed("FPOSF\n");
+  print_all("out.png");
+  test::Picture pic("out.png");
+  ASSERT_TRUE(pic.ok());
+  EXPECT_EQ(pic.width(), 340);
+  EXPECT_EQ(pic.height(), 440);
+  int run = 0;
+  for (int x = 0; x < pic.width(); ++x) run += pic.inked(x, pic.height() / 2) ? 1 : 0;
+  EXPECT_NEAR(run, 8 * 40, 1.5);
+}
+
+// The options that move the page redraw the scene, so the preview frame follows them.
+TEST_F(PrintOptionsTest, OptionsRedrawThePreviewFrame) {
+  for (const char* path : {"FPOV\n", "FPOPI4\n", "FPOOL\n", "FPOST\n"}) {
+    needtodrawscene = 0;
+    typed(path);
+    EXPECT_EQ(needtodrawscene, 1) << path;
+  }
+  EXPECT_EQ(get("Show Preview Frame"), "Show Preview Frame");
+}
+
+}  // namespace
+}  // namespace sketra
