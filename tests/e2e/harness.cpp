@@ -313,6 +313,51 @@ bool App::has_window() {
   return find_window() != 0;
 }
 
+void App::close_window() {
+  if (!find_window()) return;
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = window_;
+  ev.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy_, window_, False, NoEventMask, &ev);
+  sync();
+}
+
+Window App::find_window_named(const std::string& name) {
+  if (!dpy_) return 0;
+  Window found = 0, root_return, parent, *children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(dpy_, DefaultRootWindow(dpy_), &root_return, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !found; ++i) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(dpy_, children[i], &a) || a.map_state != IsViewable) continue;
+      XTextProperty text{};
+      if (XGetWMName(dpy_, children[i], &text) && text.value) {
+        if (std::string(reinterpret_cast<const char*>(text.value), text.nitems) == name)
+          found = children[i];
+        XFree(text.value);
+      }
+    }
+    if (children) XFree(children);
+  }
+  return found;
+}
+
+bool App::window_named(const std::string& name) {
+  return find_window_named(name) != 0;
+}
+
+bool App::focus_window_named(const std::string& name, Duration timeout) {
+  Window w = 0;
+  if (!wait_for([&] { return (w = find_window_named(name)) != 0; }, timeout)) return false;
+  XSetInputFocus(dpy_, w, RevertToParent, CurrentTime);
+  sync();
+  return true;
+}
+
 bool App::ready(Duration timeout) {
   if (!dpy_) return false;
   if (!wait_for([&] { return has_window() || !running(); }, timeout) || !has_window()) return false;

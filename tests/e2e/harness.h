@@ -107,6 +107,11 @@ class App {
 
   // The window and the screen.
   bool has_window();
+  void close_window();  // asks the window to close, as its close button does
+  // Another top-level window, such as the native file dialog: whether one named `name` is
+  // shown, and waiting for it and giving it the input focus.
+  bool window_named(const std::string& name);
+  bool focus_window_named(const std::string& name, Duration timeout = 10s);
   void resize(int w, int h);
   std::pair<int, int> window_size();
   std::string title();                       // the window's name
@@ -123,6 +128,7 @@ class App {
   void start_program();
   void pump(int wait_ms);  // reads whatever output is pending, waiting at most wait_ms
   Window find_window();
+  Window find_window_named(const std::string& name);
   void key_event(const std::string& keys, bool down, bool up);
   void sync();
 
