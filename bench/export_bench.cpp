@@ -1,5 +1,5 @@
-// DXF and G-code export of a large drawing, each against a plain formatted writer that walks
-// the same items and writes the same bytes.
+// DXF and G-code export of a large drawing, each against the plainest writer of the same
+// bytes; both in wall time, each ending with a sync of its file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,12 +20,14 @@
 #include "files/loader.h"
 #include "model/items.h"
 #include "model/layers.h"
+#include "plain_out.h"
 #include "quiet.h"
 #include "settings/settings.h"
 
 namespace {
 
 using namespace sketra;
+using bench::PlainOut;
 using bench::QuietStdout;
 
 constexpr int ItemsInDrawing = 100000;
@@ -54,42 +56,77 @@ std::string slurp(const char* path) {
   return s.str();
 }
 
-// The simplest honest writer of the same records: one walk in export order, printf per record.
+// The nearest of the first nine indexed colours, as the DXF layer table gives it.
+int indexed_colour(int r, int g, int b) {
+  static const int palette[9][3] = {{255, 0, 0},     {255, 255, 0},   {0, 255, 0},
+                                    {0, 255, 255},   {0, 0, 255},     {255, 0, 255},
+                                    {255, 255, 255}, {128, 128, 128}, {192, 192, 192}};
+  int best = 7;
+  long bestd = -1;
+  for (int i = 0; i < 9; ++i) {
+    const long dr = r - palette[i][0], dg = g - palette[i][1], db = b - palette[i][2];
+    const long d = dr * dr + dg * dg + db * db;
+    if (bestd < 0 || d < bestd) bestd = d, best = i + 1;
+  }
+  return best;
+}
+
+// The plainest writer of the same bytes: one walk in export order (layers from 255 down,
+// slots in order within a layer), numbers by std::to_chars into one buffer, then a sync.
 void baseline(bool dxf) {
-  std::FILE* f = std::fopen(BaselinePath, "w");
-  if (!f) throw std::runtime_error("cannot write the baseline file");
-  int handle = 1;
-  if (dxf)
-    std::fputs(
-        "999\nSketra git\n  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
-        "  0\nSECTION\n  2\nENTITIES\n",
-        f);
-  // Export order: layers from 255 down, slots in order within a layer.
+  PlainOut o(BaselinePath);
   std::vector<std::vector<int>> bylayer(MAXLAYERS);
   for (int i = 0; i < itemscount(); i++) {
     const Item& it = items[i];
     if (it.active && it.layer >= 0 && it.layer < MAXLAYERS && layers[it.layer].defined)
       bylayer[it.layer].push_back(i);
   }
+  int handle = 1;
+  if (dxf) {
+    o.s("999\nSketra git\n  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n");
+    // The layer table: every layer an entity names (by first name), its handles after theirs.
+    unsigned entities = 0;
+    std::vector<int> listed;
+    for (int layer = MAXLAYERS - 1; layer >= 0; layer--) {
+      unsigned n = 0;
+      for (int i : bylayer[layer])
+        n += (items[i].line && !items[i].line->points.empty() ? 1 : 0) + (items[i].arc ? 1 : 0);
+      entities += n;
+      bool seen = n == 0 || layers[layer].name.empty();
+      for (int l : listed) seen = seen || layers[l].name == layers[layer].name;
+      if (!seen) listed.push_back(layer);
+    }
+    unsigned h = entities + 1;
+    const unsigned table = h++;
+    o.s("  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n  5\n").x(table);
+    o.s("\n100\nAcDbSymbolTable\n 70\n").i(static_cast<int>(listed.size())).line_end();
+    for (int l : listed) {
+      const Layer& y = layers[l];
+      o.s("  0\nLAYER\n  5\n").x(h++).s("\n330\n").x(table);
+      o.s("\n100\nAcDbSymbolTableRecord\n100\nAcDbLayerTableRecord\n  2\n").s(y.name);
+      o.s("\n 70\n0\n 62\n").i(indexed_colour(y.r, y.g, y.b));
+      o.s("\n  6\nCONTINUOUS\n420\n").i((y.r << 16) | (y.g << 8) | y.b).line_end();
+    }
+    o.s("  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n");
+  }
   for (int layer = MAXLAYERS - 1; layer >= 0; layer--) {
-    const char* name = layers[layer].name.c_str();
+    const std::string& name = layers[layer].name;
     for (int i : bylayer[layer]) {
       const Item& it = items[i];
       if (it.line && !it.line->points.empty()) {
         const ItemLine& l = *it.line;
         if (dxf) {
-          std::fprintf(f,
-                       "  0\nLWPOLYLINE\n  5\n%X\n  8\n%s\n  6\nCONTINUOUS\n100\nAcDbEntity\n"
-                       "100\nAcDbPolyline\n 90\n%d\n 70\n%d\n 43\n%f\n",
-                       handle++, name, l.pointscount(), l.closed ? 1 : 0, l.width);
-          for (const Point3& p : l.points) std::fprintf(f, " 10\n%f\n 20\n%f\n", p.x, p.y);
+          o.s("  0\nLWPOLYLINE\n  5\n").x(handle++).s("\n  8\n").s(name);
+          o.s("\n  6\nCONTINUOUS\n100\nAcDbEntity\n100\nAcDbPolyline\n 90\n").i(l.pointscount());
+          o.s("\n 70\n").i(l.closed ? 1 : 0).s("\n 43\n").f(l.width).line_end();
+          for (const Point3& p : l.points) o.s(" 10\n").f(p.x).s("\n 20\n").f(p.y).line_end();
         } else {
           auto ring = [&](const std::vector<Point3>& pts, bool closed) {
-            std::fprintf(f, "G00 X%f Y%F\nG01 Z-.01\n", pts[0].x, pts[0].y);
+            o.s("G00 X").f(pts[0].x).s(" Y").f(pts[0].y, true).s("\nG01 Z-.01").line_end();
             for (std::size_t k = 1; k < pts.size(); k++)
-              std::fprintf(f, "X%f Y%f\n", pts[k].x, pts[k].y);
-            if (closed) std::fprintf(f, "X%f Y%f\n", pts[0].x, pts[0].y);
-            std::fputs("Z.01\n", f);
+              o.s("X").f(pts[k].x).s(" Y").f(pts[k].y).line_end();
+            if (closed) o.s("X").f(pts[0].x).s(" Y").f(pts[0].y).line_end();
+            o.s("Z.01").line_end();
           };
           ring(l.points, l.closed);
           for (const Cutout& c : l.cutouts)
@@ -101,12 +138,10 @@ void baseline(bool dxf) {
         if (dxf) {
           double a1 = a.dir > 0 ? a.angle2 : a.angle1, a2 = a.dir > 0 ? a.angle1 : a.angle2;
           if (a1 == a2) a2 -= 360;
-          std::fprintf(f,
-                       "  0\nARC\n  5\n%X\n  8\n%s\n  6\nCONTINUOUS\n100\nAcDbCircle\n"
-                       " 39\n%f\n 10\n%f\n 20\n%f\n 30\n%f\n 40\n%f\n100\nAcDbArc\n"
-                       " 50\n%f\n 51\n%f\n",
-                       handle++, name, a.width, a.center.x, a.center.y, a.center.z, a.radius,
-                       90 - a1, 90 - a2);
+          o.s("  0\nARC\n  5\n").x(handle++).s("\n  8\n").s(name);
+          o.s("\n  6\nCONTINUOUS\n100\nAcDbCircle\n 39\n").f(a.width).s("\n 10\n").f(a.center.x);
+          o.s("\n 20\n").f(a.center.y).s("\n 30\n").f(a.center.z).s("\n 40\n").f(a.radius);
+          o.s("\n100\nAcDbArc\n 50\n").f(90 - a1).s("\n 51\n").f(90 - a2).line_end();
         } else {
           const double b1 = 6.283185307179586 * a.angle1 / 360;
           const double b2 = 6.283185307179586 * a.angle2 / 360;
@@ -114,56 +149,74 @@ void baseline(bool dxf) {
                  sy = a.center.y + a.radius * std::cos(b1);
           double ex = a.center.x + a.radius * std::sin(b2),
                  ey = a.center.y + a.radius * std::cos(b2);
-          std::fprintf(f, "G00 X%f Y%F\nG01 Z-.01\n%s X%f Y%f I%f J%F\nG01 Z.01\n", sx, sy,
-                       a.dir > 0 ? "G02" : "G03", ex, ey, a.center.x - sx, a.center.y - sy);
+          o.s("G00 X").f(sx).s(" Y").f(sy, true).s("\nG01 Z-.01\n").s(a.dir > 0 ? "G02" : "G03");
+          o.s(" X").f(ex).s(" Y").f(ey).s(" I").f(a.center.x - sx).s(" J");
+          o.f(a.center.y - sy, true).s("\nG01 Z.01").line_end();
         }
       }
     }
   }
-  if (dxf) std::fputs("  0\nENDSEC\n  0\nEOF\n", f);
-  std::fclose(f);
+  if (dxf) o.s("  0\nENDSEC\n  0\nEOF\n");
+  o.finish();
 }
 
-void run_export(benchmark::State& state, const char* target, bool dxf) {
+// The export and then a sync of its file, as the baseline ends with one.
+void export_synced() {
+  if (spider_print(ExportPath, "All") != 0) throw std::runtime_error("export failed");
+  int fd = open(ExportPath, O_RDONLY);
+  if (fd < 0 || fsync(fd) != 0 || close(fd) != 0) throw std::runtime_error("sync failed");
+}
+
+// Both writers once, untimed: the same bytes, or neither figure means anything.
+bool same_bytes(benchmark::State& state, const char* target, bool dxf) {
   load_drawing();
   QuietStdout quiet;
   set("Print Target", target);
-  // Both writers must produce the same file, or the comparison means nothing.
-  if (spider_print(ExportPath, "All") != 0) state.SkipWithError("export failed");
+  if (spider_print(ExportPath, "All") != 0) {
+    state.SkipWithError("export failed");
+    return false;
+  }
   baseline(dxf);
-  if (slurp(ExportPath) != slurp(BaselinePath)) state.SkipWithError("files differ");
-  std::size_t bytes = slurp(ExportPath).size();
-  for (auto _ : state) spider_print(ExportPath, "All");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  std::string a = slurp(ExportPath), b = slurp(BaselinePath);
+  if (a != b || a.empty()) {
+    state.SkipWithError("the baseline wrote other bytes than the export");
+    return false;
+  }
+  state.counters["bytes"] = static_cast<double>(a.size());
   state.counters["items"] = itemscount();
+  return true;
 }
 
-void run_baseline(benchmark::State& state, bool dxf) {
-  load_drawing();
-  baseline(dxf);
-  std::size_t bytes = slurp(BaselinePath).size();
+void run_export(benchmark::State& state, const char* target, bool dxf) {
+  if (!same_bytes(state, target, dxf)) return;
+  QuietStdout quiet;
+  for (auto _ : state) export_synced();
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(state.counters["bytes"]));
+}
+
+void run_baseline(benchmark::State& state, const char* target, bool dxf) {
+  if (!same_bytes(state, target, dxf)) return;
   for (auto _ : state) baseline(dxf);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-  state.counters["items"] = itemscount();
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(state.counters["bytes"]));
 }
 
 void BM_ExportDXF(benchmark::State& s) {
   run_export(s, "Set Print Output DXF", true);
 }
 void BM_BaselineDXF(benchmark::State& s) {
-  run_baseline(s, true);
+  run_baseline(s, "Set Print Output DXF", true);
 }
 void BM_ExportGCode(benchmark::State& s) {
   run_export(s, "Set Print Output GCode", false);
 }
 void BM_BaselineGCode(benchmark::State& s) {
-  run_baseline(s, false);
+  run_baseline(s, "Set Print Output GCode", false);
 }
 
-BENCHMARK(BM_ExportDXF)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaselineDXF)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportGCode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaselineGCode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportDXF)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BaselineDXF)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportGCode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BaselineGCode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

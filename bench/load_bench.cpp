@@ -95,9 +95,48 @@ std::size_t plain_read(const std::string& path, std::vector<PlainItem>& out) {
   return points;
 }
 
+// Items and points of the drawing as loadcadfile leaves it, from a fresh start.
+struct Loaded {
+  long long items = 0, points = 0;
+};
+
+Loaded load_fresh(const std::string& path) {
+  sketra::reset_items();
+  sketra::reset_layers();
+  sketra::load_default_layers();
+  sketra::loadcadfile(path.c_str());
+  Loaded r;
+  r.items = sketra::itemscount();
+  for (const sketra::Item& it : sketra::items)
+    if (it.line) {
+      r.points += it.line->pointscount();
+      for (const sketra::Cutout& c : it.line->cutouts) r.points += c.pointscount();
+    }
+  return r;
+}
+
+// Both readers once, untimed: the same items and points as the file holds, or neither
+// figure means anything.
+bool same_result(benchmark::State& state, const std::string& path) {
+  auto st = sketra::bench::generated_drawing_stats(path);
+  Loaded l = load_fresh(path);
+  sketra::reset_items();
+  std::vector<PlainItem> out;
+  long long points = static_cast<long long>(plain_read(path, out));
+  if (l.items != st.items || l.points != st.points ||
+      static_cast<long long>(out.size()) != st.items || points != st.points) {
+    state.SkipWithError("the readers disagree with the file on items or points");
+    return false;
+  }
+  state.counters["items"] = static_cast<double>(st.items);
+  state.counters["points"] = static_cast<double>(st.points);
+  return true;
+}
+
 void BM_loadcadfile(benchmark::State& state) {
   std::string path =
       sketra::bench::write_generated_drawing(static_cast<int>(state.range(0)), false);
+  if (!same_result(state, path)) return;
   for (auto _ : state) {
     state.PauseTiming();
     sketra::reset_items();
@@ -107,34 +146,41 @@ void BM_loadcadfile(benchmark::State& state) {
     sketra::loadcadfile(path.c_str());
     benchmark::DoNotOptimize(sketra::items.data());
   }
-  auto st = sketra::bench::generated_drawing_stats(path);
-  state.counters["items"] = static_cast<double>(sketra::itemscount());
-  state.counters["points"] = static_cast<double>(st.points);
-  state.SetBytesProcessed(state.iterations() * st.bytes);
+  state.SetBytesProcessed(state.iterations() * sketra::bench::generated_drawing_stats(path).bytes);
   sketra::reset_items();
 }
 
 void BM_plain_reader(benchmark::State& state) {
   std::string path =
       sketra::bench::write_generated_drawing(static_cast<int>(state.range(0)), false);
+  if (!same_result(state, path)) return;
   std::vector<PlainItem> out;
-  std::size_t points = 0;
   for (auto _ : state) {
     state.PauseTiming();
     out = {};
     state.ResumeTiming();
-    points = plain_read(path, out);
+    plain_read(path, out);
     benchmark::DoNotOptimize(out.data());
   }
-  auto st = sketra::bench::generated_drawing_stats(path);
-  state.counters["items"] = static_cast<double>(out.size());
-  state.counters["points"] = static_cast<double>(points);
-  state.SetBytesProcessed(state.iterations() * st.bytes);
+  state.SetBytesProcessed(state.iterations() * sketra::bench::generated_drawing_stats(path).bytes);
 }
 
 }  // namespace
 
-BENCHMARK(BM_loadcadfile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_plain_reader)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Wall time: reading the file is part of the work.
+BENCHMARK(BM_loadcadfile)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_plain_reader)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -119,6 +119,7 @@ struct Shape {
 std::vector<Shape> shapes;
 std::vector<float> bare_vertices;
 std::vector<int> bare_counts;
+long long bare_kept = 0;  // vertices the bare loop handed to the primitives
 
 double signed_area(const std::vector<Point3>& r) {
   double s = 0;
@@ -216,18 +217,28 @@ void bare_draw() {
     bare_vertices.clear();
     bare_counts.clear();
     for (const auto& ring : s.rings) {
+      // The engine's pixel rule: a point on the pixel of the last kept point adds nothing
+      // visible and is dropped; the first point of a ring is always kept.
+      int kept = 0;
+      float lastx = 0, lasty = 0;
       for (const Point3& p : ring) {
         float x = static_cast<float>(real2screenx(p.x)), y = static_cast<float>(real2screeny(p.y));
+        const float px = std::floor(x), py = std::floor(y);
+        if (kept > 0 && px == lastx && py == lasty) continue;
         bare_vertices.push_back(x);
         bare_vertices.push_back(y);
+        lastx = px, lasty = py;
+        ++kept;
       }
-      bare_counts.push_back(static_cast<int>(ring.size()));
+      bare_counts.push_back(kept);
     }
     bare_counts.push_back(0);
+    bare_kept += static_cast<long long>(bare_vertices.size() / 2);
     const int n = bare_counts[0];
-    if (line.showpoints)
-      for (int i = 0; i < n; ++i)
-        al_draw_filled_circle(bare_vertices[2 * i], bare_vertices[2 * i + 1], lw / 2, s.marker);
+    if (line.showpoints)  // a marker for every point, kept or not, as the engine draws them
+      for (const Point3& p : s.rings[0])
+        al_draw_filled_circle(static_cast<float>(real2screenx(p.x)),
+                              static_cast<float>(real2screeny(p.y)), lw / 2, s.marker);
     if (line.filled) {
       al_draw_filled_polygon_with_holes(bare_vertices.data(), bare_counts.data(), s.colour);
       if (!line.showlines)
@@ -287,6 +298,29 @@ double timed_redraw(ALLEGRO_BITMAP* target, bool engine) {
   return ms_since(t0);
 }
 
+// Vertices of every ring that the engine's pixel rule keeps for one redraw.
+long long engine_vertices() {
+  long long kept = 0;
+  for (const Item& it : items) {
+    if (!it.active || !it.line || it.line->pointscount() == 0 || it.layer < 0 ||
+        it.layer >= MAXLAYERS || !layers[it.layer].defined)
+      continue;
+    const ItemLine& line = *it.line;
+    vertices_begin(line);
+    for (const Point3& p : line.points) vertex_add(p.x, p.y);
+    vertices_ring_end();
+    for (const Cutout& c : line.cutouts) {
+      if (c.points.empty()) continue;
+      vertices_cutout_begin(c.pointscount());
+      for (const Point3& p : c.points) vertex_add(p.x, p.y);
+      vertices_ring_end();
+    }
+    vertices_end();
+    for (const int* k = vertex_counts.data(); *k; ++k) kept += *k;
+  }
+  return kept;
+}
+
 // Each iteration redraws with the engine and with the bare loop, in alternating order, so that
 // both see the same machine: it is shared and noisy, and interference only ever adds time.
 // The reported time is the engine's; the counters give both fastest redraws and their ratio.
@@ -300,6 +334,11 @@ void BM_Redraw(benchmark::State& state, Drawing d, View v, bool display) {
   set_view(v);
   build_shapes();
   al_set_target_bitmap(target);
+  // Both must hand the primitives the same vertices, or the comparison means nothing.
+  const long long engine_kept = engine_vertices();
+  bare_kept = 0;
+  bare_draw();
+  const long long bare_kept_per_redraw = bare_kept;
   // Untimed redraws first: the first ones after a load run slower (caches, the display
   // driver's threads), and the vertex buffers reach their size.
   timed_redraw(target, true);
@@ -319,17 +358,13 @@ void BM_Redraw(benchmark::State& state, Drawing d, View v, bool display) {
   state.counters["bare_min_ms"] = bare.front();
   state.counters["ratio_min"] = engine.front() / bare.front();
   state.counters["ratio_median"] = engine[engine.size() / 2] / bare[bare.size() / 2];
+  if (bare_kept_per_redraw != engine_kept) {
+    state.SkipWithError("the bare loop drew other vertices than the engine keeps");
+    return;
+  }
   state.counters["items"] = static_cast<double>(items.size());
   state.counters["points"] = static_cast<double>(points_in_drawing());
-  // Vertices of the main rings that reach the primitives per redraw, after the pixel rule.
-  long long kept = 0;
-  for (const Item& it : items)
-    if (it.active && it.line && it.line->pointscount() > 0) {
-      vertices_begin(*it.line);
-      for (const Point3& p : it.line->points) vertex_add(p.x, p.y);
-      kept += vertex_counts[0];
-    }
-  state.counters["main_ring_vertices_drawn"] = static_cast<double>(kept);
+  state.counters["vertices_drawn"] = static_cast<double>(engine_kept);
   shapes.clear();
 }
 

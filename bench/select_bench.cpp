@@ -27,8 +27,46 @@ void clear_selection() {
 // The pointer in the middle of the generated drawing.
 constexpr double kMX = 3.0, kMY = -2.0;
 
+double bare_nearest(double mx, double my);
+int bare_box();
+void set_box();
+
+// The pass and the bare loop once, untimed: the same nearest distance, or neither figure
+// means anything.
+bool same_distance(benchmark::State& state) {
+  clear_selection();
+  quietly([] { spider_select_item_nearest(kMX, kMY, 0); });
+  const double pass = mindist;
+  clear_selection();
+  const double bare = bare_nearest(kMX, kMY);
+  state.counters["distance"] = bare;
+  if (pass != bare) {
+    state.SkipWithError("the bare loop found another distance than the pass");
+    return false;
+  }
+  return true;
+}
+
+// The same for the box: the items one pass toggles are the items the bare loop takes.
+bool same_toggles(benchmark::State& state) {
+  clear_selection();
+  set_box();
+  spider("SelectBox", "All", nullptr);
+  int toggled = 0;
+  for (const Item& it : items) toggled += it.selected != 0;
+  clear_selection();
+  const int taken = bare_box();
+  state.counters["toggled"] = taken;
+  if (toggled != taken || taken == 0) {
+    state.SkipWithError("the bare loop takes other items than the pass toggles");
+    return false;
+  }
+  return true;
+}
+
 void BM_SelectNearestPass(benchmark::State& state) {
   use_drawing(static_cast<int>(state.range(0)));
+  if (!same_distance(state)) return;
   clear_selection();
   quietly([&] {  // the group rule reports every click
     for (auto _ : state) spider_select_item_nearest(kMX, kMY, 0);
@@ -73,6 +111,7 @@ double bare_nearest(double mx, double my) {
 
 void BM_BareNearest(benchmark::State& state) {
   use_drawing(static_cast<int>(state.range(0)));
+  if (!same_distance(state)) return;
   for (auto _ : state) benchmark::DoNotOptimize(bare_nearest(kMX, kMY));
   set_counters(state);
 }
@@ -86,6 +125,7 @@ void set_box() {
 // With "All" each pass toggles the items the box takes, so every pass does the same work.
 void BM_SelectBoxPass(benchmark::State& state) {
   use_drawing(static_cast<int>(state.range(0)));
+  if (!same_toggles(state)) return;
   clear_selection();
   set_box();
   for (auto _ : state) spider("SelectBox", "All", nullptr);
@@ -153,6 +193,7 @@ int bare_box() {
 
 void BM_BareBox(benchmark::State& state) {
   use_drawing(static_cast<int>(state.range(0)));
+  if (!same_toggles(state)) return;
   for (auto _ : state) benchmark::DoNotOptimize(bare_box());
   set_counters(state);
 }
@@ -164,6 +205,7 @@ void BM_SelectBoxPassSlotsInWalkOrder(benchmark::State& state) {
   use_drawing(static_cast<int>(state.range(0)));
   std::stable_sort(items.begin(), items.end(),
                    [](const Item& a, const Item& b) { return a.layer > b.layer; });
+  if (!same_toggles(state)) return;
   clear_selection();
   set_box();
   for (auto _ : state) spider("SelectBox", "All", nullptr);
