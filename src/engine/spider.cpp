@@ -235,8 +235,10 @@ void walk_ring(const Pass& ps, int index, bool displaced, std::vector<Point3>& p
       else
         save_cutout_point(x, y, z);
     }
-    vertex_add(x, y);
-    if (markers) draw_point_marker(x, y, line, colour);
+    if (ps.drawing) {  // only a drawing pass uses the screen positions
+      vertex_add(x, y);
+      if (markers) draw_point_marker(x, y, line, colour);
+    }
   }
   if (n > 1 && lf.closed) {  // the last point pairs with the first
     if (boxsegments) box_count_segment(prevsx, prevsy, firstsx, firstsy);
@@ -265,7 +267,7 @@ void walk_line(const Pass& ps, int index, Item& it, int selected, bool highlight
   if (ps.saving) save_line_begin(line);
   if ((ps.bitmask & SetBorderFilledPolygons) && line.filled)
     line.closed = line.showlines = static_cast<std::uint8_t>(GlobalChars_BorderFilledPolygons);
-  vertices_begin(line);
+  if (ps.drawing) vertices_begin(line);
   if (ps.printing) print_line_begin(it, line);
 
   const bool displaced = ps.displace && selected != 0;
@@ -285,7 +287,7 @@ void walk_line(const Pass& ps, int index, Item& it, int selected, bool highlight
 
   walk_ring(ps, index, displaced, line.points, 0, lf, RingHit{maincandidate, true, edgecut}, line,
             colour);
-  vertices_ring_end();
+  if (ps.drawing) vertices_ring_end();
   if (ps.printing) print_ring_end(0, line);
   if (ps.saving) save_points_end();
   if (ps.deleting) {
@@ -301,17 +303,17 @@ void walk_line(const Pass& ps, int index, Item& it, int selected, bool highlight
     for (int k = 0; k < line.cutoutscount(); ++k) {
       Cutout& c = line.cutouts[k];
       if (c.points.empty()) continue;
-      vertices_cutout_begin(c.pointscount());
+      if (ps.drawing) vertices_cutout_begin(c.pointscount());
       if (ps.saving) save_cutout_begin();
       walk_ring(ps, index, displaced, c.points, k + 1, lf, cuthit, line, colour);
-      vertices_ring_end();
+      if (ps.drawing) vertices_ring_end();
       if (ps.printing) print_ring_end(k + 1, line);
       if (ps.saving) save_cutout_end();
     }
     if (ps.saving && anypoints) save_cutouts_end();
     if (ps.deleting) release_cutouts(line);
   }
-  vertices_end();
+  if (ps.drawing) vertices_end();
   if (ps.saving) save_line_end();
   if (ps.drawing) draw_line_record(line, colour);
   if (ps.deleting) {

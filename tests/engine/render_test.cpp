@@ -428,8 +428,9 @@ TEST_F(RenderTest, EveryCutoutStartsItsRingAndEmptyCutoutsAddNone) {
   const Ring outer = {{0.2, 0.2}, {1.8, 0.2}, {1.8, 1.8}, {0.2, 1.8}};
   // The hole begins on the pixel where the main ring ended.
   const Ring hole = {{0.2, 1.8}, {0.8, 1.2}, {1.2, 1.2}};
-  int i = add_line(0, outer, 0.01, 0, 0, 0, 1, 0, {{}, hole, {}});
-  spider("FindExtents", "All", nullptr);
+  // Not filled: a fill would orient the rings in place after drawing them.
+  int i = add_line(0, outer, 0.01, 0, 0, 0, 0, 0, {{}, hole, {}});
+  spider_draw();
   auto rings = rings_in_buffers();
   ASSERT_EQ(rings.size(), 2u);
   EXPECT_EQ(rings[0].size(), 4u);
@@ -439,15 +440,22 @@ TEST_F(RenderTest, EveryCutoutStartsItsRingAndEmptyCutoutsAddNone) {
   EXPECT_GE(vertex_counts.size(), static_cast<size_t>(items[i].line->cutoutscount() + 2));
 }
 
-TEST_F(RenderTest, PassesOtherThanDrawLeaveTheItemsScreenVertices) {
+// Only a drawing pass needs screen positions: every other pass leaves the lists as the last
+// redraw left them, however many points it walks.
+TEST_F(RenderTest, OnlyTheDrawPassBuildsScreenVertices) {
   add_line(0, {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.25}}, 0.01, 0, 1, 0, 0, 0);
-  spider("FindExtents", "All", nullptr);
-  auto rings = rings_in_buffers();
-  ASSERT_EQ(rings.size(), 1u);
-  const std::vector<std::pair<float, float>> expected = {{50, 150}, {150, 150}, {150, 75}};
-  EXPECT_EQ(rings[0], expected);
-  // Nothing was drawn.
-  EXPECT_RGB(pixel(100, 150), 0, 0, 0);
+  spider_draw();
+  using Rings = std::vector<std::vector<std::pair<float, float>>>;
+  const Rings expected = {{{50, 150}, {150, 150}, {150, 75}}};
+  ASSERT_EQ(rings_in_buffers(), expected);
+  add_line(0, {{2, 2}, {3, 3}, {4, 2}, {5, 3}}, 0.01, 0, 1, 0, 0, 0, {{{2.5, 2.5}}});
+  GlobalDoubles_MX1 = -1, GlobalDoubles_MY1 = -1, GlobalDoubles_MX2 = 9, GlobalDoubles_MY2 = 9;
+  for (const char* op :
+       {"FindExtents", "SelectBox", "SelectNearest", "FindDistanceToNearest", "Move", "SetWidth"}) {
+    SCOPED_TRACE(op);
+    test::capture([&] { spider(op, "All", nullptr); });
+    EXPECT_EQ(rings_in_buffers(), expected);
+  }
 }
 
 TEST_F(RenderTest, BuffersGrowToTheLargestItemAndAreReused) {
