@@ -1,0 +1,264 @@
+#!/usr/bin/env python3
+"""Writes bench/README.md from the JSON results of scripts/bench.sh (called by it).
+
+Arguments: results folder, commit, machine, date. Every figure is a median of the
+repetitions (wall time unless a table says otherwise); ratios are program / baseline.
+"""
+import json
+import os
+import sys
+
+folder, commit, machine, date = sys.argv[1:5]
+
+
+def results(program):
+    path = os.path.join(folder, program + ".json")
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        return json.load(f)["benchmarks"]
+
+
+def load_of(program):
+    path = os.path.join(folder, program + ".load")
+    if not os.path.exists(path):
+        return "not run"
+    before, after = open(path).read().split()
+    return f"{before} before, {after} after"
+
+
+SCALE = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+def entry(program, run_name):
+    """The median aggregate of a run, or its single result."""
+    rows = results(program) or []
+    single = None
+    for r in rows:
+        if r.get("run_name") != run_name and r.get("name") != run_name:
+            continue
+        if r.get("error_occurred"):
+            return {"error": r.get("error_message", "error")}
+        if r.get("aggregate_name") == "median":
+            return r
+        if r.get("run_type") == "iteration":
+            single = r
+    return single
+
+
+def ms(program, run_name, field="real_time"):
+    r = entry(program, run_name)
+    if not r or "error" in r:
+        return None
+    return r[field] * SCALE[r["time_unit"]]
+
+
+def counter(program, run_name, key):
+    r = entry(program, run_name)
+    if not r or "error" in r:
+        return None
+    return r.get(key)
+
+
+def fmt(v, digits=3):
+    if v is None:
+        return "—"
+    if v >= 100:
+        return f"{v:.0f}"
+    return f"{v:.{digits}g}"
+
+
+def ratio(a, b):
+    return None if a is None or b is None or b == 0 else a / b
+
+
+def verdict(r, goal):
+    if r is None:
+        return "not measured"
+    return "met" if r <= goal else "**not met**"
+
+
+def errors(program):
+    rows = results(program)
+    if rows is None:
+        return [f"`{program}` did not run."]
+    return [f"`{r['name']}`: {r['error_message']}" for r in rows if r.get("error_occurred")]
+
+
+out = []
+w = out.append
+w("# Benchmarks")
+w("")
+w("Written by `scripts/bench.sh` (do not edit the figures by hand; run the script).")
+w("")
+w(f"- Commit: {commit}")
+w(f"- Machine: {machine}")
+w(f"- Run: {date}; load average (1 minute) given per program below. The machine is shared:")
+w("  read the ratios, which compare runs made side by side in the same process.")
+w("- Every baseline first checks that it produced the same result as the program (bytes")
+w("  written, items and points read, the distance found, the items toggled, the vertices")
+w("  drawn); a mismatch aborts that benchmark and shows below as an error.")
+w("")
+problems = []
+for p in ["save_bench", "export_bench", "load_bench", "select_bench", "pass_bench",
+          "groups_bench", "memory_bench", "redraw_bench"]:
+    problems += errors(p)
+if problems:
+    w("Errors in this run:")
+    w("")
+    for e in problems:
+        w(f"- {e}")
+    w("")
+
+w("## Save and export")
+w("")
+w("`bench/save_bench.cpp`, `bench/export_bench.cpp`: `spider_save` (temporary file, `fsync`,")
+w("rename) and `spider_print` to DXF and G-code (then an `fsync` of the file) of the generated")
+w("drawings (`write_generated_drawing(n, false)`), against the plainest writer of the same bytes")
+w("(`std::to_chars` into one buffer, written in 1 MiB pieces, `fsync`, rename for the save).")
+w("Wall time, the sync included. Goal: within 1.2x of that writer at 100 000 items.")
+w(f"Load average: save {load_of('save_bench')}; export {load_of('export_bench')}.")
+w("")
+w("| Work | Items | Baseline ms | Program ms | Ratio | Goal 1.2 |")
+w("|---|---|---|---|---|---|")
+for n in [1000, 10000, 100000]:
+    b = ms("save_bench", f"BM_ToCharsWriter/{n}/real_time")
+    p = ms("save_bench", f"BM_SpiderSave/{n}/real_time")
+    r = ratio(p, b)
+    w(f"| save | {n} | {fmt(b)} | {fmt(p)} | {fmt(r)} | {verdict(r, 1.2) if n == 100000 else ''} |")
+for name, label in [("DXF", "export DXF"), ("GCode", "export G-code")]:
+    b = ms("export_bench", f"BM_Baseline{name}/real_time")
+    p = ms("export_bench", f"BM_Export{name}/real_time")
+    r = ratio(p, b)
+    w(f"| {label} | 100000 | {fmt(b)} | {fmt(p)} | {fmt(r)} | {verdict(r, 1.2)} |")
+w("")
+
+w("## Load")
+w("")
+w("`bench/load_bench.cpp`: `loadcadfile` of the generated drawings (1 000 to 1 000 000 items;")
+w("100 000 items are 1.41 M points, 83 MB) against a minimal reader of the same file (reads")
+w("the lines, skips indentation, splits key and value, parses every number with")
+w("`std::from_chars`, keeps texts, numbers and points per item; no section rules, defaults,")
+w("messages or groups). Wall time, the file in the page cache. Goal: within 1.3x.")
+w(f"Load average: {load_of('load_bench')}.")
+w("")
+w("| Items | Minimal reader ms | `loadcadfile` ms | MB/s | Ratio | Goal 1.3 |")
+w("|---|---|---|---|---|---|")
+for n in [1000, 10000, 100000, 1000000]:
+    b = ms("load_bench", f"BM_plain_reader/{n}/real_time")
+    p = ms("load_bench", f"BM_loadcadfile/{n}/real_time")
+    bps = counter("load_bench", f"BM_loadcadfile/{n}/real_time", "bytes_per_second")
+    r = ratio(p, b)
+    w(f"| {n} | {fmt(b)} | {fmt(p)} | {fmt(bps / 1e6 if bps else None)} | {fmt(r)} | "
+      f"{verdict(r, 1.3)} |")
+w("")
+
+w("## Selection")
+w("")
+w("`bench/select_bench.cpp`: `spider_select_item_nearest` against a loop computing the same")
+w("distances in slot order, and a right-to-left (greedy) `SelectBox` pass over the middle of the")
+w("drawing against a loop making the same counts. CPU time. Goal: within 2x of the bare loop.")
+w(f"Load average: {load_of('select_bench')}.")
+w("")
+w("| Pass | Items | Bare loop us | Pass us | Ratio | Goal 2 |")
+w("|---|---|---|---|---|---|")
+for pass_, bare, label in [("BM_SelectNearestPass", "BM_BareNearest", "SelectNearest"),
+                           ("BM_SelectBoxPass", "BM_BareBox", "SelectBox")]:
+    for n in [1000, 10000, 100000]:
+        b = ms("select_bench", f"{bare}/{n}", "cpu_time")
+        p = ms("select_bench", f"{pass_}/{n}", "cpu_time")
+        r = ratio(p, b)
+        w(f"| {label} | {n} | {fmt(b and b * 1e3)} | {fmt(p and p * 1e3)} | {fmt(r)} | "
+          f"{verdict(r, 2)} |")
+p = ms("select_bench", "BM_SelectBoxPassSlotsInWalkOrder/100000", "cpu_time")
+w(f"| SelectBox, slots sorted in walk order | 100000 | | {fmt(p and p * 1e3)} | | |")
+w("")
+
+w("## Passes")
+w("")
+w("`bench/pass_bench.cpp`: a whole pass with 19 and with 256 defined layers (every item on")
+w("layers 0..18) beside a bare loop over the same items and points, and the examinations a")
+w("layer-by-layer walk would make. CPU time. Goal: the same cost whatever the number of")
+w("defined layers.")
+w(f"Load average: {load_of('pass_bench')}.")
+w("")
+w("| Pass | Layers | 1 000 us | 10 000 us | 100 000 us |")
+w("|---|---|---|---|---|")
+for name in ["BM_BareLoop", "BM_DeleteSelectedNothingSelected", "BM_LayerByLayerExaminations",
+             "BM_MoveAll"]:
+    for layers in ([None] if name == "BM_BareLoop" else [19, 256]):
+        cells = []
+        for n in [1000, 10000, 100000]:
+            run = f"{name}/items:{n}" + ("" if layers is None else f"/layers:{layers}")
+            v = ms("pass_bench", run, "cpu_time")
+            cells.append(fmt(v and v * 1e3))
+        w(f"| `{name}` | {layers or ''} | " + " | ".join(cells) + " |")
+w("")
+
+w("## Group renumbering")
+w("")
+w("`bench/groups_bench.cpp`: 100 000 items, each with its own group, loaded as a drawing and as")
+w("a template, against the same file with every group empty; `_second_copy` loads into a")
+w("drawing that already holds the file. CPU time. Goal: within 1.5x of the load without groups.")
+w(f"Load average: {load_of('groups_bench')}.")
+w("")
+w("| Case | ms | Ratio to no groups |")
+w("|---|---|---|")
+base = ms("groups_bench", "BM_load_without_groups", "cpu_time")
+for name in ["BM_load_without_groups", "BM_load_own_groups_drawing", "BM_load_own_groups_template",
+             "BM_load_without_groups_second_copy", "BM_load_own_groups_drawing_second_copy",
+             "BM_load_own_groups_template_second_copy"]:
+    v = ms("groups_bench", name, "cpu_time")
+    w(f"| `{name}` | {fmt(v)} | {fmt(ratio(v, base))} |")
+for n in [1000, 10000]:
+    a = ms("groups_bench", f"BM_translate_plain_scan/{n}", "cpu_time")
+    b = ms("groups_bench", f"BM_translate_indexed/{n}", "cpu_time")
+    w(f"| translate {n} names: plain scan / index | {fmt(a)} / {fmt(b)} | |")
+w("")
+
+w("## Memory")
+w("")
+w("`bench/memory_bench.cpp`: heap bytes held by the loaded 100 000-item drawing (every C++")
+w("allocation counted), the peak during the load, and the process's `ru_maxrss`.")
+w("")
+w("| Figure | Value |")
+w("|---|---|")
+run = "BM_memory_loaded_drawing/100000/iterations:1"
+for key, label in [("heap_MB", "heap held by the drawing, MB"),
+                   ("peak_heap_MB", "peak heap during the load, MB"),
+                   ("bytes_per_item", "bytes per item"), ("bytes_per_point", "bytes per point"),
+                   ("point_array_bytes_per_point", "point array bytes per point"),
+                   ("max_rss_MB", "`ru_maxrss`, MB")]:
+    w(f"| {label} | {fmt(counter('memory_bench', run, key), 4)} |")
+w("")
+
+w("## Redraw")
+w("")
+w("`bench/redraw_bench.cpp`: one full \"Draw\" pass against a bare loop drawing the same")
+w("geometry with the same Allegro calls and colours, dropping points by the engine's own pixel")
+w("rule (a point on the pixel of the last kept point of its ring); both must hand the")
+w("primitives the same vertices. Each iteration times one redraw of each in alternating order.")
+w("\"fit\": the drawing fills the 1200 x 900 target; \"zoomed out\": it spans about 12 pixels.")
+w("Memory bitmap and a display's video bitmap (Mesa's software renderer under Xvfb).")
+w(f"Goal: within 1.2x. Load average: {load_of('redraw_bench')}.")
+w("")
+w("| Drawing, view, target | Engine fastest ms | Bare fastest ms | Ratio fastest | Ratio median |"
+  " Goal 1.2 |")
+w("|---|---|---|---|---|---|")
+iters = os.environ.get("REDRAW_ITERATIONS", "7")
+for d in ["10k_items", "100k_items", "1M_points"]:
+    for v in ["fit", "zoomed_out"]:
+        for t in ["memory", "display"]:
+            run = f"Redraw/{d}/{v}/{t}/iterations:{iters}/manual_time"
+            e = counter("redraw_bench", run, "engine_min_ms")
+            b = counter("redraw_bench", run, "bare_min_ms")
+            rmin = counter("redraw_bench", run, "ratio_min")
+            rmed = counter("redraw_bench", run, "ratio_median")
+            w(f"| {d}, {v}, {t} | {fmt(e)} | {fmt(b)} | {fmt(rmin)} | {fmt(rmed)} | "
+              f"{verdict(rmed, 1.2)} |")
+walks = [f"{d}: {fmt(ms('redraw_bench', f'Walk/{d}/no_drawing'))} ms"
+         for d in ["10k_items", "100k_items", "1M_points"]]
+w("")
+w("The walk alone, without drawing (`FindExtents`): " + ", ".join(walks) + ".")
+w("")
+print("\n".join(out))
