@@ -59,6 +59,7 @@ Filter filter_of(const std::string& filter) {
 }
 
 bool writefailed = false;
+int passitems = 0;  // items the last pass took part with
 
 // Item indices of the current pass in walk order (layer 255 first, index order within a
 // layer), and each slot's layer while they are sorted. Both only grow, so an unchanged
@@ -430,6 +431,7 @@ double spider(const std::string& operation, const std::string& filter, const cha
   ps.mx = GlobalDoubles_MX1, ps.my = GlobalDoubles_MY1;
 
   const int taking = build_walk_order(f);
+  passitems = taking;
   if (ps.printing) print_walk(walkorder.data(), taking);
   for (int k = 0; k < taking; ++k) {
     // The walk jumps between layers' slots, which defeats the hardware's own prefetching.
@@ -537,7 +539,8 @@ void spider_set_border_on_filled_polygons(char flag) {
 
 int spider_offset_selected(double dx, double dy, double dz) {
   GlobalDoubles_MX1 = dx, GlobalDoubles_MY1 = dy, GlobalDoubles_MZ1 = dz;
-  return static_cast<int>(spider("Move", "Selected", nullptr));
+  spider("Move", "Selected", nullptr);
+  return passitems;
 }
 
 double spider_find_distance_to_nearest_item(double x, double y, double z,

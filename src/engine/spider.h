@@ -33,7 +33,7 @@ int spider_unselect_last_selected_item();
 void spider_set_width(double width);
 void spider_set_endcaps(char flag);
 void spider_set_border_on_filled_polygons(char flag);
-int spider_offset_selected(double dx, double dy, double dz);
+int spider_offset_selected(double dx, double dy, double dz);  // the number of items moved
 double spider_find_distance_to_nearest_item(double x, double y, double z,
                                             const std::string& filter);
 int spider_select_box(char flag);

@@ -174,7 +174,7 @@ TEST_F(PassTest, OffsetMovesEveryRingAndArcCentreOfSelectedItemsOnly) {
   int c = arc(5, 1, 1, 1, 0, 90, 1);
   items[c].selected = 1;
   modified = 0;
-  EXPECT_EQ(spider_offset_selected(1, -2, 0.5), 0);
+  EXPECT_EQ(spider_offset_selected(1, -2, 0.5), 2) << "items moved";
   auto at = [](const Point3& p) { return std::vector<double>{p.x, p.y, p.z}; };
   using V = std::vector<double>;
   EXPECT_EQ(at(items[a].line->points[0]), (V{1, -2, 0.5}));

@@ -46,18 +46,11 @@ void end_tool(MoveTool& t) {
   GlobalChars_DrawSelectedOffset = 0;
 }
 
-bool any_selected() {
-  for (const Item& it : items)
-    if (it.active && it.selected != 0) return true;
-  return false;
-}
-
 }  // namespace
 
 void commit_move(double dx, double dy, double dz) {
-  const bool changes = (dx != 0 || dy != 0 || dz != 0) && any_selected();
-  spider_offset_selected(dx, dy, dz);
-  if (changes) ++modified;
+  const int moved = spider_offset_selected(dx, dy, dz);
+  if (moved > 0 && (dx != 0 || dy != 0 || dz != 0)) ++modified;
 }
 
 void move_tool_step() {

@@ -1,0 +1,273 @@
+// Editing the selection of the 100 000-item drawing ("Duplicate", "Paste", a move committed by
+// the move tool) against the passes they stand on, and a frame while a drawing tool builds an
+// item on top of that drawing against the same frame on an empty drawing.
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_primitives.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/pass.h"
+#include "engine/spider.h"
+#include "files/loader.h"
+#include "geometry/view.h"
+#include "model/items.h"
+#include "model/layers.h"
+#include "pass_drawing.h"
+#include "quiet.h"
+#include "settings/settings.h"
+#include "shell/cmd_edit.h"
+#include "shell/editstate.h"
+#include "shell/frame.h"
+#include "shell/input.h"
+#include "shell/pointer.h"
+#include "shell/requests.h"
+#include "shell/toolstep.h"
+#include "shell/window.h"
+#include "widgets/cmdline.h"
+
+namespace {
+
+using namespace sketra;
+using bench::quietly;
+using bench::QuietStdout;
+using bench::use_drawing;
+
+constexpr int N = 100000;  // items of the drawing
+constexpr int W = 320,
+              H = 240;  // a small window, so that the copy of the scene does not hide the rest
+
+// Every benchmark works in its own scratch directory: the clipboard and the settings land there.
+struct ScratchWorkingDirectory {
+  ScratchWorkingDirectory() {
+    char pattern[] = "/tmp/sketra-edit-bench-XXXXXX";
+    if (!mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
+  }
+} scratch;
+
+void select_all() {
+  for (Item& it : items)
+    if (it.active) it.selected = 1;
+}
+
+// The drawing as it was before a benchmark iteration added copies to it.
+void drop_copies(std::size_t count) {
+  while (items.size() > count) items.pop_back();
+  select_all();
+}
+
+// ---- Duplicate and Paste against saving and loading the same items ----------------------
+
+void BM_Duplicate(benchmark::State& state) {
+  use_drawing(N);
+  const std::size_t count = items.size();
+  select_all();
+  for (auto _ : state) {
+    quietly([] { command_duplicate(); });
+    state.PauseTiming();
+    if (items.size() != 2 * count) state.SkipWithError("the copies are missing");
+    drop_copies(count);
+    state.ResumeTiming();
+  }
+}
+
+void BM_SaveSelectedAndLoad(benchmark::State& state) {
+  use_drawing(N);
+  const std::size_t count = items.size();
+  select_all();
+  for (auto _ : state) {
+    quietly([] {
+      spider_save_selected("baseline.skt");
+      loadcadfile("baseline.skt");
+    });
+    state.PauseTiming();
+    drop_copies(count);
+    state.ResumeTiming();
+  }
+}
+
+void BM_Paste(benchmark::State& state) {
+  use_drawing(N);
+  const std::size_t count = items.size();
+  select_all();
+  quietly([] { command_copy(); });
+  for (auto _ : state) {
+    quietly([] { command_paste(); });
+    state.PauseTiming();
+    if (items.size() != 2 * count) state.SkipWithError("nothing was pasted");
+    drop_copies(count);
+    state.ResumeTiming();
+  }
+}
+
+void BM_Load(benchmark::State& state) {
+  use_drawing(N);
+  const std::size_t count = items.size();
+  select_all();
+  quietly([] { command_copy(); });
+  for (auto _ : state) {
+    quietly([] { loadcadfile(clipboardfilename); });
+    state.PauseTiming();
+    drop_copies(count);
+    state.ResumeTiming();
+  }
+}
+
+// ---- a committed move against the move pass ----------------------------------------------
+
+// Selects every item (range 0) or only the last one (range 1).
+void select_for_move(int which) {
+  if (which == 0) {
+    select_all();
+    return;
+  }
+  for (Item& it : items) it.selected = 0;
+  items.back().selected = 1;
+}
+
+// One frame of the tool step with these button edges.
+void tool_frame(bool left_release) {
+  mouse_lb_upped = left_release ? 1 : 0;
+  tool_step();
+  mouse_lb_upped = 0;
+}
+
+void BM_MoveToolCommit(benchmark::State& state) {
+  use_drawing(N);
+  select_for_move(static_cast<int>(state.range(0)));
+  reset_tools();
+  for (auto _ : state) {
+    state.PauseTiming();
+    xc = 1, yc = 1;
+    start_activity("Move");
+    for (int i = 0; i < 4; ++i) tool_frame(false);  // to the grab prompt
+    tool_frame(true);                               // grabbed at (1, 1)
+    xc = 1.5, yc = 0.5;
+    tool_frame(false);
+    state.ResumeTiming();
+    tool_frame(true);  // dropped: the move is committed
+    state.PauseTiming();
+    tool_frame(false);  // the tool ends
+    if (!currentactivity.empty()) state.SkipWithError("the move tool did not end");
+    state.ResumeTiming();
+  }
+}
+
+void BM_MovePass(benchmark::State& state) {
+  use_drawing(N);
+  select_for_move(static_cast<int>(state.range(0)));
+  for (auto _ : state) spider_offset_selected(0.5, -0.5, 0);
+}
+
+// ---- a frame while a tool builds an item --------------------------------------------------
+
+ALLEGRO_EVENT_SOURCE source;
+ALLEGRO_BITMAP* target = nullptr;
+
+void post(ALLEGRO_EVENT ev) {
+  al_emit_user_event(&source, &ev, nullptr);
+}
+void pointer_to(int px, int py) {
+  ALLEGRO_EVENT ev{};
+  ev.type = ALLEGRO_EVENT_MOUSE_AXES;
+  ev.mouse.x = px, ev.mouse.y = py;
+  post(ev);
+}
+void button(bool down, int b = 1) {
+  ALLEGRO_EVENT ev{};
+  ev.type = down ? ALLEGRO_EVENT_MOUSE_BUTTON_DOWN : ALLEGRO_EVENT_MOUSE_BUTTON_UP;
+  ev.mouse.button = static_cast<unsigned>(b);
+  post(ev);
+}
+void frames(int n) {
+  for (int i = 0; i < n; ++i) run_frame();
+}
+void click_at(int px, int py) {
+  pointer_to(px, py);
+  frames(2);
+  button(true);
+  frames(3);
+  button(false);
+  frames(3);
+}
+
+// The window without a display: a memory bitmap as the window, another as the scene.
+void open_frame() {
+  static bool once = [] {
+    if (!al_init() || !al_init_primitives_addon()) std::abort();
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    target = al_create_bitmap(W, H);
+    al_init_user_event_source(&source);
+    return true;
+  }();
+  (void)once;
+  reset_input();
+  reset_frame();
+  reset_settings();
+  style = Style{};
+  winw = W, winh = H;
+  reset_view();
+  set_viewport(0, 0, W, H);
+  if (!scene) scene = al_create_bitmap(W, H);
+  if (!event_queue) {
+    event_queue = al_create_event_queue();
+    al_register_event_source(event_queue, &source);
+  }
+  al_set_target_bitmap(target);
+}
+
+// The tools, each left in the middle of building its item after this many clicks.
+const char* const toolnames[] = {"Add Line", "Add Linestring Open", "Add Arc RCSE"};
+const int toolclicks[] = {3, 4, 4};
+
+void BM_FrameWhileBuilding(benchmark::State& state) {
+  const bool large = state.range(1) != 0;
+  const int tool = static_cast<int>(state.range(0));
+  std::vector<Item> parked;  // the large drawing, out of the way of the empty one
+  use_drawing(N);
+  if (!large) parked.swap(items);
+  quietly([&] {
+    for (Item& it : items) it.selected = 0;
+    open_frame();
+    callback = toolnames[tool];
+    frames(3);
+    for (int k = 0; k < toolclicks[tool]; ++k) click_at(300 + 40 * k, 400 + 25 * (k % 2));
+    frames(3);
+  });
+  if (currentactivity != toolnames[state.range(0)] || singleitem < 0)
+    state.SkipWithError("the tool is not building an item");
+  int drawn = 0;
+  int k = 0;
+  {
+    QuietStdout quiet;
+    for (auto _ : state) {
+      pointer_to(600 + 20 * (k & 1), 500);  // the snapped cursor moves every frame
+      ++k;
+      if (needtodrawscene) ++drawn;
+      run_frame();
+    }
+  }
+  state.counters["scene_redraws"] = drawn;
+  state.SetLabel(std::string(toolnames[tool]) + (large ? ", 100k items" : ", empty"));
+  callback.clear();
+  currentactivity.clear();
+  singleitem = -1;
+  reset_tools();
+  if (!large) parked.swap(items);
+}
+
+BENCHMARK(BM_Duplicate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSelectedAndLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Paste)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveToolCommit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MovePass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWhileBuilding)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
