@@ -85,6 +85,7 @@ void BM_SaveSelectedAndLoad(benchmark::State& state) {
       loadcadfile("baseline.skt");
     });
     state.PauseTiming();
+    if (items.size() != 2 * count) state.SkipWithError("the copies are missing");
     drop_copies(count);
     state.ResumeTiming();
   }
@@ -112,6 +113,7 @@ void BM_Load(benchmark::State& state) {
   for (auto _ : state) {
     quietly([] { loadcadfile(clipboardfilename); });
     state.PauseTiming();
+    if (items.size() != 2 * count) state.SkipWithError("nothing was loaded");
     drop_copies(count);
     state.ResumeTiming();
   }
@@ -260,10 +262,10 @@ void BM_FrameWhileBuilding(benchmark::State& state) {
   if (!large) parked.swap(items);
 }
 
-BENCHMARK(BM_Duplicate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveSelectedAndLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Paste)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Duplicate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveSelectedAndLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Paste)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MoveToolCommit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MovePass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameWhileBuilding)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);

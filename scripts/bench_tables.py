@@ -101,7 +101,7 @@ w("  drawn); a mismatch aborts that benchmark and shows below as an error.")
 w("")
 problems = []
 for p in ["save_bench", "export_bench", "load_bench", "select_bench", "pass_bench",
-          "groups_bench", "memory_bench", "redraw_bench"]:
+          "groups_bench", "memory_bench", "edit_bench", "redraw_bench"]:
     problems += errors(p)
 if problems:
     w("Errors in this run:")
@@ -230,6 +230,42 @@ for key, label in [("heap_MB", "heap held by the drawing, MB"),
                    ("point_array_bytes_per_point", "point array bytes per point"),
                    ("max_rss_MB", "`ru_maxrss`, MB")]:
     w(f"| {label} | {fmt(counter('memory_bench', run, key), 4)} |")
+w("")
+
+w("## Editing")
+w("")
+w("`bench/edit_bench.cpp`, on the generated 100 000-item drawing with every item selected:")
+w("\"Duplicate\" against `spider_save_selected` and `loadcadfile` of the same items, \"Paste\"")
+w("against `loadcadfile` of the clipboard (wall time, goal within 1.3x); the frame of the move")
+w("tool that commits a move against one move pass, with every item or only the last one")
+w("selected (CPU time, goal within 1.3x); one whole frame (`run_frame`, 320 x 240 memory")
+w("bitmaps, the pointer moving every frame) while a tool builds an item, on the 100 000-item")
+w("drawing against an empty one (CPU time, goal within 1.2x; the scene redraws counted must be")
+w("0).")
+w(f"Load average: {load_of('edit_bench')}.")
+w("")
+w("| Work | Baseline | Baseline ms | Program ms | Ratio | Goal |")
+w("|---|---|---|---|---|---|")
+for prog, base, label, baselabel in [
+        ("BM_Duplicate/real_time", "BM_SaveSelectedAndLoad/real_time", "Duplicate",
+         "save and load"), ("BM_Paste/real_time", "BM_Load/real_time", "Paste", "load")]:
+    b = ms("edit_bench", base)
+    p = ms("edit_bench", prog)
+    r = ratio(p, b)
+    w(f"| {label} | {baselabel} | {fmt(b)} | {fmt(p)} | {fmt(r)} | {verdict(r, 1.3)} |")
+for arg, label in [(0, "every item"), (1, "the last item")]:
+    b = ms("edit_bench", f"BM_MovePass/{arg}", "cpu_time")
+    p = ms("edit_bench", f"BM_MoveToolCommit/{arg}", "cpu_time")
+    r = ratio(p, b)
+    w(f"| committed move, {label} selected | move pass | {fmt(b)} | {fmt(p)} | {fmt(r)} | "
+      f"{verdict(r, 1.3)} |")
+for tool, label in [(0, "Add Line"), (1, "Add Linestring Open"), (2, "Add Arc RCSE")]:
+    b = ms("edit_bench", f"BM_FrameWhileBuilding/{tool}/0", "cpu_time")
+    p = ms("edit_bench", f"BM_FrameWhileBuilding/{tool}/1", "cpu_time")
+    redraws = counter("edit_bench", f"BM_FrameWhileBuilding/{tool}/1", "scene_redraws")
+    r = ratio(p, b)
+    w(f"| frame, {label} building, redraws {fmt(redraws)} | empty drawing | {fmt(b)} | "
+      f"{fmt(p)} | {fmt(r)} | {verdict(r, 1.2)} |")
 w("")
 
 w("## Redraw")
