@@ -408,8 +408,15 @@ TEST_F(SettingsCommandTest, BorderToggleRestylesFilledLinestringsOnly) {
   });
   items[filled].selected = 1;
   const int open = add_line(0, true);
+  int built = -1;
+  test::capture([&] {
+    built = AddItem(0, 0, 1, 2, 3, 255, 0);
+    AddLine(built, 0.01, 0, 0, 0, 1, 0);
+  });
+  singleitem = built;
   modified = 0;
   run("Border on Filled Poly");
+  EXPECT_EQ(items[built].line->showlines, 1) << "the item being built takes the style";
   EXPECT_EQ(style.borderonfilled, 1);
   EXPECT_EQ(style.changed, 1);
   EXPECT_EQ(items[filled].line->closed, 1);

@@ -12,6 +12,7 @@
 
 #include "settings/settings.h"
 #include "shell/input.h"
+#include "shell/requests.h"
 #include "support/capture.h"
 #include "widgets/buttons.h"
 #include "widgets/cmdline.h"
@@ -33,6 +34,7 @@ class MenuTest : public ::testing::Test {
     reset_menu();
     reset_cmdline();
     reset_input();
+    reset_requests();
     reset_settings();
     test::capture([] { get(""); });  // the settings file is missing: one message, then quiet
     button_Menu = button.create("Menu", 10, 10, 60, 30);
@@ -274,6 +276,23 @@ TEST_F(MenuTest, ClickOnAMenuButtonReplacesTheCommandString) {
   EXPECT_EQ(cmdstr, "O");
   EXPECT_EQ(mob, 1);
   EXPECT_EQ(button.buttons[button_ids[0]].state, 1) << "held over File: pressed";
+}
+
+TEST_F(MenuTest, ClickedCommandRunsInTheSameFrameAndLeavesItsColumnOpen) {
+  typed("F");
+  click(185 + 80, 43 + 33 * 6 + 15);  // Quit, the last of the File column
+  EXPECT_EQ(cmdstr, "FQ\n");
+  menu_rebuild_step();
+  test::capture([] { enter_step(); });
+  EXPECT_EQ(callback, "File Quit");
+  EXPECT_EQ(pathlen, 1);
+  EXPECT_EQ(cmdstr, "F") << "the File column stays";
+
+  // A path that chose nothing runs nothing.
+  callback.clear();
+  typed("FX\n");
+  test::capture([] { enter_step(); });
+  EXPECT_EQ(callback, "");
 }
 
 TEST_F(MenuTest, RightReleaseDeletesTheLastCharacterOfANonEmptyPath) {
