@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/view.h"
 #include "shell/cmd_edit.h"
 #include "shell/tool_driver.h"
 #include "shell/tools/move.h"
@@ -63,6 +64,31 @@ TEST_F(EditTest, MoveToolGrabsThenDropsBySnappedOffsets) {
   EXPECT_EQ(currentactivity, "");
   EXPECT_EQ(kill_next_mouse_rb_up, 1);
   EXPECT_EQ(GlobalChars_DrawSelectedOffset, 0);
+}
+
+TEST_F(EditTest, MoveByThePointerKeepsItemsOnTheSnapGrid) {
+  reset_view();  // 800 x 600: world (0, 0) at pixel (0, 600), 100 pixels to the inch
+  // Frames with the real pointer step: the cursor is the pointer snapped to 0.1 inch.
+  auto pointer_at = [](int px, int py) {
+    mx = px, my = py;
+    pointer_step();
+    frame();
+  };
+  command("Move");
+  idle();
+  pointer_at(103, 497);  // grabbed at (1.0, 1.0), not at (1.03, 1.03)
+  left_down();
+  left_up();
+  pointer_at(257, 331);  // dropped at (2.6, 2.7)
+  left_down();
+  left_up();
+  idle();
+  ASSERT_EQ(currentactivity, "");
+  const std::vector<XY> moved = points(0);
+  ASSERT_EQ(moved.size(), 2u);
+  EXPECT_NEAR(moved[0].first, 1.6, 1e-12);
+  EXPECT_NEAR(moved[0].second, 1.7, 1e-12);
+  EXPECT_NEAR(moved[1].first, 2.6, 1e-12);
 }
 
 TEST_F(EditTest, MoveToolRightClickAtTheGrabPromptCancels) {
