@@ -2,15 +2,29 @@
 #include "shell/scene.h"
 
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
 #include <allegro5/allegro_primitives.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 #include "engine/page.h"
+#include "engine/render.h"
 #include "engine/spider.h"
+#include "geometry/geometry.h"
 #include "geometry/view.h"
+#include "model/layers.h"
 #include "settings/settings.h"
+#include "shell/editstate.h"
+#include "shell/input.h"
+#include "shell/pointer.h"
+#include "shell/requests.h"
+#include "shell/window.h"
+#include "widgets/buttons.h"
+#include "widgets/cmdline.h"
+#include "widgets/labels.h"
 
 namespace sketra {
 
@@ -52,7 +66,127 @@ void preview_frame(float w, float h) {
   }
 }
 
+float px(double v) {
+  return static_cast<float>(v);
+}
+
+// printf into a text of whatever length the values need.
+std::string format(const char* fmt, ...) {
+  va_list args, again;
+  va_start(args, fmt);
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, fmt, args);
+  va_end(args);
+  std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, again);
+  va_end(again);
+  return text;
+}
+
+// A line between the window positions of two world points.
+void box_line(double x1, double y1, double x2, double y2, ALLEGRO_COLOR c, float t) {
+  al_draw_line(px(real2screenx(x1)), px(real2screeny(y1)), px(real2screenx(x2)),
+               px(real2screeny(y2)), c, t);
+}
+
+void crosshair() {
+  if (mow == 0 || mob != 0 || mouse_mb_down) return;
+  const float fw = winw, fh = winh;
+  if (currentactivity.empty()) {
+    const ALLEGRO_COLOR faint = al_map_rgba_f(0.3f, 0.3f, 0.3f, 0.3f);
+    al_draw_line(px(mx), 0, px(mx), fh, faint, 1);
+    al_draw_line(0, px(my), fw, px(my), faint, 1);
+    return;
+  }
+  double w = xscale * style.width * xscreendpi;  // the tool's line width in pixels
+  if (!(w >= minwidth)) w = minwidth;
+  const float sx = px(real2screenx(xc)), sy = px(real2screeny(yc));
+  auto four_lines = [&](ALLEGRO_COLOR c, float t) {
+    al_draw_line(sx, 0, sx, fh, c, t);
+    al_draw_line(0, sy, fw, sy, c, t);
+    al_draw_line(sx - 10000, sy - 10000, sx + 10000, sy + 10000, c, t);
+    al_draw_line(sx + 10000, sy - 10000, sx - 10000, sy + 10000, c, t);
+  };
+  const ALLEGRO_COLOR white = al_map_rgba_f(1, 1, 1, 1);
+  four_lines(white, 1.5f);
+  if (winw > w || winh > w) {
+    four_lines(al_map_rgba_f(0.1f, 0.1f, 0.1f, 0.1f), px(w));
+    al_draw_circle(sx, sy, px(w / 2), white, 1.5f);
+  }
+}
+
+void select_box() {
+  const char mode = GlobalChars_ShowSelectBox;
+  if (mode == 0) return;
+  const float t = (mode & 8) ? 4 : 1;
+  // White while selecting (bit 1), black while unselecting (bit 2).
+  const ALLEGRO_COLOR c = (mode & 2) ? al_map_rgba_f(0, 0, 0, 1) : al_map_rgba_f(1, 1, 1, 1);
+  const double mx1 = GlobalDoubles_MX1, my1 = GlobalDoubles_MY1;
+  const double mx2 = GlobalDoubles_MX2, my2 = GlobalDoubles_MY2;
+
+  box_line(mx1, my1, mx2, my1, c, t);
+  box_line(mx1, my1, mx1, my2, c, t);
+  box_line(mx2, my2, mx2, my1, c, t);
+  box_line(mx2, my2, mx1, my2, c, t);
+  box_line(mx1, my1, mx2, my2, c, t);
+
+  const double angle = angleof(mx1, my1, mx2, my2);
+  const double distance = distanceof(mx1, my1, mx2, my2);
+  const double dx = posof(mx1 - mx2), dy = posof(my1 - my2);
+  const double sign = mx1 > mx2 ? -1 : 1;
+  const double s1x = real2screenx(mx1), s1y = real2screeny(my1);
+  const double d = distanceof(s1x, s1y, real2screenx(mx2), real2screeny(my2));
+
+  // The bearing as an arc from north, its north reference, and a right-angle mark.
+  al_draw_arc(px(s1x), px(s1y), px(d / 3), px(radiansof(-90)), px(radiansof(angle)), c, t);
+  al_draw_line(px(s1x), px(s1y), px(s1x), px(s1y - d / 3), c, t);
+  const double side = d / 10;
+  al_draw_line(px(s1x), px(s1y - side), px(s1x + sign * side), px(s1y - side), c, t);
+  al_draw_line(px(s1x + sign * side), px(s1y), px(s1x + sign * side), px(s1y - side), c, t);
+
+  // Each label away from the box.
+  const bool north = my1 > my2, east = mx1 > mx2;
+  const char anglepos[] = {north ? 'N' : 'S', east ? 'E' : 'W', '\0'};
+  const char dxpos[] = {north ? 'S' : 'N', 'C', '\0'};
+  const char dypos[] = {'C', east ? 'E' : 'W', '\0'};
+  const char distpos[] = {'C', east ? 'W' : 'E', '\0'};
+  shownum(mx1, my1, anglepos, angle);
+  shownum((mx1 + mx2) / 2, my2, dxpos, dx);
+  shownum(mx1, (my1 + my2) / 2, dypos, dy);
+  shownum((mx1 + mx2) / 2, (my1 + my2) / 2, distpos, distance);
+}
+
+// A translucent black band with a green text on it.
+void status_band(float x1, float y1, float x2, float y2, float tx, float ty,
+                 const std::string& text) {
+  al_draw_filled_rectangle(x1, y1, x2, y2, al_map_rgba_f(0, 0, 0, 0.5f));
+  if (builtinFont) al_draw_text(builtinFont, al_map_rgb_f(0, 1, 0), tx, ty, 0, text.c_str());
+}
+
+void status_panel() {
+  const float right = px(vpw - 10);
+  status_band(105, 4, right, 19, 110, 8, status_line());
+  const bool known = style.layer >= 0 && style.layer < MAXLAYERS;
+  if (known) {
+    const Layer& l = layers[style.layer];
+    const float a = l.a / 255.0f;
+    al_draw_filled_rectangle(
+        SWATCHX1, SWATCHY1, SWATCHX2, SWATCHY2,
+        al_map_rgba_f(l.r / 255.0f * a, l.g / 255.0f * a, l.b / 255.0f * a, a));
+  }
+  status_band(105, 24, 205, 39, 110, 28, "CMD:>[" + cmdstr + "]");
+  status_band(210, 24, right, 39, 215, 28, style.message);
+}
+
 }  // namespace
+
+std::string status_line() {
+  const bool known = style.layer >= 0 && style.layer < MAXLAYERS;
+  const std::string& name = known ? layers[style.layer].name : std::string();
+  return format("X=%+f, Y=%+f, (%+.3f,%+.3f), Layer=%d (%s), Width=%f(%s), Snap=%f,%f(%s)", xc, yc,
+                xc * 25.4, yc * 25.4, style.layer, name.c_str(), style.width,
+                style.widthtext.c_str(), xcs, ycs, style.snaptext.c_str());
+}
 
 void drawscene(ALLEGRO_BITMAP* target) {
   if (target == nullptr) return;
@@ -85,8 +219,12 @@ void drawscene(ALLEGRO_BITMAP* target) {
 }
 
 void draw_overlays() {
-  // The edited item, the buttons, the crosshair, the select box and the status panel are
-  // drawn here on top of the scene.
+  if (singleitem >= 0) spider("Draw", "SingleItem", nullptr);
+  if (GlobalChars_DrawSelectedOffset) spider_draw_selected();
+  drawAll();
+  crosshair();
+  select_box();
+  status_panel();
 }
 
 }  // namespace sketra

@@ -2,6 +2,8 @@
 // overlays drawn on top of it at every repaint.
 #pragma once
 
+#include <string>
+
 struct ALLEGRO_BITMAP;
 
 namespace sketra {
@@ -13,5 +15,9 @@ void drawscene(ALLEGRO_BITMAP* target);
 // What every repaint draws on top of the copied scene: the item being built, the dragged
 // selection, the buttons, the crosshair, the select box and the status panel.
 void draw_overlays();
+
+// The status panel's first line: the cursor in inches and millimetres, the current layer and
+// its name, the width and the snap.
+std::string status_line();
 
 }  // namespace sketra
