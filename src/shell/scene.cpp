@@ -219,6 +219,7 @@ void drawscene(ALLEGRO_BITMAP* target) {
 }
 
 void draw_overlays() {
+  if (al_get_target_bitmap() == nullptr) return;  // frames run without a window (tests)
   if (singleitem >= 0) spider("Draw", "SingleItem", nullptr);
   if (GlobalChars_DrawSelectedOffset) spider_draw_selected();
   drawAll();
