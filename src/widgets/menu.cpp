@@ -2,6 +2,7 @@
 #include "widgets/menu.h"
 
 #include <string_view>
+#include <vector>
 
 #include "settings/settings.h"
 #include "shell/input.h"
@@ -56,6 +57,21 @@ MenuEntry parse_line(const char* raw, const std::string& previous) {
   return e;
 }
 
+// The table taken apart once, in table order up to "End": every rebuild walks these.
+const std::vector<MenuEntry>& menu_entries() {
+  static const std::vector<MenuEntry> entries = [] {
+    std::vector<MenuEntry> v;
+    std::string previous;
+    for (int i = 0; i < MENUITEMSCOUNT; ++i) {
+      if (std::string_view(menuitems[i]) == "End") break;
+      v.push_back(parse_line(menuitems[i], previous));
+      previous = v.back().line;
+    }
+    return v;
+  }();
+  return entries;
+}
+
 int first_free_slot() {
   int slot = 0;
   while (slot < MENUSLOTS && !button_paths[slot].empty()) ++slot;
@@ -69,11 +85,7 @@ void menu(const std::string& path, char ch) {
   const int n = static_cast<int>(path.size());
   const int x = (buttonw + buttonspacingx) * n + buttonx;
   bool first = true;
-  std::string previous;
-  for (int i = 0; i < MENUITEMSCOUNT; ++i) {
-    if (std::string_view(menuitems[i]) == "End") break;
-    MenuEntry e = parse_line(menuitems[i], previous);
-    previous = e.line;
+  for (const MenuEntry& e : menu_entries()) {
     if (e.depth != n || !e.line.starts_with(path)) continue;
     if (slot >= MENUSLOTS) break;
     std::string text = e.label;
