@@ -1,0 +1,85 @@
+// The hotkey menu in the real window: the "Menu" button opens and closes the top column, and
+// typed hotkeys open the columns below it. Probed on the button faces, away from captions.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/harness.h"
+
+namespace sketra::e2e {
+namespace {
+
+const Rgb kBackground{64, 64, 64};
+// An unpressed face: grey 4/7 at half alpha over the background, 146 + 64 / 2.
+constexpr int kFace = 178;
+
+bool is_face(const Rgb& c) {
+  return c.r == c.g && c.g == c.b && c.r >= kFace - 3 && c.r <= kFace + 3;
+}
+
+// A probe on the face of the k-th button of the column at `x`: 5 pixels right of its left
+// edge and 5 below its top, clear of the bevel and of the caption.
+std::pair<int, int> face_of(int x, int k) {
+  return {x + 5, 43 + 33 * k + 5};
+}
+
+// The first n buttons of the column at x show their faces, the place below them the drawing.
+bool column_shown(App& app, int x, int n) {
+  for (int k = 0; k < n; ++k) {
+    const auto [px, py] = face_of(x, k);
+    if (!is_face(app.pixel(px, py))) return false;
+  }
+  const auto [px, py] = face_of(x, n);
+  return app.pixel(px, py) == kBackground;
+}
+
+bool column_hidden(App& app, int x) {
+  const auto [px, py] = face_of(x, 0);
+  return app.pixel(px, py) == kBackground;
+}
+
+TEST(E2eMenu, MenuButtonShowsTheTopColumnAndHidesItAgain) {
+  App app({.settings = "window.w=800\nwindow.h=600\n"});
+  ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
+  app.move(40, 25);
+  ASSERT_TRUE(app.wait_for([&] { return is_face(app.pixel(15, 15)); }))
+      << "the Menu button: " << to_string(app.pixel(15, 15));
+  EXPECT_TRUE(column_hidden(app, 10)) << to_string(app.pixel(15, 48));
+
+  app.click(Left);
+  EXPECT_TRUE(app.wait_for([&] { return column_shown(app, 10, 12); }))
+      << "twelve buttons from y 43, 33 apart: " << to_string(app.pixel(15, 48)) << " "
+      << to_string(app.pixel(15, 48 + 33 * 11)) << " " << to_string(app.pixel(15, 48 + 33 * 12));
+  EXPECT_TRUE(column_hidden(app, 185)) << "no second column";
+  // 170 pixels wide from x 10: the face ends at 177, the bevel at 180, then the gap.
+  EXPECT_TRUE(is_face(app.pixel(177, 48))) << to_string(app.pixel(177, 48));
+  EXPECT_EQ(app.pixel(182, 48), kBackground) << to_string(app.pixel(182, 48));
+
+  app.click(Left);
+  EXPECT_TRUE(app.wait_for([&] { return column_hidden(app, 10); })) << to_string(app.pixel(15, 48));
+  EXPECT_EQ(app.quit(), 0);
+}
+
+TEST(E2eMenu, TypedHotkeysOpenTheColumnsBelowAndTheMenuButtonClosesThem) {
+  App app({.settings = "window.w=800\nwindow.h=600\n"});
+  ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
+  app.move(700, 500);
+  app.type("f");
+  ASSERT_TRUE(app.wait_line(Out, "cmdstr=[F], cmdparam=[]       ")) << app.text(Out);
+  EXPECT_TRUE(app.wait_for([&] { return column_shown(app, 10, 12) && column_shown(app, 185, 7); }))
+      << "the top column and the seven entries of File at x 185: " << to_string(app.pixel(190, 48))
+      << " " << to_string(app.pixel(190, 48 + 33 * 7));
+
+  app.type("po");  // Print (four entries), then its Options (five)
+  EXPECT_TRUE(app.wait_for([&] { return column_shown(app, 360, 4) && column_shown(app, 535, 5); }))
+      << to_string(app.pixel(365, 48)) << " " << to_string(app.pixel(540, 48));
+  app.screenshot(app.dir() + "/menu.png");
+
+  app.move(40, 25);
+  app.click(Left);
+  EXPECT_TRUE(app.wait_for([&] { return column_hidden(app, 10) && column_hidden(app, 185); }));
+  EXPECT_EQ(app.quit(), 0);
+}
+
+}  // namespace
+}  // namespace sketra::e2e
