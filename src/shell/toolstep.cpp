@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "engine/pass.h"
 #include "shell/editstate.h"
 #include "shell/requests.h"
 #include "shell/select_pointer.h"
@@ -38,6 +39,8 @@ bool walk_tools(std::span<const ToolRow> rows) {
     if (!row.step || !name_matches(currentactivity, row.name, row.match)) continue;
     if (activitystarted) {
       activitystarted = 0;
+      // An item the previous tool left unfinished stays as built, now in the scene.
+      if (singleitem >= 0) needtodrawscene = 1;
       if (row.restart) row.restart();
     }
     row.step();

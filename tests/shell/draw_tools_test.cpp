@@ -377,6 +377,18 @@ TEST_F(DrawToolTest, SOutsideAHandOverIsLeftAlone) {
   EXPECT_EQ(currentactivity, "Add Arc RCSE");
 }
 
+TEST_F(DrawToolTest, AnotherToolLeavesTheItemInProgressAsBuilt) {
+  command("Add Line");
+  click(1, 1);
+  at(2, 1);
+  needtodrawscene = 0;
+  command("Add Point");
+  EXPECT_EQ(needtodrawscene, 1) << "the scene shows it now";
+  EXPECT_EQ(singleitem, -1);
+  ASSERT_EQ(live(), std::vector<int>{0});
+  EXPECT_EQ(points(0), (std::vector<XY>{{1, 1}, {2, 1}}));
+}
+
 TEST_F(DrawToolTest, NoToolRunningForgetsAPendingHandOver) {
   linearcmode = 'R';
   frame();

@@ -44,6 +44,7 @@ void end_tool(MoveTool& t) {
   kill_next_mouse_rb_up = 1;
   t.state = 0;
   GlobalChars_DrawSelectedOffset = 0;
+  needtoshowmouse = 1;  // the crosshair of no tool
 }
 
 }  // namespace
