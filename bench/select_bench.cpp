@@ -198,26 +198,10 @@ void BM_BareBox(benchmark::State& state) {
   set_counters(state);
 }
 
-// The same pass once the slots are already in walk order (sorted by descending layer):
-// the difference to BM_SelectBoxPass is the cost of visiting the slots out of memory order.
-// Registered last, because it reorders the drawing for good.
-void BM_SelectBoxPassSlotsInWalkOrder(benchmark::State& state) {
-  use_drawing(static_cast<int>(state.range(0)));
-  std::stable_sort(items.begin(), items.end(),
-                   [](const Item& a, const Item& b) { return a.layer > b.layer; });
-  if (!same_toggles(state)) return;
-  clear_selection();
-  set_box();
-  for (auto _ : state) spider("SelectBox", "All", nullptr);
-  clear_selection();
-  set_counters(state);
-}
-
 BENCHMARK(BM_BareNearest)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectNearestPass)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareBox)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectBoxPass)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SelectBoxPassSlotsInWalkOrder)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sketra::bench

@@ -170,8 +170,6 @@ for pass_, bare, label in [("BM_SelectNearestPass", "BM_BareNearest", "SelectNea
         r = ratio(p, b)
         w(f"| {label} | {n} | {fmt(b and b * 1e3)} | {fmt(p and p * 1e3)} | {fmt(r)} | "
           f"{verdict(r, 2)} |")
-p = ms("select_bench", "BM_SelectBoxPassSlotsInWalkOrder/100000", "cpu_time")
-w(f"| SelectBox, slots sorted in walk order | 100000 | | {fmt(p and p * 1e3)} | | |")
 w("")
 
 w("## Passes")

@@ -47,8 +47,11 @@ double arc_distance(double mx, double my, double cx, double cy, const ItemArc& a
                     double angle2, float angledelta, int dir);
 
 // Box counting of one item: points, segments (greedy mode only) and arcs at stored positions.
+inline bool box_point_inside(double x, double y) {
+  return sbl <= x && x <= sbr && sbb <= y && y <= sbt;
+}
 inline void box_count_point(double x, double y) {
-  if (sbl <= x && x <= sbr && sbb <= y && y <= sbt)
+  if (box_point_inside(x, y))
     ++pointsinsidebox;
   else
     ++pointsoutsidebox;
@@ -56,7 +59,8 @@ inline void box_count_point(double x, double y) {
 
 // One segment in greedy mode: one count for each box edge it crosses. The crossing point is
 // only worked out for an edge whose height (or x) the segment spans.
-inline void box_count_segment(double x1, double y1, double x2, double y2) {
+inline int box_segment_crossings(double x1, double y1, double x2, double y2) {
+  int crossings = 0;
   // Top and bottom edges, with the ends ordered by y; a horizontal segment never counts.
   if (y1 != y2) {
     double ax = x1, ay = y1, bx = x2, by = y2;
@@ -65,11 +69,11 @@ inline void box_count_segment(double x1, double y1, double x2, double y2) {
     }
     if (ay <= sbt && sbt <= by) {
       double x = xofy(ax, ay, bx, by, sbt);
-      if (sbl <= x && x <= sbr) ++pointsinsidebox;
+      if (sbl <= x && x <= sbr) ++crossings;
     }
     if (ay <= sbb && sbb <= by) {
       double x = xofy(ax, ay, bx, by, sbb);
-      if (sbl <= x && x <= sbr) ++pointsinsidebox;
+      if (sbl <= x && x <= sbr) ++crossings;
     }
   }
   // Left and right edges, with the ends ordered by x; a vertical segment never counts.
@@ -80,13 +84,17 @@ inline void box_count_segment(double x1, double y1, double x2, double y2) {
     }
     if (ax <= sbl && sbl <= bx) {
       double y = yofx(ax, ay, bx, by, sbl);
-      if (sbb <= y && y <= sbt) ++pointsinsidebox;
+      if (sbb <= y && y <= sbt) ++crossings;
     }
     if (ax <= sbr && sbr <= bx) {
       double y = yofx(ax, ay, bx, by, sbr);
-      if (sbb <= y && y <= sbt) ++pointsinsidebox;
+      if (sbb <= y && y <= sbt) ++crossings;
     }
   }
+  return crossings;
+}
+inline void box_count_segment(double x1, double y1, double x2, double y2) {
+  pointsinsidebox += box_segment_crossings(x1, y1, x2, y2);
 }
 void box_count_arc(double cx, double cy, double radius);
 inline bool box_takes() {

@@ -72,6 +72,7 @@ struct Pass {
   int bitmask = 0;
   bool drawing = false, saving = false, deleting = false, printing = false, extents = false;
   bool box = false, move = false, hit = false;
+  bool boxonly = false;   // the box counts are the only per-point work
   bool displace = false;  // selected items are displaced (move preview or "Move")
   double dx = 0, dy = 0, dz = 0;
   double mx = 0, my = 0;  // the pointer for hit testing
@@ -191,12 +192,31 @@ void release_cutouts(ItemLine& line) {
   ++modified;
 }
 
+// A ring of a pass that only counts for the select box: the counts in registers, added once.
+void box_ring(const std::vector<Point3>& pts, bool segments, bool closed) {
+  const std::size_t n = pts.size();
+  const Point3* p = pts.data();
+  int inside = 0;
+  for (std::size_t i = 0; i < n; ++i) inside += box_point_inside(p[i].x, p[i].y);
+  pointsoutsidebox += static_cast<int>(n) - inside;
+  if (segments) {
+    for (std::size_t i = 1; i < n; ++i)
+      inside += box_segment_crossings(p[i - 1].x, p[i - 1].y, p[i].x, p[i].y);
+    if (n > 1 && closed) inside += box_segment_crossings(p[n - 1].x, p[n - 1].y, p[0].x, p[0].y);
+  }
+  pointsinsidebox += inside;
+}
+
 // One ring (ring 0 the main ring, k + 1 the cutout k) with the per-point steps in order.
 void walk_ring(const Pass& ps, int index, bool displaced, std::vector<Point3>& pts, int ring,
                const LineFlags& lf, const RingHit& rh, const ItemLine& line, DrawColour colour) {
   const int n = static_cast<int>(pts.size());
   const bool pointsonly = n == 1 || (lf.showpoints && !lf.showlines && !lf.filled && !lf.closed);
   const bool boxsegments = ps.box && greedyselect && !pointsonly;
+  if (ps.boxonly) {
+    box_ring(pts, boxsegments, lf.closed);
+    return;
+  }
   const bool markers = ps.drawing && ring == 0 && line.showpoints;
   const double halfwidth = lf.width / 2;
   const double pointcut = rh.pointhalf ? halfwidth : 0;
@@ -388,6 +408,32 @@ void visit(const Pass& ps, int index) {
   }
 }
 
+// The items of the walk order, each visited once.
+void walk(const Pass& ps, int taking) {
+  for (int k = 0; k < taking; ++k) {
+    // The walk jumps between layers' slots, which defeats the hardware's own prefetching.
+    if (k + 16 < taking) {
+      const Item& ahead = items[walkorder[k + 16]];
+      __builtin_prefetch(&ahead);
+      __builtin_prefetch(&ahead.line);
+    }
+    if (k + 8 < taking) {
+      const Item& ahead = items[walkorder[k + 8]];
+      if (ahead.line) __builtin_prefetch(ahead.line.get());
+      if (ahead.arc) __builtin_prefetch(ahead.arc.get());
+    }
+    if (k + 4 < taking) {
+      const Item& ahead = items[walkorder[k + 4]];
+      if (ahead.line && !ahead.line->points.empty()) {
+        const char* p = reinterpret_cast<const char*>(ahead.line->points.data());
+        const std::size_t bytes = ahead.line->points.size() * sizeof(Point3);
+        for (std::size_t at = 0; at < bytes && at < 512; at += 64) __builtin_prefetch(p + at);
+      }
+    }
+    visit(ps, walkorder[k]);
+  }
+}
+
 }  // namespace
 
 double spider(const std::string& operation, const std::string& filter, const char* path) {
@@ -427,33 +473,23 @@ double spider(const std::string& operation, const std::string& filter, const cha
   ps.move = (ps.bitmask & Move) != 0;
   ps.hit = (ps.bitmask & (FindDistanceToNearest | SelectNearest | UnSelectNearest)) != 0;
   ps.displace = ps.move || GlobalChars_DrawSelectedOffset;
+  ps.boxonly =
+      ps.box && !ps.printing && !ps.saving && !ps.drawing && !ps.extents && !ps.move && !ps.hit;
   ps.dx = GlobalDoubles_MX1, ps.dy = GlobalDoubles_MY1, ps.dz = GlobalDoubles_MZ1;
   ps.mx = GlobalDoubles_MX1, ps.my = GlobalDoubles_MY1;
 
   const int taking = build_walk_order(f);
   passitems = taking;
   if (ps.printing) print_walk(walkorder.data(), taking);
-  for (int k = 0; k < taking; ++k) {
-    // The walk jumps between layers' slots, which defeats the hardware's own prefetching.
-    if (k + 16 < taking) {
-      const Item& ahead = items[walkorder[k + 16]];
-      __builtin_prefetch(&ahead);
-      __builtin_prefetch(&ahead.line);
-    }
-    if (k + 8 < taking) {
-      const Item& ahead = items[walkorder[k + 8]];
-      if (ahead.line) __builtin_prefetch(ahead.line.get());
-      if (ahead.arc) __builtin_prefetch(ahead.arc.get());
-    }
-    if (k + 4 < taking) {
-      const Item& ahead = items[walkorder[k + 4]];
-      if (ahead.line && !ahead.line->points.empty()) {
-        const char* p = reinterpret_cast<const char*>(ahead.line->points.data());
-        const std::size_t bytes = ahead.line->points.size() * sizeof(Point3);
-        for (std::size_t at = 0; at < bytes && at < 512; at += 64) __builtin_prefetch(p + at);
-      }
-    }
-    visit(ps, walkorder[k]);
+  if (ps.boxonly && f != Filter::SingleItem && taking > 0) {
+    // Whether the box takes an item depends on that item alone, so the slots can be visited
+    // in memory order. The counters are kept only when the walk's last item is the last
+    // slot, which this order also visits last.
+    const int n = itemscount();
+    for (int i = 0; i < n; ++i)
+      if (slotlayer[i] >= 0) visit(ps, i);
+  } else {
+    walk(ps, taking);
   }
   if (ps.box) settle_box_counters(f, taking > 0 ? walkorder[taking - 1] : -1);
 

@@ -352,6 +352,30 @@ TEST_F(SelectTest, BoxFlagMakesTheToggleOneWay) {
   EXPECT_EQ(items[out].selected, 0);
 }
 
+// Items of several layers in mixed slots: each item that takes part is looked at once, and
+// free slots, undefined layers and items the filter leaves out are not.
+TEST_F(SelectTest, BoxOverMixedLayersTakesEachItemOnce) {
+  int a = line(5, {{0, 0, 0}});
+  int b = line(0, {{1, 0, 0}, {1, 1, 0}});
+  int c = line(100, {{0, 1, 0}});  // layer 100 is not defined
+  int d = line(5, {{0.5, 0.5, 0}});
+  int e = line(0, {{0.2, 0.2, 0}});
+  int f = line(7, {{9, 9, 0}});  // outside
+  int g = arc(0, 0.5, 0.5, 0.1, 0, 90, 1, 0);
+  items[d].active = 0;
+  items[e].selected = 4;  // left out by the filter, stays as it is
+  box(-1, -1, 2, 2, 0);
+  EXPECT_EQ(items[a].selected, 1);
+  EXPECT_EQ(items[b].selected, 1);
+  EXPECT_EQ(items[c].selected, 0);
+  EXPECT_EQ(items[d].selected, 0);
+  EXPECT_EQ(items[e].selected, 4);
+  EXPECT_EQ(items[f].selected, 0);
+  EXPECT_EQ(items[g].selected, 1);
+  box(-1, -1, 2, 2, 1);  // and back
+  for (int i : {a, b, g, e}) EXPECT_EQ(items[i].selected, 0) << i;
+}
+
 // The counters end as the last slot on the lowest defined layer left them.
 TEST_F(SelectTest, BoxCountersEndWithTheLastExaminedSlot) {
   line(5, {{0, 0, 0}});
