@@ -30,6 +30,7 @@ class TextWriter {
 
   TextWriter& text(std::string_view s) {
     if (static_cast<std::size_t>(end_ - pos_) < s.size()) return long_text(s);
+    if (s.empty()) return *this;  // an absent text has no data pointer to copy from
     std::memcpy(pos_, s.data(), s.size());
     pos_ += s.size();
     return *this;
