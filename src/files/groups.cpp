@@ -287,4 +287,8 @@ int GroupTranslate::findfirstavailable(const std::string& prefix, int ci) {
   out_of_numbers();
 }
 
+void reset_groups() {
+  grouptran = GroupTranslate();
+}
+
 }  // namespace sketra

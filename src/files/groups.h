@@ -70,4 +70,6 @@ class GroupTranslate {
 
 extern GroupTranslate grouptran;
 
+void reset_groups();  // an empty translation table and no index (tests)
+
 }  // namespace sketra

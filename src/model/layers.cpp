@@ -52,4 +52,8 @@ void reset_layers() {
   layers.fill(Layer{});
 }
 
+void reset_style() {
+  style = Style{};
+}
+
 }  // namespace sketra

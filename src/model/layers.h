@@ -40,5 +40,6 @@ extern Style style;
 void load_default_layers();  // defines the nineteen built-in layers 0..18
 void style_defaults();       // start values of `style`, the two flags from the settings
 void reset_layers();         // every layer undefined and empty (start of program; tests)
+void reset_style();          // `style` as the program starts, before the settings (tests)
 
 }  // namespace sketra

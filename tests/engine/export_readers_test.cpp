@@ -83,35 +83,37 @@ bool same_ends(XY a1, XY a2, XY b1, XY b2, double tol) {
   return (dist(a1, b1) < tol && dist(a2, b2) < tol) || (dist(a1, b2) < tol && dist(a2, b1) < tol);
 }
 
-class ExportReadersTest : public ::testing::Test {
+class ExportReadersTest : public DrawingTest {
  protected:
-  ExportDrawing d;
+  ExportFiles files;
 
   // Every kind of geometry the writers handle, on built-in and loaded layers, with
   // coordinates off the unit grid and a z the DXF polyline cannot carry.
   void SetUp() override {
-    layers[40].defined = 1;
-    layers[40].name = "Parts 40";
-    d.line(3, 0.08, 0, 0, {{0.25, 0.5, 0.1}, {1.5, 0.5, 0.1}, {1.5, 1.75, 0.1}, {0.75, 2.125, 0}});
-    d.line(8, 0.02, 1, 1, {{2, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2, 2, 0}},
-           {{{2.5, 0.5, 0}, {3, 0.5, 0}, {3, 1, 0}},
-            {{3.25, 1.25, 0}, {3.75, 1.25, 0}, {3.75, 1.75, 0}}});
+    DrawingTest::SetUp();
+    layer(40, "Parts 40", 0, 0, 0, 0);
+    line(3, {{0.25, 0.5, 0.1}, {1.5, 0.5, 0.1}, {1.5, 1.75, 0.1}, {0.75, 2.125, 0}},
+         {.width = 0.08});
+    line(8, {{2, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2, 2, 0}},
+         {.width = 0.02, .closed = true, .filled = true})
+        .hole({{2.5, 0.5, 0}, {3, 0.5, 0}, {3, 1, 0}})
+        .hole({{3.25, 1.25, 0}, {3.75, 1.25, 0}, {3.75, 1.75, 0}});
     // Filled without a border: the outer ring stays open, the hole is closed all the same.
-    d.line(14, 0.04, 0, 1, {{7.5, 0, 0}, {9.5, 0, 0}, {9.5, 2, 0}, {7.5, 2, 0}},
-           {{{8, 0.5, 0}, {9, 0.5, 0}, {8.5, 1.5, 0}}});
-    d.line(40, 0, 1, 0, {{5, 5, 0}});
-    d.arc(6, {0.5, 3.5, 0.25}, 1, 0, 90, 1, 0.05);
-    d.arc(6, {3.5, 3.5, 0}, 1, 0, 90, -1, 0);
-    d.arc(6, {6.5, 3.5, 0}, 1, 45, 45, 1, 0);
-    d.arc(6, {9, 3.5, 0}, 0.75, 45, 45, -1, 0);
-    int i = d.line(0, 0.1, 0, 0, {{0, 6, 0}, {2, 7, 0}});
-    d.arc(0, {1, 6, 0}, 0.5, -90, 400, 1, 0.01, i);
-    d.line(5, 0.03, 1, 0, {{5, 6, 0}, {7, 6, 0}, {6, 7.5, 0}});
+    line(14, {{7.5, 0, 0}, {9.5, 0, 0}, {9.5, 2, 0}, {7.5, 2, 0}}, {.width = 0.04, .filled = true})
+        .hole({{8, 0.5, 0}, {9, 0.5, 0}, {8.5, 1.5, 0}});
+    line(40, {{5, 5, 0}}, {.closed = true});
+    arc(6, {0.5, 3.5, 0.25}, 1, 0, 90, {.width = 0.05});
+    arc(6, {3.5, 3.5, 0}, 1, 0, 90, {.dir = -1});
+    arc(6, {6.5, 3.5, 0}, 1, 45, 45);
+    arc(6, {9, 3.5, 0}, 0.75, 45, 45, {.dir = -1});
+    line(0, {{0, 6, 0}, {2, 7, 0}}, {.width = 0.1})
+        .with_arc({1, 6, 0}, 0.5, -90, 400, {.width = 0.01});
+    line(5, {{5, 6, 0}, {7, 6, 0}, {6, 7.5, 0}}, {.width = 0.03, .closed = true});
   }
 
   std::string write(const std::string& target, const std::string& name) {
-    d.target(target);
-    std::string path = d.path(name);
+    files.target(target);
+    std::string path = files.path(name);
     Output o;
     EXPECT_EQ(print_drawing(path, "All", &o), 0) << o.err;
     return path;
@@ -225,13 +227,13 @@ TEST_F(ExportReadersTest, LibrecadDrawsEveryEntity) {
   std::string out;
   // Scale 10: one drawing unit is 10 mm on the page, whose lower left corner is the origin.
   const double scale = 10;
-  std::string convert = "cd " + shellquote(d.path("")) +
-                        " && mkdir -p home pdf && HOME=" + shellquote(d.path("home")) +
+  std::string convert = "cd " + shellquote(files.path("")) +
+                        " && mkdir -p home pdf && HOME=" + shellquote(files.path("home")) +
                         " QT_QPA_PLATFORM=offscreen timeout 60 /usr/bin/librecad dxf2pdf -s 10 "
                         "-t pdf drawing.dxf";
   ASSERT_EQ(run(convert, &out), 0) << out;
   ASSERT_EQ(run("/usr/bin/python3 " + shellquote(Readers + "pdf_paths.py") + " " +
-                    shellquote(d.path("pdf/drawing.pdf")),
+                    shellquote(files.path("pdf/drawing.pdf")),
                 &out),
             0)
       << out;
@@ -317,9 +319,9 @@ TEST_F(ExportReadersTest, Rs274RunsEveryPath) {
   if (access("/usr/bin/rs274", X_OK) != 0) GTEST_SKIP() << "linuxcnc-uspace is not installed";
   std::string path = write("Set Print Output GCode", "drawing.ngc");
   // The export has no feed rate and no program end, which the interpreter insists on.
-  write_file(d.path("program.ngc"), "G20 F10\n" + read_file(path) + "M2\n");
+  write_file(files.path("program.ngc"), "G20 F10\n" + read_file(path) + "M2\n");
   std::string out;
-  ASSERT_EQ(run("cd " + shellquote(d.path("")) +
+  ASSERT_EQ(run("cd " + shellquote(files.path("")) +
                     " && timeout 60 /usr/bin/rs274 -g program.ngc canon.txt < /dev/null",
                 &out),
             0)
@@ -330,7 +332,7 @@ TEST_F(ExportReadersTest, Rs274RunsEveryPath) {
     std::vector<double> v;
   };
   std::vector<Move> moves;
-  for (const std::string& line : test::lines(read_file(d.path("canon.txt")))) {
+  for (const std::string& line : test::lines(read_file(files.path("canon.txt")))) {
     for (const char* kind : {"STRAIGHT_TRAVERSE(", "STRAIGHT_FEED(", "ARC_FEED("}) {
       std::size_t at = line.find(kind);
       if (at == std::string::npos) continue;
@@ -370,7 +372,7 @@ TEST_F(ExportReadersTest, Rs274RunsEveryPath) {
     }
   }
 
-  ASSERT_EQ(moves.size(), want.size()) << read_file(d.path("canon.txt"));
+  ASSERT_EQ(moves.size(), want.size()) << read_file(files.path("canon.txt"));
   for (std::size_t k = 0; k < want.size(); k++) {
     SCOPED_TRACE("move " + std::to_string(k));
     EXPECT_EQ(moves[k].kind, want[k].kind);

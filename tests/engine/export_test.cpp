@@ -40,14 +40,14 @@ const std::string DXFTail = "  0\nENDSEC\n  0\nEOF\n";
 const std::string RedLayer = "Red\n 70\n0\n 62\n1\n  6\nCONTINUOUS\n420\n16711680\n";
 const std::string BlueLayer = "Blue\n 70\n0\n 62\n5\n  6\nCONTINUOUS\n420\n255\n";
 
-class ExportTest : public ::testing::Test {
+class ExportTest : public DrawingTest {
  protected:
-  ExportDrawing d;
+  ExportFiles files;
 
   // Exports the drawing to `target` and returns the file; the pass must succeed.
   std::string exported(const std::string& target, const std::string& filter = "All") {
-    d.target(target);
-    std::string path = d.path("export.out");
+    files.target(target);
+    std::string path = files.path("export.out");
     Output o;
     EXPECT_EQ(print_drawing(path, filter, &o), 0) << o.err;
     EXPECT_EQ(o.out, "Print Target: [" + target + "]\n");
@@ -59,8 +59,8 @@ class ExportTest : public ::testing::Test {
 // An item carrying both a line record and an arc record: the polyline comes first, then the
 // arc, with consecutive handles and the layer named by text.
 TEST_F(ExportTest, ItemWithLineAndArcExactFiles) {
-  int i = d.line(3, 0.08, 0, 0, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
-  d.arc(3, {2, 3, 0.5}, 1.5, 0, 90, 1, 0.1, i);
+  line(3, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {.width = 0.08})
+      .with_arc({2, 3, 0.5}, 1.5, 0, 90, {.width = 0.1});
 
   EXPECT_EQ(exported(DXF), dxf_head(2, {RedLayer}) +
                                "  0\nLWPOLYLINE\n  5\n1\n  8\nRed\n  6\nCONTINUOUS\n"
@@ -106,7 +106,7 @@ TEST_F(ExportTest, ArcAnglesAndDirections) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.angle1 << " " << c.angle2 << " dir " << c.dir);
     reset_items();
-    d.arc(8, {0, 0, 0}, 1, c.angle1, c.angle2, c.dir, 0);
+    arc(8, {0, 0, 0}, 1, c.angle1, c.angle2, {.dir = c.dir});
     EXPECT_EQ(exported(DXF), dxf_head(1, {BlueLayer}) +
                                  "  0\nARC\n  5\n1\n  8\nBlue\n  6\nCONTINUOUS\n"
                                  "100\nAcDbCircle\n 39\n0.000000\n 10\n0.000000\n"
@@ -121,7 +121,7 @@ TEST_F(ExportTest, ArcAnglesAndDirections) {
 // the arc's J), "%f" in lower case everywhere else, the sign of a not-a-number kept.
 TEST_F(ExportTest, NonFiniteArcValuesAsPrintf) {
   const double inf = std::numeric_limits<double>::infinity();
-  d.arc(8, {1, inf, 0}, 1, 0, 90, 1, 0);
+  arc(8, {1, inf, 0}, 1, 0, 90);
   char j[32];
   volatile double cy = inf;  // J is the centre less the start point, inf - inf here
   std::snprintf(j, sizeof j, "%F", cy - (cy + 1.0));
@@ -177,15 +177,18 @@ TEST_F(ExportTest, GCodeRings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     reset_items();
-    d.line(0, 0.05, c.closed, c.filled, c.points, c.cutouts);
+    Built b = line(0, c.points, {.width = 0.05, .closed = c.closed != 0, .filled = c.filled != 0});
+    for (const auto& ring : c.cutouts) b.hole(ring);
     EXPECT_EQ(exported(GCode), c.gcode);
   }
 }
 
 // DXF has no holes: a filled linestring is one closed LWPOLYLINE of its main ring.
 TEST_F(ExportTest, FilledLinestringIsOneDXFPolyline) {
-  d.line(8, 0.01, 1, 1, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}},
-         {{{1, 1, 0}, {2, 1, 0}, {2, 2, 0}}, {{3, 3, 0}, {3.5, 3, 0}, {3.5, 3.5, 0}}});
+  line(8, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}},
+       {.width = 0.01, .closed = true, .filled = true})
+      .hole({{1, 1, 0}, {2, 1, 0}, {2, 2, 0}})
+      .hole({{3, 3, 0}, {3.5, 3, 0}, {3.5, 3.5, 0}});
   EXPECT_EQ(exported(DXF), dxf_head(1, {BlueLayer}) +
                                "  0\nLWPOLYLINE\n  5\n1\n  8\nBlue\n  6\nCONTINUOUS\n"
                                "100\nAcDbEntity\n100\nAcDbPolyline\n"
@@ -201,11 +204,11 @@ TEST_F(ExportTest, LayerTableNamesTheEntitiesLayers) {
   layers[40].defined = 1;
   layers[40].name = "Red";
   layers[40].r = 18, layers[40].g = 52, layers[40].b = 86;
-  d.line(8, 0, 0, 0, {{0, 0, 0}});
-  d.line(3, 0, 0, 0, {{1, 0, 0}});
-  d.line(40, 0, 0, 0, {{2, 0, 0}});
-  d.arc(8, {0, 0, 0}, 1, 0, 90, 1, 0);
-  d.line(5, 0, 0, 0, {});  // no points, no entity
+  line(8, {{0, 0, 0}});
+  line(3, {{1, 0, 0}});
+  line(40, {{2, 0, 0}});
+  arc(8, {0, 0, 0}, 1, 0, 90);
+  line(5, {});  // no points, no entity
   std::string file = exported(DXF);
   const std::string red40 = "Red\n 70\n0\n 62\n8\n  6\nCONTINUOUS\n420\n1193046\n";
   EXPECT_EQ(file.substr(0, file.find("  0\nLWPOLYLINE")), dxf_head(4, {red40, BlueLayer}));
@@ -213,8 +216,8 @@ TEST_F(ExportTest, LayerTableNamesTheEntitiesLayers) {
 
 // Handles count up in hexadecimal from 1 in every export, lines and arcs alike.
 TEST_F(ExportTest, EntityHandlesRestartAtOne) {
-  for (int k = 0; k < 9; k++) d.line(0, 0, 0, 0, {{double(k), 0, 0}});
-  d.arc(0, {0, 0, 0}, 1, 0, 180, 1, 0);
+  for (int k = 0; k < 9; k++) line(0, {{double(k), 0, 0}});
+  arc(0, {0, 0, 0}, 1, 0, 180);
   for (int pass = 0; pass < 2; pass++) {
     std::string file = exported(DXF);
     file = file.substr(file.find("ENTITIES\n"));
@@ -249,8 +252,7 @@ TEST_F(ExportTest, NothingToExport) {
     SCOPED_TRACE(c.what);
     reset_items();
     if (c.unselected_item) {
-      int i = d.line(0, 0.1, 1, 0, {{0, 0, 0}, {1, 1, 0}});
-      d.arc(0, {0, 0, 0}, 1, 0, 90, 1, 0, i);
+      line(0, {{0, 0, 0}, {1, 1, 0}}, {.width = 0.1, .closed = true}).with_arc({0, 0, 0}, 1, 0, 90);
     }
     EXPECT_EQ(exported(c.target, c.filter), c.file);
   }
@@ -259,9 +261,8 @@ TEST_F(ExportTest, NothingToExport) {
 // A target without a writer, RS274D, LPR without a printer queue program, an unknown value
 // and no target at all: no file is created or changed, the pass says why and fails.
 TEST_F(ExportTest, TargetsWithoutAWriterAreRefused) {
-  int i = d.line(0, 0.1, 1, 0, {{0, 0, 0}, {1, 1, 0}});
-  d.arc(0, {0, 0, 0}, 1, 0, 90, 1, 0, i);
-  const std::string nolpr = d.path("bin");
+  line(0, {{0, 0, 0}, {1, 1, 0}}, {.width = 0.1, .closed = true}).with_arc({0, 0, 0}, 1, 0, 90);
+  const std::string nolpr = files.path("bin");
   std::filesystem::create_directory(nolpr);
   const std::string path = getenv("PATH") ? getenv("PATH") : "";
   setenv("PATH", nolpr.c_str(), 1);
@@ -271,16 +272,16 @@ TEST_F(ExportTest, TargetsWithoutAWriterAreRefused) {
     const std::string message =
         *target ? "ERROR: Print target \"" + std::string(target) + "\" cannot write files.\n"
                 : "ERROR: No print target is chosen (File, Print, Options, Target).\n";
-    d.target(target);
+    files.target(target);
     for (bool existing : {false, true}) {
-      std::filesystem::remove(d.path("export.out"));
-      if (existing) write_file(d.path("export.out"), "old content\n");
+      std::filesystem::remove(files.path("export.out"));
+      if (existing) write_file(files.path("export.out"), "old content\n");
       Output o;
-      EXPECT_EQ(print_drawing(d.path("export.out"), "All", &o), -1);
+      EXPECT_EQ(print_drawing(files.path("export.out"), "All", &o), -1);
       EXPECT_EQ(o.out, "Print Target: [" + std::string(target) + "]\n");
       EXPECT_EQ(o.err, message);
       bool exists = false;
-      EXPECT_EQ(read_file(d.path("export.out"), &exists), existing ? "old content\n" : "");
+      EXPECT_EQ(read_file(files.path("export.out"), &exists), existing ? "old content\n" : "");
       EXPECT_EQ(exists, existing);
     }
   }
@@ -290,10 +291,10 @@ TEST_F(ExportTest, TargetsWithoutAWriterAreRefused) {
 // The pass hands the writers the items of its filter in walk order (layers from 255 down,
 // slots in order), at their stored positions even while the move preview displaces them.
 TEST_F(ExportTest, PassExportsStoredItemsInWalkOrder) {
-  int low = d.line(3, 0, 0, 0, {{1, 1, 0}});
-  int high = d.line(5, 0, 0, 0, {{2, 2, 0}});
-  d.line(5, 0, 0, 0, {{3, 3, 0}});  // left unselected
-  int undefined = d.line(100, 0, 0, 0, {{4, 4, 0}});
+  int low = line(3, {{1, 1, 0}});
+  int high = line(5, {{2, 2, 0}});
+  line(5, {{3, 3, 0}});  // left unselected
+  int undefined = line(100, {{4, 4, 0}});
   for (int i : {low, high, undefined}) items[i].selected = 7;
   GlobalChars_DrawSelectedOffset = 1;
   GlobalDoubles_MX1 = GlobalDoubles_MY1 = 10;
@@ -305,10 +306,10 @@ TEST_F(ExportTest, PassExportsStoredItemsInWalkOrder) {
 // A file that cannot be opened gets nothing written and the pass reports failure; so does a
 // file whose content cannot be written completely. The next export works as before.
 TEST_F(ExportTest, FailuresAreReported) {
-  d.line(0, 0.1, 0, 0, {{0, 0, 0}, {1, 1, 0}});
-  d.target(DXF);
+  line(0, {{0, 0, 0}, {1, 1, 0}}, {.width = 0.1});
+  files.target(DXF);
 
-  std::string missing = d.path("no-such-folder/export.dxf");
+  std::string missing = files.path("no-such-folder/export.dxf");
   Output o;
   EXPECT_EQ(print_drawing(missing, "All", &o), -1);
   EXPECT_EQ(o.err,
@@ -316,7 +317,7 @@ TEST_F(ExportTest, FailuresAreReported) {
   EXPECT_EQ(o.out, "");
 
   for (const std::string& target : {DXF, GCode}) {
-    d.target(target);
+    files.target(target);
     EXPECT_EQ(print_drawing("/dev/full", "All", &o), -1);
     EXPECT_EQ(o.out, "Print Target: [" + target + "]\n");
     EXPECT_EQ(o.err, "ERROR: Unable to write \"/dev/full\": No space left on device.\n");
@@ -327,8 +328,8 @@ TEST_F(ExportTest, FailuresAreReported) {
 
 // Hooks outside an open export write nothing and cannot report success.
 TEST_F(ExportTest, HooksWithoutAnOpenFileDoNothing) {
-  d.target(GCode);
-  std::string path = d.path("export.nc");
+  files.target(GCode);
+  std::string path = files.path("export.nc");
   Output o = capture([&] {
     ASSERT_TRUE(print_begin(path.c_str()));
     print_reset();

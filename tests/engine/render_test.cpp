@@ -15,74 +15,37 @@
 #include "geometry/view.h"
 #include "model/items.h"
 #include "model/layers.h"
+#include "support/bitmap.h"
 #include "support/capture.h"
+#include "support/drawing.h"
 
 namespace sketra {
 namespace {
 
-using Ring = std::vector<std::pair<double, double>>;
-
-struct Rgba {
-  int r, g, b, a;
-};
+using test::arc;
+using test::line;
+using test::Rgba;
+using Ring = std::vector<Point3>;  // world inches
 
 constexpr int kSize = 200;  // bitmap side; world 0..2 inches at zoom 1
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public test::DrawingTest {
  protected:
   void SetUp() override {
-    static bool ready = al_init() && al_init_primitives_addon();
-    ASSERT_TRUE(ready);
-    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-    bitmap_ = al_create_bitmap(kSize, kSize);
+    DrawingTest::SetUp();
+    bitmap_ = test::memory_bitmap(kSize, kSize);
     ASSERT_NE(bitmap_, nullptr);
     al_set_target_bitmap(bitmap_);
     al_clear_to_color(al_map_rgb(0, 0, 0));
-    reset_view();
     set_viewport(0, 0, kSize, kSize);
-    reset_engine();
-    reset_render();
-    reset_items();
-    reset_layers();
-    load_default_layers();
   }
   void TearDown() override {
     al_set_target_bitmap(nullptr);
     al_destroy_bitmap(bitmap_);
-    reset_items();
+    DrawingTest::TearDown();
   }
 
-  // An item with a line through `ring` (world inches), quietly: AddItem reports on stdout.
-  int add_line(int layer, const Ring& ring, double width, int showpoints, int showlines, int closed,
-               int filled, char endcaps, const std::vector<Ring>& holes = {}) {
-    int index = -1;
-    test::capture([&] {
-      index = AddItem(layer, 0, 10, 20, 30, 255, 0);
-      AddLine(index, width, showpoints, showlines, closed, filled, endcaps);
-      for (auto [x, y] : ring) AddPoint(index, x, y, 0);
-    });
-    for (const Ring& h : holes) {
-      Cutout c;
-      for (auto [x, y] : h) c.points.push_back({x, y, 0});
-      items[index].line->cutouts.push_back(std::move(c));
-    }
-    return index;
-  }
-  int add_arc(int layer, double cx, double cy, double radius, double a1, double a2, int dir,
-              double width, char endcaps) {
-    int index = -1;
-    test::capture([&] {
-      index = AddItem(layer, 0, 10, 20, 30, 255, 0);
-      AddArc(index, cx, cy, 0, radius, a1, a2, width, dir, endcaps);
-    });
-    return index;
-  }
-
-  Rgba pixel(int x, int y) {
-    unsigned char r, g, b, a;
-    al_unmap_rgba(al_get_pixel(bitmap_, x, y), &r, &g, &b, &a);
-    return {r, g, b, a};
-  }
+  Rgba pixel(int x, int y) { return test::pixel(bitmap_, x, y); }
   // Pixel of the screen position of a world point.
   Rgba at(double x, double y) {
     return pixel(static_cast<int>(real2screenx(x)), static_cast<int>(real2screeny(y)));
@@ -132,13 +95,8 @@ TEST_F(RenderTest, ColourFollowsOwnLayerHighlightAndSelection) {
 }
 
 TEST_F(RenderTest, SelectedDrawsOpaqueWhiteAndHighlightedOpaqueYellow) {
-  int sel = add_line(3, kBar, 0.2, 0, 1, 0, 0, 0);
-  items[sel].useowncolor = 1;
-  items[sel].a = 40;
-  items[sel].selected = 3;
-  items[sel].highlighted = 1;
-  int hl = add_line(6, {{0.2, 0.5}, {1.8, 0.5}}, 0.2, 0, 1, 0, 0, 0);
-  items[hl].highlighted = 1;
+  line(3, kBar, {.width = 0.2, .endcaps = 0}).own_colour(10, 20, 30, 40).selected(3).highlighted();
+  line(6, {{0.2, 0.5}, {1.8, 0.5}}, {.width = 0.2, .endcaps = 0}).highlighted();
   al_clear_to_color(al_map_rgb(64, 64, 64));
   spider_draw();
   EXPECT_RGB(at(1.0, 1.0), 255, 255, 255);
@@ -147,7 +105,7 @@ TEST_F(RenderTest, SelectedDrawsOpaqueWhiteAndHighlightedOpaqueYellow) {
 }
 
 TEST_F(RenderTest, LayerColourWithHalfAlphaBlendsPremultiplied) {
-  add_line(3, kBar, 0.2, 0, 1, 0, 0, 0);  // red, alpha 127
+  line(3, kBar, {.width = 0.2, .endcaps = 0});  // red, alpha 127
   al_clear_to_color(al_map_rgb(64, 64, 64));
   spider_draw();
   // 0.498 * red over 0.502 * grey; straight alpha would saturate red to 255.
@@ -155,9 +113,8 @@ TEST_F(RenderTest, LayerColourWithHalfAlphaBlendsPremultiplied) {
 }
 
 TEST_F(RenderTest, PointMarkersUseTheColourBytesUnpremultiplied) {
-  int i = add_line(0, {{0.5, 0.5}, {1.5, 1.5}}, 0.2, 1, 0, 0, 0, 0);
-  items[i].useowncolor = 1;
-  items[i].r = 200, items[i].g = 100, items[i].b = 0, items[i].a = 127;
+  line(0, {{0.5, 0.5}, {1.5, 1.5}}, {.width = 0.2, .showlines = false, .showpoints = true})
+      .own_colour(200, 100, 0, 127);
   spider_draw();  // over black: the bytes as they are, not halved by the alpha
   EXPECT_RGB(at(0.5, 0.5), 200, 100, 0);
   EXPECT_RGB(at(1.5, 1.5), 200, 100, 0);
@@ -177,10 +134,11 @@ TEST_F(RenderTest, HoleShowsBackgroundForEitherWinding) {
                    std::to_string(flip_hole));
       reset_items();
       al_clear_to_color(al_map_rgb(0, 0, 0));
-      int i = add_line(0, flip_outer ? reversed(outer) : outer, 0.02, 0, 0, 0, 1, 0,
-                       {flip_hole ? reversed(hole) : hole});
-      items[i].useowncolor = 1;  // opaque (10, 20, 30) would be too dark to tell; use green
-      items[i].r = 0, items[i].g = 255, items[i].b = 0;
+      // Opaque (10, 20, 30) would be too dark to tell; use green.
+      line(0, flip_outer ? reversed(outer) : outer,
+           {.width = 0.02, .filled = true, .showlines = false})
+          .hole(flip_hole ? reversed(hole) : hole)
+          .own_colour(0, 255, 0);
       spider_draw();
       EXPECT_RGB(at(0.45, 1.0), 0, 255, 0);  // the ring around the hole
       EXPECT_RGB(at(1.0, 0.45), 0, 255, 0);
@@ -194,7 +152,7 @@ TEST_F(RenderTest, FilledBorderOutlinesOnlyTheMainRingUnlessShowlines) {
   const Ring outer = {{0.2, 0.2}, {1.8, 0.2}, {1.8, 1.8}, {0.2, 1.8}};
   const Ring hole = {{0.6, 0.6}, {1.4, 0.6}, {1.4, 1.4}, {0.6, 1.4}};
   struct Case {
-    int showlines, closed;
+    bool showlines, closed;
     bool hole_edge_drawn;   // 0.2-inch stroke reaches 0.05 into the hole
     bool outer_band_drawn;  // 0.05 outside the outer edge
     bool closing_drawn;     // 0.05 outside the segment from the last point back to the first
@@ -208,9 +166,10 @@ TEST_F(RenderTest, FilledBorderOutlinesOnlyTheMainRingUnlessShowlines) {
                  std::to_string(c.closed));
     reset_items();
     al_clear_to_color(al_map_rgb(0, 0, 0));
-    int i = add_line(0, outer, 0.2, 0, c.showlines, c.closed, 1, 0, {hole});
-    items[i].useowncolor = 1;
-    items[i].r = 255, items[i].g = 255, items[i].b = 255;
+    line(0, outer,
+         {.width = 0.2, .closed = c.closed, .filled = true, .showlines = c.showlines, .endcaps = 0})
+        .hole(hole)
+        .own_colour(255, 255, 255);
     spider_draw();
     EXPECT_RGB(at(0.4, 1.0), 255, 255, 255);
     EXPECT_RGB(at(1.0, 1.0), 0, 0, 0);
@@ -229,9 +188,10 @@ TEST_F(RenderTest, StrokeThinnerThanAPixelIsDrawnOnePixelWide) {
   // A band of 0.1 px a quarter pixel above the centres of row 100 would cover no pixel centre;
   // a 1-px band covers row 100.
   double y = screen2realy(100.25);
-  add_line(0, {{0.2, y}, {1.8, y}}, 0.001, 0, 1, 0, 0, 0);
-  add_arc(0, screen2realx(100.5), screen2realy(100.5), 50.25 / 100, 0, 360, 1, 0.001, 0);
-  items[0].selected = items[1].selected = 1;  // opaque white
+  line(0, {{0.2, y}, {1.8, y}}, {.width = 0.001, .endcaps = 0}).selected();  // opaque white
+  arc(0, {screen2realx(100.5), screen2realy(100.5)}, 50.25 / 100, 0, 360,
+      {.width = 0.001, .endcaps = 0})
+      .selected();
   spider_draw();
   EXPECT_RGB(pixel(40, 100), 255, 255, 255);  // the line
   EXPECT_RGB(pixel(40, 99), 0, 0, 0);
@@ -246,9 +206,8 @@ TEST_F(RenderTest, EndCapsRoundOpenLinesAndArcs) {
     reset_items();
     al_clear_to_color(al_map_rgb(0, 0, 0));
     // A polyline with a round join, 20 px wide, and an arc from north to east, 20 px wide.
-    add_line(0, {{0.2, 1.7}, {0.8, 1.7}, {0.8, 1.9}}, 0.2, 0, 1, 0, 0, endcaps);
-    add_arc(0, 1.0, 0.8, 0.6, 0, 90, 1, 0.2, endcaps);
-    for (Item& it : items) it.selected = 1;
+    line(0, {{0.2, 1.7}, {0.8, 1.7}, {0.8, 1.9}}, {.width = 0.2, .endcaps = endcaps}).selected();
+    arc(0, {1.0, 0.8}, 0.6, 0, 90, {.width = 0.2, .endcaps = endcaps}).selected();
     spider_draw();
     EXPECT_RGB(at(0.5, 1.7), 255, 255, 255);         // the segment itself
     EXPECT_EQ(at(0.14, 1.7).r > 128, endcaps == 1);  // beyond the polyline's start
@@ -260,8 +219,7 @@ TEST_F(RenderTest, EndCapsRoundOpenLinesAndArcs) {
 }
 
 TEST_F(RenderTest, OnePointLineIsADotOfTheLineWidth) {
-  add_line(0, {{1.0, 1.0}}, 0.2, 0, 1, 0, 0, 0);
-  items[0].selected = 1;
+  line(0, {{1.0, 1.0}}, {.width = 0.2}).selected();
   spider_draw();
   EXPECT_RGB(at(1.0, 1.0), 255, 255, 255);
   EXPECT_RGB(at(1.06, 1.0), 255, 255, 255);  // 6 px of a 10 px radius
@@ -294,7 +252,7 @@ TEST_F(RenderTest, ArcAnglesAreNormalisedAndSweepFollowsDirection) {
                  std::to_string(c.dir));
     reset_items();
     al_clear_to_color(al_map_rgb(0, 0, 0));
-    int i = add_arc(0, 1.0, 1.0, 0.6, c.a1, c.a2, c.dir, 0.1, 0);
+    int i = arc(0, {1.0, 1.0}, 0.6, c.a1, c.a2, {.dir = c.dir, .width = 0.1, .endcaps = 0});
     ArcView v = arc_view(*items[i].arc);
     EXPECT_DOUBLE_EQ(v.angle1, c.n1);
     EXPECT_DOUBLE_EQ(v.angle2, c.n2);
@@ -401,7 +359,7 @@ TEST_F(RenderTest, PointsOnThePixelOfTheLastKeptPointAreDropped) {
   const double xs[] = {10.2, 10.9, 11.3, 11.95, 12.0, 11.99};
   Ring ring;
   for (double x : xs) ring.push_back({screen2realx(x), screen2realy(50.5)});
-  add_line(0, ring, 0.01, 0, 1, 0, 0, 0);
+  line(0, ring, {.width = 0.01, .endcaps = 0});
   spider_draw();
   auto rings = rings_in_buffers();
   ASSERT_EQ(rings.size(), 1u);
@@ -418,7 +376,7 @@ TEST_F(RenderTest, ZoomedOutDrawingCollapsesToFewVertices) {
   yoffset = -5;             // every point well inside pixel (0, 199)
   Ring ring;
   for (int i = 0; i < 1000; ++i) ring.push_back({i * 0.005, std::sin(i * 0.1)});
-  add_line(0, ring, 0.1, 0, 1, 0, 0, 1);
+  line(0, ring, {.width = 0.1});
   spider_draw();
   EXPECT_EQ(vertex_counts[0], 1);
   EXPECT_EQ(vertex_counts[1], 0);
@@ -429,7 +387,7 @@ TEST_F(RenderTest, EveryCutoutStartsItsRingAndEmptyCutoutsAddNone) {
   // The hole begins on the pixel where the main ring ended.
   const Ring hole = {{0.2, 1.8}, {0.8, 1.2}, {1.2, 1.2}};
   // Not filled: a fill would orient the rings in place after drawing them.
-  int i = add_line(0, outer, 0.01, 0, 0, 0, 0, 0, {{}, hole, {}});
+  int i = line(0, outer, {.width = 0.01, .showlines = false}).hole({}).hole(hole).hole({});
   spider_draw();
   auto rings = rings_in_buffers();
   ASSERT_EQ(rings.size(), 2u);
@@ -443,12 +401,12 @@ TEST_F(RenderTest, EveryCutoutStartsItsRingAndEmptyCutoutsAddNone) {
 // Only a drawing pass needs screen positions: every other pass leaves the lists as the last
 // redraw left them, however many points it walks.
 TEST_F(RenderTest, OnlyTheDrawPassBuildsScreenVertices) {
-  add_line(0, {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.25}}, 0.01, 0, 1, 0, 0, 0);
+  line(0, {{0.5, 0.5}, {1.5, 0.5}, {1.5, 1.25}}, {.width = 0.01, .endcaps = 0});
   spider_draw();
   using Rings = std::vector<std::vector<std::pair<float, float>>>;
   const Rings expected = {{{50, 150}, {150, 150}, {150, 75}}};
   ASSERT_EQ(rings_in_buffers(), expected);
-  add_line(0, {{2, 2}, {3, 3}, {4, 2}, {5, 3}}, 0.01, 0, 1, 0, 0, 0, {{{2.5, 2.5}}});
+  line(0, {{2, 2}, {3, 3}, {4, 2}, {5, 3}}, {.width = 0.01, .endcaps = 0}).hole({{2.5, 2.5}});
   GlobalDoubles_MX1 = -1, GlobalDoubles_MY1 = -1, GlobalDoubles_MX2 = 9, GlobalDoubles_MY2 = 9;
   for (const char* op :
        {"FindExtents", "SelectBox", "SelectNearest", "FindDistanceToNearest", "Move", "SetWidth"}) {
@@ -461,8 +419,8 @@ TEST_F(RenderTest, OnlyTheDrawPassBuildsScreenVertices) {
 TEST_F(RenderTest, BuffersGrowToTheLargestItemAndAreReused) {
   Ring big, small = {{0.1, 0.1}, {0.3, 0.3}};
   for (int i = 0; i < 50; ++i) big.push_back({0.03 * i, 1.0});
-  add_line(0, small, 0.01, 0, 1, 0, 0, 0);
-  add_line(0, big, 0.01, 0, 1, 0, 0, 0, {small, small, small});
+  line(0, small, {.width = 0.01, .endcaps = 0});
+  line(0, big, {.width = 0.01, .endcaps = 0}).hole(small).hole(small).hole(small);
   spider_draw();
   EXPECT_EQ(vertices.size(), 100u + 3 * 4);
   EXPECT_EQ(vertex_counts.size(), 5u);
@@ -479,7 +437,7 @@ TEST_F(RenderTest, RingsCollapsedToOneOrTwoVerticesDrawWithoutFault) {
   const Ring hole = {{0.7, 0.7}, {0.7, 1.3}, {1.3, 1.3}, {1.3, 0.7}};
   struct Case {
     double scale, xoff, yoff;  // a zoom that collapses the rings, the shape kept in view
-    int showlines, closed;
+    bool showlines, closed;
     std::vector<int> counts;  // rings as they reach the primitives
     bool visible;             // a one-vertex fill without lines covers nothing
   } cases[] = {
@@ -498,8 +456,10 @@ TEST_F(RenderTest, RingsCollapsedToOneOrTwoVerticesDrawWithoutFault) {
     xoffset = c.xoff;
     yoffset = c.yoff;
     al_clear_to_color(al_map_rgb(0, 0, 0));
-    int i = add_line(0, outer, 100, 0, c.showlines, c.closed, 1, 1, {hole, {{1, 1}}});
-    items[i].selected = 1;
+    line(0, outer, {.width = 100, .closed = c.closed, .filled = true, .showlines = c.showlines})
+        .hole(hole)
+        .hole({{1, 1}})
+        .selected();
     spider_draw();
     std::vector<int> counts;
     for (int k = 0; vertex_counts[k] != 0; ++k) counts.push_back(vertex_counts[k]);
@@ -515,16 +475,9 @@ TEST_F(RenderTest, RingsCollapsedToOneOrTwoVerticesDrawWithoutFault) {
 
 TEST_F(RenderTest, LowerLayersAndLaterItemsEndOnTop) {
   // Layer 6 (green) under layer 3 (red); both opaque through their own colours.
-  int green = add_line(6, kBar, 0.2, 0, 1, 0, 0, 0);
-  int red = add_line(3, kBar, 0.2, 0, 1, 0, 0, 0);
-  int blue = add_line(6, {{1.0, 0.2}, {1.0, 1.8}}, 0.2, 0, 1, 0, 0, 0);
-  const struct {
-    int index, r, g, b;
-  } colours[] = {{green, 0, 255, 0}, {red, 255, 0, 0}, {blue, 0, 0, 255}};
-  for (auto c : colours) {
-    items[c.index].useowncolor = 1;
-    items[c.index].r = c.r, items[c.index].g = c.g, items[c.index].b = c.b;
-  }
+  line(6, kBar, {.width = 0.2, .endcaps = 0}).own_colour(0, 255, 0);
+  line(3, kBar, {.width = 0.2, .endcaps = 0}).own_colour(255, 0, 0);
+  line(6, {{1.0, 0.2}, {1.0, 1.8}}, {.width = 0.2, .endcaps = 0}).own_colour(0, 0, 255);
   spider_draw();
   EXPECT_RGB(at(0.5, 1.0), 255, 0, 0);  // layer 3 over layer 6
   EXPECT_RGB(at(1.0, 1.0), 255, 0, 0);

@@ -59,7 +59,11 @@ TEST_F(SaveTest, LinesOfEveryRecordExactly) {
   layers[200] = Layer{1, "Top", 1, 2, 3, 4, 1, 0};
   int a =
       line(3, {{0, 0, 0}, {1.5, -2, 0.25}},
-           {.width = 0.1, .closed = true, .filled = true, .showlines = false, .showpoints = true});
+           {.width = 0.1, .closed = true, .filled = true, .showlines = false, .showpoints = true})
+          .hole({})  // a cutout without points is skipped
+          .hole({{0.5, 0.5, 0}})
+          .selected(1000)
+          .highlighted();
   items[a].name = "part";
   items[a].group = "G1";
   items[a].subgroup = "s";
@@ -69,12 +73,7 @@ TEST_F(SaveTest, LinesOfEveryRecordExactly) {
   items[a].description = "d e";
   items[a].showname = 1;
   items[a].useowncolor = 1;
-  items[a].selected = 1000;
-  items[a].highlighted = 1;
-  add_cutout(a, {});  // a cutout without points is skipped
-  add_cutout(a, {{0.5, 0.5, 0}});
-  int b = arc(200, 4, 0.5, 1, -90, 450, -7, 0.08);
-  items[b].arc->endcaps = 0;
+  arc(200, {4, 0.5}, 1, -90, 450, {.dir = -7, .width = 0.08, .endcaps = 0});
 
   EXPECT_EQ(saved(), layer_block(3, "Red", 255, 0, 0, 127) +
                          layer_block(200, "Top", 1, 2, 3, 4, 1, 0) +
@@ -99,17 +98,15 @@ TEST_F(SaveTest, LinesOfEveryRecordExactly) {
 
 TEST_F(SaveTest, LeavesOutWhatHasNoGeometryOrNoDefinedLayer) {
   only_layer_3();
-  add_item(3);          // neither line nor arc
-  line(3, {});          // a line without points
-  int c = line(3, {});  // ... even with a cutout that has points
-  add_cutout(c, {{1, 1, 0}});
-  line(100, {{1, 1, 1}});  // undefined layer
-  line(300, {{1, 1, 1}});  // no such layer
+  item(3);                        // neither line nor arc
+  line(3, {});                    // a line without points
+  line(3, {}).hole({{1, 1, 0}});  // ... even with a cutout that has points
+  line(100, {{1, 1, 1}});         // undefined layer
+  line(300, {{1, 1, 1}});         // no such layer
   line(-1, {{1, 1, 1}});
   int off = line(3, {{1, 1, 1}});
-  items[off].active = 0;  // a free slot
-  int kept = line(3, {{2, 2, 2}});
-  add_cutout(kept, {});  // only empty cutouts: no cutout section at all
+  items[off].active = 0;          // a free slot
+  line(3, {{2, 2, 2}}).hole({});  // only empty cutouts: no cutout section at all
 
   EXPECT_EQ(saved(), layer_block(3, "Red", 255, 0, 0, 127) + item_head(3) +
                          "\t!+line\n\t\tshowpoints=0\n\t\tshowlines=1\n\t\tclosed=0\n"
@@ -140,7 +137,7 @@ TEST_F(SaveTest, RealsAreWrittenAsPrintfWritesThem) {
   int a = line(3, {}, {.width = 1.0000005});
   for (std::size_t i = 0; i + 2 < values.size(); i += 3)
     items[a].line->points.push_back({values[i], values[i + 1], values[i + 2]});
-  int b = arc(3, values[3], values[6], values[9], values[0], values[10], 1, values[11]);
+  int b = arc(3, {values[3], values[6]}, values[9], values[0], values[10], {.width = values[11]});
 
   char buf[1100];
   auto f = [&](const char* format, auto... v) {
@@ -189,11 +186,8 @@ TEST_F(SaveTest, SelectedSaveWritesAllLayersAndOnlySelectedItems) {
 
 TEST_F(SaveTest, MovePreviewSavesSelectedItemsDisplaced) {
   only_layer_3();
-  int a = line(3, {{1, 1, 1}});
-  add_cutout(a, {{2, 2, 2}});
-  items[a].selected = 1;
-  int b = arc(3, 5, 5, 1, 0, 90, 1);
-  items[b].selected = 2;
+  int a = line(3, {{1, 1, 1}}).hole({{2, 2, 2}}).selected();
+  int b = arc(3, {5, 5}, 1, 0, 90).selected(2);
   line(3, {{9, 9, 9}});  // unselected: stays
   GlobalChars_DrawSelectedOffset = 1;
   GlobalDoubles_MX1 = 10, GlobalDoubles_MY1 = 20, GlobalDoubles_MZ1 = 30;

@@ -68,7 +68,7 @@ TEST_F(SelectTest, ArcSweepDecidesBetweenRadialAndEndDistance) {
   };
   for (const Case& c : cases) {
     reset_items();
-    arc(0, 0, 0, 1, c.a1, c.a2, c.dir, c.width);
+    arc(0, {0, 0}, 1, c.a1, c.a2, {.dir = c.dir, .width = c.width});
     EXPECT_NEAR(nearest(c.mx, c.my), c.expected, 1e-6)
         << c.a1 << ".." << c.a2 << " dir " << c.dir << " at " << c.mx << "," << c.my;
   }
@@ -120,7 +120,7 @@ TEST_F(SelectTest, LineDistanceRules) {
   items[a].line->filled = 1;
   items[a].line->closed = 1;
   items[a].line->showlines = 0;
-  add_cutout(a, {{0, 0, 0}});
+  Built(a).hole({{0, 0, 0}});
   EXPECT_NEAR(nearest(1, 0), 1, 1e-9);
   style.borderonfilled = 1;
   EXPECT_NEAR(nearest(1, 0), 0.9, 1e-9);
@@ -325,7 +325,7 @@ TEST_F(SelectTest, BoxModesAndWhatEachTakes) {
     reset_items();
     int l = line(0, {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}});
     int s = line(0, {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}}, {.closed = true});
-    int a = arc(0, 20, 0, 1, 0, 90, 1, 0.5);
+    int a = arc(0, {20, 0}, 1, 0, 90, {.width = 0.5});
     box(c.x1, c.y1, c.x2, c.y2);
     EXPECT_EQ(items[l].selected, c.takesline ? 1 : 0) << c.what;
     EXPECT_EQ(items[s].selected, c.takessquare ? 1 : 0) << c.what;
@@ -407,13 +407,12 @@ TEST_F(SelectTest, ExtentsOfPointsAndArcs) {
   EXPECT_EQ(globalxmin, kInf);
   EXPECT_EQ(globalxmax, -kInf);
 
-  int p = line(0, {{1, 2, 0}}, {.width = 0.2});
-  add_cutout(p, {{100, 100, 100}});  // cutouts add nothing
-  line(100, {{-50, -50, -50}});      // nor do items on undefined layers
+  line(0, {{1, 2, 0}}, {.width = 0.2}).hole({{100, 100, 100}});  // cutouts add nothing
+  line(100, {{-50, -50, -50}});                                  // nor do items on undefined layers
   spider_find_extents();
   expect_extents(0.9, 1.1, 1.9, 2.1, -0.1, 0.1);
 
-  int a = arc(0, 5, 5, 1, 0, 90, 1, 0.5);  // the whole circle counts, not only the sweep
+  int a = arc(0, {5, 5}, 1, 0, 90, {.width = 0.5});  // the whole circle counts, not only the sweep
   items[a].arc->center.z = 1;
   items[a].selected = 1;
   GlobalChars_DrawSelectedOffset = 1;  // the move preview shows in the extents

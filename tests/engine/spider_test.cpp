@@ -117,13 +117,10 @@ TEST_F(PassTest, UnknownOperationNamesDoNothing) {
 // Every release counts once in `modified`: texts, point arrays, each cutout, the cutout
 // array, the line, the arc and the deactivation.
 TEST_F(PassTest, DeleteSelectedReleasesEverythingAndCountsEachRelease) {
-  int a = line(0, {{0, 0, 0}, {1, 1, 1}});
+  int a = line(0, {{0, 0, 0}, {1, 1, 1}}).hole({{0, 0, 0}}).hole({{1, 0, 0}}).selected(1000);
   items[a].name = "n";
   items[a].group = "";  // present though empty
-  add_cutout(a, {{0, 0, 0}});
-  add_cutout(a, {{1, 0, 0}});
   items[a].arc = std::make_unique<ItemArc>();
-  items[a].selected = 1000;
   int b = line(0, {{5, 5, 5}});  // not selected
   int c = line(0, {});           // selected, a line without points
   items[c].selected = 1;
@@ -165,13 +162,12 @@ TEST_F(PassTest, NewEmptiesTheDrawingAndLeavesLayersAlone) {
 }
 
 TEST_F(PassTest, OffsetMovesEveryRingAndArcCentreOfSelectedItemsOnly) {
-  int a = line(0, {{0, 0, 0}, {1, 1, 1}});
-  add_cutout(a, {{2, 2, 2}});
+  int a = line(0, {{0, 0, 0}, {1, 1, 1}}).hole({{2, 2, 2}});
   items[a].arc = std::make_unique<ItemArc>();
   items[a].arc->center = {3, 3, 3};
   items[a].selected = 1000;
   int b = line(0, {{0, 0, 0}});
-  int c = arc(5, 1, 1, 1, 0, 90, 1);
+  int c = arc(5, {1, 1}, 1, 0, 90);
   items[c].selected = 1;
   modified = 0;
   EXPECT_EQ(spider_offset_selected(1, -2, 0.5), 2) << "items moved";
@@ -191,7 +187,7 @@ TEST_F(PassTest, RestylesApplyToSelectedLinesAndArcs) {
   int filled = line(0, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {.closed = true, .filled = true});
   int filledempty = line(0, {}, {.closed = true, .filled = true});
   int open = line(0, {{0, 0, 0}, {1, 0, 0}}, {.closed = true});
-  int a = arc(0, 0, 0, 1, 0, 90, 1);
+  int a = arc(0, {0, 0}, 1, 0, 90);
   int other = line(0, {{0, 0, 0}});
   for (int i : {pointless, filled, filledempty, open, a}) items[i].selected = 1;
 

@@ -15,24 +15,15 @@
 #include "model/items.h"
 #include "model/layers.h"
 #include "support/capture.h"
+#include "support/drawing.h"
 
 namespace sketra {
 namespace {
 
 using test::capture;
 
-class GroupsTest : public ::testing::Test {
+class GroupsTest : public test::DrawingTest {
  protected:
-  void SetUp() override {
-    reset_items();
-    reset_layers();
-    load_default_layers();
-  }
-  void TearDown() override {
-    grouptran.finish();
-    reset_items();
-    reset_layers();
-  }
   // Appends an item of the given group (absent when null) straight into the drawing.
   static int item(const char* group, int active = 1) {
     Item& it = items.emplace_back();
@@ -145,6 +136,20 @@ TEST_F(GroupsTest, FreeNumbersAreFoundAmongThousandsInUse) {
   EXPECT_EQ(*items[2 + 2999].group, "Q2999");
   EXPECT_EQ(*items[2 + 3000].group, "Q3001");  // 3000 is taken by the drawing
   EXPECT_EQ(*items.back().group, "Q3100");
+}
+
+TEST_F(GroupsTest, InactiveLoadedItemsDoNotHoldTheirGroup) {
+  load(
+      "!+item\ngroup=G1\nactive=0\n!-item\n!+item\ngroup=G1\n!-item\n"
+      "!+item\nactive=0\ngroup=G2\nactive=1\n!-item\n!+item\ngroup=G2\n!-item\n");
+  EXPECT_EQ(*items[0].group, "G1");
+  EXPECT_EQ(*items[1].group, "G1");  // the table maps G1 once per file
+  EXPECT_EQ(*items[2].group, "G2");
+  EXPECT_EQ(items[2].active, 1);
+  // Next load: only active items hold their names.
+  load("!+item\ngroup=G1\n!-item\n!+item\ngroup=G2\n!-item\n");
+  EXPECT_EQ(*items[4].group, "G0");  // G1 is held by the active item 1
+  EXPECT_EQ(*items[5].group, "G3");  // G2 is held too, and G0 now by item 4
 }
 
 TEST_F(GroupsTest, EachLoadSeesTheDrawingAsItIsNow) {

@@ -12,6 +12,7 @@
 #include "model/items.h"
 #include "model/layers.h"
 #include "support/capture.h"
+#include "support/drawing.h"
 
 namespace sketra {
 namespace {
@@ -20,17 +21,8 @@ using test::capture;
 using test::Output;
 using test::write_file;
 
-class LoaderTest : public ::testing::Test {
+class LoaderTest : public test::DrawingTest {
  protected:
-  void SetUp() override {
-    reset_items();
-    reset_layers();
-    load_default_layers();
-  }
-  void TearDown() override {
-    reset_items();
-    reset_layers();
-  }
   // Writes `content` to `name` in the scratch directory and loads it.
   Output load(const std::string& content, const std::string& name = "t.skt") {
     write_file(name, content);
@@ -427,49 +419,20 @@ TEST_F(LoaderTest, BrokenFilesLoadWithBoundedWork) {
   EXPECT_EQ(test::lines(o.out).size(), (rest + 1998) / 1999);
 }
 
-TEST_F(LoaderTest, GroupsAreTranslatedOncePerFile) {
-  load(
-      "!+item\ngroup=U05\n!-item\n!+item\ngroup=Motor\n!-item\n!+item\ngroup=U05\n!-item\n"
-      "!+item\ngroup=\n!-item\n");
-  EXPECT_EQ(*items[0].group, "U5");
-  EXPECT_EQ(*items[1].group, "Motor0");
-  EXPECT_EQ(*items[2].group, "U5");
-  EXPECT_EQ(*items[3].group, "");
-  // The same file again: the names are in use, so its items form groups of their own.
-  load("!+item\ngroup=U05\n!-item\n!+item\ngroup=Motor\n!-item\n!+item\ngroup=U05\n!-item\n");
-  EXPECT_EQ(*items[4].group, "U0");  // U05 would become U5, which the first copy holds
-  EXPECT_EQ(*items[5].group, "Motor1");
-  EXPECT_EQ(*items[6].group, "U0");
-}
-
-TEST_F(LoaderTest, TemplatesAlwaysGetTheLowestFreeNumbers) {
-  load("!+item\ngroup=G0\n!-item\n!+item\ngroup=G1\n!-item\n");
-  for (const char* name : {"t.sktt", "T.SkTt"}) {
+// Only a last extension ".sktt", in any case, makes the file a template, whose groups take
+// the lowest free numbers; the renumbering rules themselves are the group tests'.
+TEST_F(LoaderTest, TemplatesAreKnownByTheirLastExtension) {
+  struct Case {
+    const char* name;
+    const char* group;
+  } cases[] = {{"t.sktt", "G0"}, {"T.SkTt", "G0"},  {"t.SKTT", "G0"}, {"t.sktt.skt", "G7"},
+               {"t.skt", "G7"},  {"t.skttx", "G7"}, {"sktt", "G7"},   {"t.skt.sktt", "G0"}};
+  for (const Case& c : cases) {
     reset_items();
-    load("!+item\ngroup=G0\n!-item\n!+item\ngroup=G1\n!-item\n");
-    load("!+item\ngroup=G1\n!-item\n!+item\ngroup=G1\n!-item\n!+item\ngroup=G7\n!-item\n", name);
-    ASSERT_EQ(itemscount(), 5);
-    EXPECT_EQ(*items[2].group, "G2") << name;
-    EXPECT_EQ(*items[3].group, "G2") << name;
-    EXPECT_EQ(*items[4].group, "G3") << name;
+    load("!+item\ngroup=G7\n!-item\n", c.name);
+    ASSERT_EQ(itemscount(), 1) << c.name;
+    EXPECT_EQ(*items[0].group, c.group) << c.name;
   }
-  reset_items();
-  load("!+item\ngroup=G7\n!-item\n", "t.sktt.skt");  // only the last extension counts
-  EXPECT_EQ(*items[0].group, "G7");
-}
-
-TEST_F(LoaderTest, InactiveLoadedItemsDoNotHoldTheirGroup) {
-  load(
-      "!+item\ngroup=G1\nactive=0\n!-item\n!+item\ngroup=G1\n!-item\n"
-      "!+item\nactive=0\ngroup=G2\nactive=1\n!-item\n!+item\ngroup=G2\n!-item\n");
-  EXPECT_EQ(*items[0].group, "G1");
-  EXPECT_EQ(*items[1].group, "G1");  // the table maps G1 once per file
-  EXPECT_EQ(*items[2].group, "G2");
-  EXPECT_EQ(items[2].active, 1);
-  // Next load: only active items hold their names.
-  load("!+item\ngroup=G1\n!-item\n!+item\ngroup=G2\n!-item\n");
-  EXPECT_EQ(*items[4].group, "G0");  // G1 is held by the active item 1
-  EXPECT_EQ(*items[5].group, "G3");  // G2 is held too, and G0 now by item 4
 }
 
 }  // namespace

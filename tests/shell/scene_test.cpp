@@ -3,17 +3,16 @@
 #include "shell/scene.h"
 
 #include <allegro5/allegro.h>
-#include <allegro5/allegro_primitives.h>
 #include <gtest/gtest.h>
 
 #include "engine/page.h"
-#include "engine/render.h"
-#include "engine/spider.h"
+#include "engine/pass.h"
 #include "geometry/view.h"
 #include "model/items.h"
-#include "model/layers.h"
 #include "settings/settings.h"
+#include "support/bitmap.h"
 #include "support/capture.h"
+#include "support/drawing.h"
 
 namespace sketra {
 namespace {
@@ -28,48 +27,29 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c) {
 
 constexpr Rgb kGrey{64, 64, 64}, kWhite{255, 255, 255};
 
-class SceneTest : public ::testing::Test {
+// A 20-px-wide bar; drawn in the item's own colour, opaque.
+constexpr test::LineShape kBar{.width = 0.2, .endcaps = 0};
+
+class SceneTest : public test::DrawingTest {
  protected:
   void SetUp() override {
-    static bool ready = al_init() && al_init_primitives_addon();
-    ASSERT_TRUE(ready);
-    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-    scene_ = al_create_bitmap(200, 200);
-    other_ = al_create_bitmap(8, 8);
+    DrawingTest::SetUp();
+    scene_ = test::memory_bitmap(200, 200);
+    other_ = test::memory_bitmap(8, 8);
     ASSERT_TRUE(scene_ && other_);
     al_set_target_bitmap(other_);
-    reset_view();
     set_viewport(0, 0, 200, 200);
-    reset_engine();
-    reset_render();
-    reset_items();
-    reset_layers();
-    load_default_layers();
   }
   void TearDown() override {
     al_set_target_bitmap(nullptr);
     al_destroy_bitmap(scene_);
     al_destroy_bitmap(other_);
-    reset_items();
-    reset_engine();
-  }
-
-  // A 20-px-wide opaque bar in the item's own colour, on layer 0.
-  int add_bar(double x1, double y1, double x2, double y2, int r, int g, int b) {
-    int index = -1;
-    test::capture([&] {
-      index = AddItem(0, 0, r, g, b, 255, 1);
-      AddLine(index, 0.2, 0, 1, 0, 0, 0);
-      AddPoint(index, x1, y1, 0);
-      AddPoint(index, x2, y2, 0);
-    });
-    return index;
+    DrawingTest::TearDown();
   }
 
   Rgb pixel(int x, int y) {
-    unsigned char r, g, b;
-    al_unmap_rgb(al_get_pixel(scene_, x, y), &r, &g, &b);
-    return {r, g, b};
+    test::Rgba p = test::pixel(scene_, x, y);
+    return {p.r, p.g, p.b};
   }
 
   ALLEGRO_BITMAP* scene_ = nullptr;
@@ -112,9 +92,9 @@ TEST_F(SceneTest, MarkerScalesWithTheZoom) {
 }
 
 TEST_F(SceneTest, SceneLeavesOutTheEditedItemAndTheDraggedSelection) {
-  int red = add_bar(0.2, 1.5, 1.8, 1.5, 255, 0, 0);
-  int green = add_bar(0.2, 1.0, 1.8, 1.0, 0, 255, 0);
-  int blue = add_bar(0.2, 0.5, 1.8, 0.5, 0, 0, 255);
+  int red = test::line(0, {{0.2, 1.5}, {1.8, 1.5}}, kBar).own_colour(255, 0, 0);
+  int green = test::line(0, {{0.2, 1.0}, {1.8, 1.0}}, kBar).own_colour(0, 255, 0);
+  int blue = test::line(0, {{0.2, 0.5}, {1.8, 0.5}}, kBar).own_colour(0, 0, 255);
   items[blue].selected = 2;
   const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0};
   struct Case {
@@ -141,7 +121,7 @@ TEST_F(SceneTest, SceneLeavesOutTheEditedItemAndTheDraggedSelection) {
 
 TEST_F(SceneTest, MarkerIsDrawnOverTheItems) {
   xoffset = yoffset = -0.505;
-  add_bar(0.0, 0.5, 0.0, 0.9, 255, 0, 0);  // along the y axis
+  test::line(0, {{0.0, 0.5}, {0.0, 0.9}}, kBar).own_colour(255, 0, 0);  // along the y axis
   drawscene(scene_);
   EXPECT_EQ(pixel(50, 80), kWhite);
   EXPECT_EQ(pixel(56, 80), (Rgb{255, 0, 0}));
@@ -154,7 +134,7 @@ TEST_F(SceneTest, PreviewFrameOutlinesThePage) {
   test::ScratchDir dir;
   reset_settings();
   paperwidth = 1, paperheight = 1.5;
-  add_bar(1, 1, 1, 1, 255, 0, 0);
+  test::line(0, {{1, 1}, {1, 1}}, kBar).own_colour(255, 0, 0);
   const Rgb kFrame{192, 192, 192};
   for (bool on : {true, false}) {
     SCOPED_TRACE(on ? "on" : "off");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/readers/export_drawing.h"
+#include "support/reset.h"
 
 namespace sketra::test {
 
@@ -29,42 +30,42 @@ struct Probe {
 };
 
 // Every kind of item; the extents are exactly 0..6 x 0..8 inches, pinned by two corner dots.
+// It starts from every module at its start values and the built-in layers, and puts every
+// module back when it goes.
 struct PrintFixture {
-  ExportDrawing d;
-
-  int own(int i, unsigned char r, unsigned char g, unsigned char b, unsigned char a = 255) {
-    items[i].useowncolor = 1;
-    items[i].r = r, items[i].g = g, items[i].b = b, items[i].a = a;
-    return i;
-  }
+  ExportFiles d;
 
   PrintFixture() {
+    reset_all();
+    load_default_layers();
     // Corner dots: width 0.1, so their ink reaches exactly the corners of the extents.
-    own(d.line(2, 0.1, 0, 0, {{0.05, 0.05, 0}}), 0, 0, 0);
-    own(d.line(2, 0.1, 0, 0, {{5.95, 7.95, 0}}), 0, 0, 0);
+    line(2, {{0.05, 0.05, 0}}, {.width = 0.1, .endcaps = 0}).own_colour(0, 0, 0);
+    line(2, {{5.95, 7.95, 0}}, {.width = 0.1, .endcaps = 0}).own_colour(0, 0, 0);
     // Filled squares with a hole, one hole counter-clockwise and one clockwise, and a plain
     // one-inch square filled without a border.
-    own(d.line(3, 0.02, 1, 1, {{0.5, 0.5, 0}, {2.5, 0.5, 0}, {2.5, 2.5, 0}, {0.5, 2.5, 0}},
-               {{{1.25, 1.25, 0}, {1.75, 1.25, 0}, {1.75, 1.75, 0}, {1.25, 1.75, 0}}}),
-        255, 0, 0);
-    own(d.line(3, 0.02, 1, 1, {{3, 0.5, 0}, {4.5, 0.5, 0}, {4.5, 2, 0}, {3, 2, 0}},
-               {{{3.5, 1, 0}, {3.5, 1.5, 0}, {4, 1.5, 0}, {4, 1, 0}}}),
-        255, 0, 0);
-    int square =
-        d.line(2, 0.02, 1, 1, {{4.8, 0.5, 0}, {5.8, 0.5, 0}, {5.8, 1.5, 0}, {4.8, 1.5, 0}});
-    items[square].line->showlines = 0;
-    own(square, 0, 0, 0);
+    line(3, {{0.5, 0.5, 0}, {2.5, 0.5, 0}, {2.5, 2.5, 0}, {0.5, 2.5, 0}},
+         {.width = 0.02, .closed = true, .filled = true, .endcaps = 0})
+        .hole({{1.25, 1.25, 0}, {1.75, 1.25, 0}, {1.75, 1.75, 0}, {1.25, 1.75, 0}})
+        .own_colour(255, 0, 0);
+    line(3, {{3, 0.5, 0}, {4.5, 0.5, 0}, {4.5, 2, 0}, {3, 2, 0}},
+         {.width = 0.02, .closed = true, .filled = true, .endcaps = 0})
+        .hole({{3.5, 1, 0}, {3.5, 1.5, 0}, {4, 1.5, 0}, {4, 1, 0}})
+        .own_colour(255, 0, 0);
+    line(2, {{4.8, 0.5, 0}, {5.8, 0.5, 0}, {5.8, 1.5, 0}, {4.8, 1.5, 0}},
+         {.width = 0.02, .closed = true, .filled = true, .showlines = false, .endcaps = 0})
+        .own_colour(0, 0, 0);
     // A wide open line in its own colour, one in its layer's half-transparent red.
-    own(d.line(8, 0.1, 0, 0, {{0.5, 3.5, 0}, {5.5, 3.5, 0}}), 0, 0, 255);
-    d.line(3, 0.1, 0, 0, {{0.5, 4.5, 0}, {2, 4.5, 0}});
+    line(8, {{0.5, 3.5, 0}, {5.5, 3.5, 0}}, {.width = 0.1, .endcaps = 0}).own_colour(0, 0, 255);
+    line(3, {{0.5, 4.5, 0}, {2, 4.5, 0}}, {.width = 0.1, .endcaps = 0});
     // Arcs: a clockwise quarter, a counter-clockwise three quarters, a full circle.
-    own(d.arc(6, {1.5, 5.5, 0}, 1, 0, 90, 1, 0.1), 0, 160, 0);
-    own(d.arc(6, {4.5, 5.5, 0}, 1, 0, 90, -1, 0.1), 0, 160, 0);
-    own(d.arc(6, {3, 7, 0}, 0.5, 45, 45, 1, 0.1), 0, 160, 0);
+    arc(6, {1.5, 5.5, 0}, 1, 0, 90, {.width = 0.1, .endcaps = 0}).own_colour(0, 160, 0);
+    arc(6, {4.5, 5.5, 0}, 1, 0, 90, {.dir = -1, .width = 0.1, .endcaps = 0}).own_colour(0, 160, 0);
+    arc(6, {3, 7, 0}, 0.5, 45, 45, {.width = 0.1, .endcaps = 0}).own_colour(0, 160, 0);
     // White: on layer 0 (half transparent) and in its own opaque white.
-    d.line(0, 0.1, 0, 0, {{0.5, 7.5, 0}, {1.5, 7.5, 0}});
-    own(d.line(6, 0.1, 0, 0, {{4.5, 7.5, 0}, {5.5, 7.5, 0}}), 255, 255, 255);
+    line(0, {{0.5, 7.5, 0}, {1.5, 7.5, 0}}, {.width = 0.1, .endcaps = 0});
+    line(6, {{4.5, 7.5, 0}, {5.5, 7.5, 0}}, {.width = 0.1, .endcaps = 0}).own_colour(255, 255, 255);
   }
+  ~PrintFixture() { reset_all(); }
 };
 
 const double Diag = std::sqrt(0.5);  // 45 degrees on a unit circle

@@ -1,0 +1,51 @@
+// Puts the whole program's state back as it is before start-up, for tests.
+#include "support/reset.h"
+
+#include "engine/export.h"
+#include "engine/render.h"
+#include "engine/spider.h"
+#include "files/groups.h"
+#include "geometry/view.h"
+#include "model/items.h"
+#include "model/layers.h"
+#include "settings/settings.h"
+#include "shell/ask.h"
+#include "shell/cmd_file.h"
+#include "shell/editstate.h"
+#include "shell/frame.h"
+#include "shell/input.h"
+#include "shell/pointer.h"
+#include "shell/requests.h"
+#include "shell/select_pointer.h"
+#include "shell/window.h"
+#include "widgets/buttons.h"
+#include "widgets/cmdline.h"
+#include "widgets/menu.h"
+
+namespace sketra::test {
+
+void reset_all() {
+  print_reset();  // closes an export file left open
+  reset_engine();
+  reset_render();
+  reset_items();
+  reset_layers();
+  reset_style();
+  reset_groups();
+  reset_settings();
+  reset_view();
+  reset_window();
+  reset_input();
+  reset_pointer();
+  reset_pointer_selection();
+  reset_editstate();
+  reset_requests();
+  reset_file_commands();
+  reset_frame();
+  reset_cmdline();
+  reset_buttons();
+  reset_menu();
+  reset_ask();
+}
+
+}  // namespace sketra::test
