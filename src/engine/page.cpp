@@ -315,4 +315,8 @@ bool page_frame(double xs[4], double ys[4]) {
   return true;
 }
 
+void reset_page() {
+  paperwidth = 8.5, paperheight = 11;
+}
+
 }  // namespace sketra

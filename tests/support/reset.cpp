@@ -2,6 +2,7 @@
 #include "support/reset.h"
 
 #include "engine/export.h"
+#include "engine/page.h"
 #include "engine/render.h"
 #include "engine/spider.h"
 #include "files/groups.h"
@@ -28,6 +29,7 @@ void reset_all() {
   print_reset();  // closes an export file left open
   reset_engine();
   reset_render();
+  reset_page();
   reset_items();
   reset_layers();
   reset_style();
