@@ -361,7 +361,7 @@ TEST_F(SelectTest, BoxOverMixedLayersTakesEachItemOnce) {
   int d = line(5, {{0.5, 0.5, 0}});
   int e = line(0, {{0.2, 0.2, 0}});
   int f = line(7, {{9, 9, 0}});  // outside
-  int g = arc(0, 0.5, 0.5, 0.1, 0, 90, 1, 0);
+  int g = arc(0, {0.5, 0.5}, 0.1, 0, 90);
   items[d].active = 0;
   items[e].selected = 4;  // left out by the filter, stays as it is
   box(-1, -1, 2, 2, 0);
