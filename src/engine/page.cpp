@@ -102,11 +102,9 @@ void draw_line(cairo_t* cr, const ItemLine& line, double thinnest) {
   const double width = std::max(line.width, thinnest);
   if (line.showpoints)
     for (const Point3& p : pts) dot(cr, p.x, p.y, width / 2);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   if (line.filled) {
     ring_path(cr, pts, true);
     for (const Cutout& c : line.cutouts) ring_path(cr, c.points, true);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill(cr);
     if (!line.showlines) {  // the screen's fixed 2-pixel border, as two of the thinnest lines
       ring_path(cr, pts, true);
@@ -248,6 +246,9 @@ void draw_page(cairo_t* cr, const PageLayout& page, const int* order, int count)
                     PointsPerInch * (page.height - page.dy));
   cairo_transform(cr, &m);
   const double thinnest = PrintMinWidth / page.scale;
+  // Round joins as on the screen; holes by the even-odd rule, whichever way they wind.
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   for (int n = 0; n < count; ++n) {
     const Item& it = items[order[n]];
     const PrintColour c = print_colour(it);
