@@ -237,7 +237,7 @@ void BM_FrameWhileBuilding(benchmark::State& state) {
     open_frame();
     callback = toolnames[tool];
     frames(3);
-    for (int k = 0; k < toolclicks[tool]; ++k) click_at(300 + 40 * k, 400 + 25 * (k % 2));
+    for (int k = 0; k < toolclicks[tool]; ++k) click_at(60 + 40 * k, 160 + 25 * (k % 2));
     frames(3);
   });
   if (currentactivity != toolnames[state.range(0)] || singleitem < 0)
@@ -247,7 +247,7 @@ void BM_FrameWhileBuilding(benchmark::State& state) {
   {
     QuietStdout quiet;
     for (auto _ : state) {
-      pointer_to(600 + 20 * (k & 1), 500);  // the snapped cursor moves every frame
+      pointer_to(240 + 20 * (k & 1), 120);  // the snapped cursor moves every frame
       ++k;
       if (needtodrawscene) ++drawn;
       run_frame();

@@ -41,7 +41,7 @@ run select_bench "${stats[@]}"
 run pass_bench "${stats[@]}"
 run groups_bench "${stats[@]}"
 run memory_bench
-run edit_bench "${stats[@]}"
+run edit_bench "${stats[@]}" --benchmark_enable_random_interleaving=true
 
 if [ "${BENCH_SKIP_REDRAW:-0}" != 1 ]; then
   # A display of our own; only the server started here is ended.

@@ -179,6 +179,29 @@ TEST_F(E2eTools, ArcCentreFirst) {
       << app.file("out.skt");
 }
 
+TEST_F(E2eTools, LinestringHandsOverToAnArcWithTheRKeyAndGoesOn) {
+  person.menu("aso\n");
+  person.click(100, 380);  // (1, 1)
+  person.click(300, 380);  // (3, 1)
+  person.menu("r");
+  person.click(300, 180);  // the arc's end (3, 3)
+  person.click(500, 250);  // its centre, on the chord's bisector: (5, 2)
+  person.click(400, 80);   // the linestring goes on from (3, 3) to (4, 4)
+  person.both();
+  person.click(500, 300, Right);
+  EXPECT_EQ(person.save(), saved({Shape{.points = {{1, 1}, {3, 1}}},
+                                  Shape{.points = {},
+                                        .arc = true,
+                                        .cx = 5,
+                                        .cy = 2,
+                                        .radius = 2.236068,
+                                        .angle1 = -116.565051,
+                                        .angle2 = -63.434949,
+                                        .dir = 1},
+                                  Shape{.points = {{3, 3}, {4, 4}}}}))
+      << app.file("out.skt");
+}
+
 TEST(E2eClipboard, DeleteThenPasteBack) {
   // The drawing holds two points, the first one selected.
   const Shape first{.points = {{1, 1}}, .selected = 1}, second{.points = {{2, 2}}};
