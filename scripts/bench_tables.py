@@ -101,7 +101,7 @@ w("  drawn); a mismatch aborts that benchmark and shows below as an error.")
 w("")
 problems = []
 for p in ["save_bench", "export_bench", "load_bench", "select_bench", "pass_bench",
-          "groups_bench", "memory_bench", "edit_bench", "redraw_bench"]:
+          "groups_bench", "memory_bench", "edit_bench", "repaint_bench", "redraw_bench"]:
     problems += errors(p)
 if problems:
     w("Errors in this run:")
@@ -264,6 +264,29 @@ for tool, label in [(0, "Add Line"), (1, "Add Linestring Open"), (2, "Add Arc RC
     r = ratio(p, b)
     w(f"| frame, {label} building, redraws {fmt(redraws)} | empty drawing | {fmt(b)} | "
       f"{fmt(p)} | {fmt(r)} | {verdict(r, 1.2)} |")
+w("")
+
+w("## Repaint")
+w("")
+w("`bench/repaint_bench.cpp`: one repaint without a scene redraw (the copy of the cached scene")
+w("and every overlay: buttons, crosshair, select box with its labels, status panel) into a")
+w("1200 x 900 memory bitmap, with the menu open two levels deep (Options, Zoom Ratio: 25")
+w("buttons) and a select box shown. Interleaved: in every iteration one repaint with the")
+w("100 000-item drawing and one with its item array swapped for an empty one (thread CPU")
+w("time; goal within 1.2x). The bare scene copy is the baseline of the absolute figure.")
+w(f"Load average: {load_of('repaint_bench')}.")
+w("")
+w("| Repaint | CPU ms |")
+w("|---|---|")
+for run, label in [("BM_Repaint/0", "empty drawing"), ("BM_Repaint/100000", "100 000 items"),
+                   ("BM_SceneCopyOnly", "the scene copy alone")]:
+    w(f"| {label} | {fmt(ms('repaint_bench', run, 'cpu_time'))} |")
+full = counter("repaint_bench", "BM_RepaintInterleaved", "full_cpu_us")
+empty = counter("repaint_bench", "BM_RepaintInterleaved", "empty_cpu_us")
+r = counter("repaint_bench", "BM_RepaintInterleaved", "full_over_empty")
+w("")
+w(f"Interleaved: 100 000 items {fmt(None if full is None else full / 1000)} ms, empty "
+  f"{fmt(None if empty is None else empty / 1000)} ms, ratio {fmt(r)} ({verdict(r, 1.2)}).")
 w("")
 
 w("## Redraw")
