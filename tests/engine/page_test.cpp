@@ -131,6 +131,31 @@ TEST(PageLayout, FrameIsThePageInDrawingCoordinates) {
   }
 }
 
+// An image larger than cairo can hold is refused and the pass fails; a print with nothing in
+// it is a blank page of the paper's size.
+TEST(PrintImage, TooLargeFailsAndNothingIsABlankPage) {
+  PrintFixture f;
+  f.d.target("Set Print Output Image");
+  paperwidth = 33.11, paperheight = 46.81;
+  capture([] { set("Image DPI", "1000"); });
+  Output o;
+  EXPECT_EQ(print_drawing(f.d.path("big.png"), "All", &o), -1);
+  EXPECT_EQ(o.err, "ERROR: Unable to write \"" + f.d.path("big.png") +
+                       "\": an image of 33110 x 46810 pixels is too large.\n");
+
+  paperwidth = 8.5, paperheight = 11;
+  capture([] { set("Image DPI", "20"); });
+  EXPECT_EQ(print_drawing(f.d.path("blank.png"), "Selected", &o), 0) << o.err;
+  Picture pic(f.d.path("blank.png"));
+  ASSERT_TRUE(pic.ok());
+  ASSERT_EQ(pic.width(), 170);
+  ASSERT_EQ(pic.height(), 220);
+  int inked = 0;
+  for (int y = 0; y < pic.height(); ++y)
+    for (int x = 0; x < pic.width(); ++x) inked += pic.inked(x, y) ? 1 : 0;
+  EXPECT_EQ(inked, 0);
+}
+
 // With a printer queue program on the PATH, LPR hands it the PDF of the page on its standard
 // input, with no arguments, and its exit status decides; no file is written.
 TEST(PrintLpr, ThePdfGoesToTheQueueProgram) {
