@@ -15,7 +15,6 @@ TEST(E2eRender, DrawingFromTheCommandLine) {
   ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
   ASSERT_EQ(app.window_size(), std::make_pair(640, 480));
   app.move(1000, 900);  // pointer off the window: no crosshair over the probes
-  app.screenshot(app.dir() + "/shot.png");
 
   const Rgb grey{64, 64, 64}, green{0, 255, 0}, white{255, 255, 255}, blue{0, 0, 255};
   struct Probe {

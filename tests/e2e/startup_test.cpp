@@ -25,21 +25,6 @@ TEST(E2eStartup, StartsAndEndsWithAltX) {
   ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
   const auto out = app.lines(Out);
   ASSERT_GE(out.size(), 4u) << app.text(Out);
-  EXPECT_TRUE(out[0].rfind("al_get_allegro_version=", 0) == 0) << out[0];
-  EXPECT_TRUE(has_line_starting(app, Out, "ALLEGRO_VSYNC="));
-  EXPECT_TRUE(has_line_starting(app, Out, "Maximum texture size: "));
-  EXPECT_EQ(app.window_size(), std::make_pair(800, 600)) << "the default size";
-  app.hold("alt+x");
-  EXPECT_TRUE(app.wait_line(Out, "Main loop exited normally."));
-  EXPECT_EQ(app.exit_status(), 0);
-  EXPECT_EQ(app.lines(Out).back(), "Main loop exited normally.");
-  EXPECT_EQ(app.text(Err), "");
-}
-
-TEST(E2eStartup, VersionAndTextureLinesHaveTheirFormat) {
-  App app;
-  ASSERT_TRUE(app.ready());
-  const auto out = app.lines(Out);
   // "al_get_allegro_version=%X: %d.%d.%d[%d]": the word in hex, then its four bytes.
   unsigned word = 0;
   int major = -1, minor = -1, revision = -1, release = -1;
@@ -51,6 +36,7 @@ TEST(E2eStartup, VersionAndTextureLinesHaveTheirFormat) {
   EXPECT_EQ(minor, static_cast<int>((word >> 16) & 255));
   EXPECT_EQ(revision, static_cast<int>((word >> 8) & 255));
   EXPECT_EQ(release, static_cast<int>(word & 255));
+  EXPECT_TRUE(has_line_starting(app, Out, "ALLEGRO_VSYNC="));
   int size1 = 0, size2 = 0;
   bool found = false;
   for (const std::string& line : out)
@@ -58,7 +44,12 @@ TEST(E2eStartup, VersionAndTextureLinesHaveTheirFormat) {
   EXPECT_TRUE(found);
   EXPECT_GT(size1, 0);
   EXPECT_EQ(size1, size2);
-  EXPECT_EQ(app.quit(), 0) << app.text(Out) << app.text(Err);
+  EXPECT_EQ(app.window_size(), std::make_pair(800, 600)) << "the default size";
+  app.hold("alt+x");
+  EXPECT_TRUE(app.wait_line(Out, "Main loop exited normally."));
+  EXPECT_EQ(app.exit_status(), 0);
+  EXPECT_EQ(app.lines(Out).back(), "Main loop exited normally.");
+  EXPECT_EQ(app.text(Err), "");
 }
 
 TEST(E2eStartup, WindowSizeComesFromTheSettings) {

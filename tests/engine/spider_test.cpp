@@ -143,6 +143,25 @@ TEST_F(PassTest, DeleteSelectedReleasesEverythingAndCountsEachRelease) {
   EXPECT_EQ(items.capacity(), 0u);
 }
 
+// A drawing of exactly one item: "Delete" frees its slot only when it is selected and keeps
+// the slot in the array; "New" then empties the array.
+TEST_F(PassTest, DeleteOnADrawingOfExactlyOneItem) {
+  for (bool selected : {false, true}) {
+    SCOPED_TRACE(selected ? "selected" : "not selected");
+    reset_items();
+    int a = line(0, {{0, 0, 0}, {1, 1, 0}}).selected(selected ? 1 : 0);
+    modified = 0;
+    spider_delete_selected();
+    ASSERT_EQ(itemscount(), 1);
+    EXPECT_EQ(items[a].active, selected ? 0 : 1);
+    EXPECT_EQ(items[a].line != nullptr, !selected);
+    EXPECT_EQ(modified, selected ? 3 : 0);  // points, line, deactivation
+  }
+  spider_new();
+  EXPECT_EQ(itemscount(), 0);
+  EXPECT_EQ(items.capacity(), 0u);
+}
+
 TEST_F(PassTest, NewEmptiesTheDrawingAndLeavesLayersAlone) {
   layers[40] = Layer{1, "Forty", 1, 2, 3, 4, 0, 1};
   Output o = capture([] { spider_new(); });  // an empty drawing: nothing happens

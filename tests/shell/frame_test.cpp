@@ -191,6 +191,9 @@ TEST_F(FrameTest, QueuedCommandRunsOnTheFirstFrameCallbackIsFree) {
   EXPECT_EQ(callback, "File Quit");
   EXPECT_EQ(queuedcallback, "Undo");
   callback.clear();
+  queuedcallback.clear();
+  ASSERT_FALSE(frame_wants_continuous()) << "nothing else asks for a frame";
+  queuedcallback = "Undo";
   EXPECT_TRUE(frame_wants_continuous()) << "a queued command does not wait for input";
   const auto o = test::capture([] { run_frame(); });  // now it is moved and run
   EXPECT_EQ(o.out, "callback=[Undo]\n!!! ->  Unhandled callback \"Undo\"!\n");
@@ -217,14 +220,6 @@ TEST_F(FrameTest, CommandRepaintsTheOverlaysOnceMoreAfterAQuietFrame) {
   EXPECT_EQ(run_frame(), Present::Nothing);
   EXPECT_EQ(run_frame(), Present::WaitAndFlip);
   EXPECT_EQ(run_frame(), Present::Nothing);
-}
-
-TEST_F(FrameTest, WindowCloseBecomesFileQuit) {
-  settle();
-  post_type(ALLEGRO_EVENT_DISPLAY_CLOSE);
-  frame_begin();
-  frame_events();
-  EXPECT_EQ(callback, "File Quit");
 }
 
 TEST_F(FrameTest, HeldKeyKeepsFramesComing) {

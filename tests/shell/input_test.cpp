@@ -255,7 +255,10 @@ TEST_F(InputTest, ResizeIsLimitedToTheLargestBitmap) {
   for (const ResizeCase& c : cases) {
     SetUp();
     max_texturemap = 1000;
-    const auto o = test::capture([&] { handle_resize(c.w, c.h); });
+    ALLEGRO_EVENT ev = make(ALLEGRO_EVENT_DISPLAY_RESIZE);  // without a window to acknowledge
+    ev.display.width = c.w;
+    ev.display.height = c.h;
+    const auto o = test::capture([&] { handle_event(ev); });
     EXPECT_EQ(o.out, c.out) << c.w << "x" << c.h;
     EXPECT_EQ(winw, c.winw);
     EXPECT_EQ(winh, c.winh);
@@ -277,17 +280,6 @@ TEST_F(InputTest, ResizeRenewsTheSceneAtTheNewSize) {
   EXPECT_EQ(al_get_bitmap_width(scene), 321);
   EXPECT_EQ(al_get_bitmap_height(scene), 123);
   reset_window();
-}
-
-TEST_F(InputTest, ResizeEventIsHandledWithoutAWindow) {
-  max_texturemap = 4096;
-  ALLEGRO_EVENT ev = make(ALLEGRO_EVENT_DISPLAY_RESIZE);
-  ev.display.width = 700;
-  ev.display.height = 500;
-  handle_event(ev);
-  EXPECT_EQ(winw, 700);
-  EXPECT_EQ(winh, 500);
-  EXPECT_EQ(novsync, NOVSYNCFRAMES);
 }
 
 }  // namespace
