@@ -138,24 +138,22 @@ void tool_frame(bool left_release) {
   mouse_lb_upped = 0;
 }
 
+// The whole use of the tool: started, grabbed, dragged, dropped (the commit), ended. Only the
+// drop walks the drawing.
 void BM_MoveToolCommit(benchmark::State& state) {
   use_drawing(N);
   select_for_move(static_cast<int>(state.range(0)));
   reset_tools();
   for (auto _ : state) {
-    state.PauseTiming();
     xc = 1, yc = 1;
     start_activity("Move");
     for (int i = 0; i < 4; ++i) tool_frame(false);  // to the grab prompt
     tool_frame(true);                               // grabbed at (1, 1)
     xc = 1.5, yc = 0.5;
     tool_frame(false);
-    state.ResumeTiming();
-    tool_frame(true);  // dropped: the move is committed
-    state.PauseTiming();
+    tool_frame(true);   // dropped: the move is committed
     tool_frame(false);  // the tool ends
     if (!currentactivity.empty()) state.SkipWithError("the move tool did not end");
-    state.ResumeTiming();
   }
 }
 

@@ -20,6 +20,7 @@
 #include "shell/requests.h"
 #include "shell/toolstep.h"
 #include "support/capture.h"
+#include "support/reset.h"
 #include "widgets/cmdline.h"
 
 namespace sketra::test {
@@ -34,18 +35,8 @@ class ToolTest : public ::testing::Test {
   void TearDown() override { reset(); }
 
   static void reset() {
-    reset_items();
-    reset_layers();
+    reset_all();  // the tools too, through the frame's reset
     load_default_layers();
-    style = Style{};
-    reset_requests();
-    reset_pointer();
-    reset_editstate();
-    reset_input();
-    reset_cmdline();
-    reset_engine();
-    reset_tools();
-    reset_settings();
   }
 
   // A command through the dispatch, then frames until its tool waits for input.
