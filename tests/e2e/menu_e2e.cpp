@@ -81,5 +81,39 @@ TEST(E2eMenu, TypedHotkeysOpenTheColumnsBelowAndTheMenuButtonClosesThem) {
   EXPECT_EQ(app.quit(), 0);
 }
 
+bool has_setting(App& app, const std::string& line) {
+  const std::string text = app.file("settings.txt");
+  return text.find("\n" + line + "\n") != std::string::npos || text.rfind(line + "\n", 0) == 0;
+}
+
+TEST(E2eMenu, TypedAndClickedSettingsCommandsRunAndAreStored) {
+  App app({.settings = "window.w=800\nwindow.h=600\n"});
+  ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
+  app.move(700, 500);
+  app.type("l 5\n");
+  EXPECT_TRUE(app.wait_line(Out, "Layer=5(Yellow)")) << app.text(Out);
+
+  app.type("ozd\n");  // Options, Zoom Ratio, "D: 1"
+  EXPECT_TRUE(app.wait_line(Out, "set zoomratio=1.000000")) << app.text(Out);
+  EXPECT_TRUE(app.wait_for([&] { return has_setting(app, "Zoom Ratio=Set Zoom Ratio 1"); }))
+      << app.file("settings.txt");
+
+  // Clicks: Menu (closes the typed path), Menu (opens the top column), Options, End Caps.
+  app.move(40, 25);
+  app.click(Left);
+  ASSERT_TRUE(app.wait_for([&] { return column_hidden(app, 10); }));
+  app.click(Left);
+  ASSERT_TRUE(app.wait_for([&] { return column_shown(app, 10, 12); }));
+  app.move(95, 43 + 33 * 6 + 15);
+  app.click(Left);
+  ASSERT_TRUE(app.wait_for([&] { return column_shown(app, 185, 7); }));
+  app.move(270, 43 + 33 * 5 + 15);
+  app.click(Left);
+  EXPECT_TRUE(app.wait_for([&] { return has_setting(app, "End Caps=End Caps"); }))
+      << app.file("settings.txt");
+  EXPECT_TRUE(column_shown(app, 185, 7)) << "the Options column stays open";
+  EXPECT_EQ(app.quit(), 0);
+}
+
 }  // namespace
 }  // namespace sketra::e2e
