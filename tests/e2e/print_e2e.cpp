@@ -67,5 +67,29 @@ TEST(E2ePrint, PdfOnA4LandscapeThroughTheMenuAndTheDialog) {
   EXPECT_EQ(app.quit(), 0) << app.text(Out);
 }
 
+// The paper stored by an earlier run is the paper that prints after a restart.
+TEST(E2ePrint, StoredPaperPrintsAfterARestart) {
+  std::string info;
+  if (run_command("command -v pdfinfo", &info) != 0)
+    GTEST_SKIP() << "poppler-utils is not installed";
+  App app(
+      {.args = {"d.skt"},
+       .settings = "window.w=640\nwindow.h=480\n"
+                   "Paper Size=Set Paper Size D:Ledger 17x11 (432x279)\n"
+                   "Print Target=Set Print Output PDF\n",
+       .files = {{"d.skt", test::read_file(std::string(SKETRA_TEST_DATA) + "/render_basic.skt")}}});
+  ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
+  app.type("fpa\n");
+  ASSERT_TRUE(app.wait_line(Out, "filenameexport=[export.pdf]")) << app.text(Out);
+  ASSERT_TRUE(app.focus_window_named("Print to File / Export")) << app.text(Err);
+  app.press("Return");
+  ASSERT_TRUE(app.wait_for([&] { return app.exists("export.pdf"); }, 20s))
+      << app.text(Out) << app.text(Err);
+  ASSERT_EQ(run_command("pdfinfo '" + app.dir() + "/export.pdf'", &info), 0) << info;
+  EXPECT_NE(info.find("Page size:       1224 x 792 pts"), std::string::npos) << info;
+  ASSERT_TRUE(app.focus_window_named("d.skt"));
+  EXPECT_EQ(app.quit(), 0) << app.text(Out);
+}
+
 }  // namespace
 }  // namespace sketra::e2e
