@@ -42,18 +42,22 @@ TEST(E2eMenu, MenuButtonShowsTheTopColumnAndHidesItAgain) {
   App app({.settings = "window.w=800\nwindow.h=600\n"});
   ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
   app.move(40, 25);
-  ASSERT_TRUE(app.wait_for([&] { return is_face(app.pixel(15, 15)); }))
-      << "the Menu button: " << to_string(app.pixel(15, 15));
-  EXPECT_TRUE(column_hidden(app, 10)) << to_string(app.pixel(15, 48));
+  ASSERT_TRUE(app.wait_for([&] { return is_face(app.pixel(15, 15)) && column_hidden(app, 10); }))
+      << "the Menu button alone: " << to_string(app.pixel(15, 15)) << " "
+      << to_string(app.pixel(15, 48));
 
+  // The window is single-buffered: a probe may fall between the scene copy and the buttons
+  // of a repaint, so every look at the screen polls until it holds.
   app.click(Left);
   EXPECT_TRUE(app.wait_for([&] { return column_shown(app, 10, 12); }))
       << "twelve buttons from y 43, 33 apart: " << to_string(app.pixel(15, 48)) << " "
       << to_string(app.pixel(15, 48 + 33 * 11)) << " " << to_string(app.pixel(15, 48 + 33 * 12));
-  EXPECT_TRUE(column_hidden(app, 185)) << "no second column";
-  // 170 pixels wide from x 10: the face ends at 177, the bevel at 180, then the gap.
-  EXPECT_TRUE(is_face(app.pixel(177, 48))) << to_string(app.pixel(177, 48));
-  EXPECT_EQ(app.pixel(182, 48), kBackground) << to_string(app.pixel(182, 48));
+  // No second column; 170 pixels wide from x 10: the face ends at 177, the bevel at 180.
+  EXPECT_TRUE(app.wait_for([&] {
+    return column_shown(app, 10, 12) && column_hidden(app, 185) && is_face(app.pixel(177, 48)) &&
+           app.pixel(182, 48) == kBackground;
+  })) << to_string(app.pixel(177, 48))
+      << " " << to_string(app.pixel(182, 48));
 
   app.click(Left);
   EXPECT_TRUE(app.wait_for([&] { return column_hidden(app, 10); })) << to_string(app.pixel(15, 48));
@@ -111,7 +115,8 @@ TEST(E2eMenu, TypedAndClickedSettingsCommandsRunAndAreStored) {
   app.click(Left);
   EXPECT_TRUE(app.wait_for([&] { return has_setting(app, "End Caps=End Caps"); }))
       << app.file("settings.txt");
-  EXPECT_TRUE(column_shown(app, 185, 7)) << "the Options column stays open";
+  EXPECT_TRUE(app.wait_for([&] { return column_shown(app, 185, 7); }))
+      << "the Options column stays open";
   EXPECT_EQ(app.quit(), 0);
 }
 
