@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# A short fuzz run of every file reader (libFuzzer, with AddressSanitizer and
+# UndefinedBehaviorSanitizer), SECONDS seconds each (default 60), starting from the kept corpus.
+# Needs clang; without clang++ it says so and does nothing. Any finding (a crash, a sanitizer
+# report, an input slower than 30 seconds) ends it with a failure; the input that caused it is
+# kept as build-fuzz/<target>-crash-* (or -timeout-*, -leak-*).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "clang++ is not installed: the short fuzz runs are skipped."
+  exit 0
+fi
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DSKETRA_FUZZ=ON -DSKETRA_SANITIZE=ON \
+  -DSKETRA_TESTS=OFF -DSKETRA_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j"$(nproc)"
+
+root="$PWD"
+for source in tests/fuzz/fuzz_*.cpp; do
+  target=$(basename "$source" .cpp)
+  name=${target#fuzz_}
+  corpus="$root/build-fuzz/corpus-$name"  # what this run finds; the kept corpus is read only
+  mkdir -p "$corpus"
+  options=(-max_total_time="$seconds" -timeout=30 -print_final_stats=1
+    -artifact_prefix="$root/build-fuzz/$name-")
+  [ -f "tests/fuzz/$name.dict" ] && options+=(-dict="$root/tests/fuzz/$name.dict")
+  echo "Fuzzing $name for $seconds seconds"
+  "build-fuzz/tests/fuzz/$target" "${options[@]}" "$corpus" "$root/tests/data/fuzz/$name"
+done
