@@ -11,7 +11,7 @@
 #include "model/items.h"
 #include "model/layers.h"
 #include "shell/requests.h"
-#include "widgets/menu.h"
+#include "widgets/menu_choice.h"
 
 namespace sketra {
 

@@ -14,9 +14,6 @@ namespace sketra {
 
 std::array<int, MENUSLOTS> button_ids{};
 std::array<std::string, MENUSLOTS> button_paths;
-std::string button_current_callback;
-int button_current_pathlen = 0;
-int showmenu = 0;
 int showmenuold = 0;
 std::string cmdstrold;
 
@@ -149,9 +146,8 @@ void menu_rebuild_step() {
 void reset_menu() {
   button_ids.fill(0);
   for (std::string& p : button_paths) p.clear();
-  button_current_callback.clear();
-  button_current_pathlen = 0;
-  showmenu = showmenuold = 0;
+  reset_menu_choice();
+  showmenuold = 0;
   cmdstrold.clear();
 }
 

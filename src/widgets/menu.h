@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "widgets/menu_choice.h"
+
 namespace sketra {
 
 constexpr int MENUSLOTS = 100;     // menu buttons that can exist at once
@@ -20,11 +22,8 @@ constexpr int buttonspacingx = 5;  // gap between two columns
 // The menu buttons of the last rebuild: a slot is free when its path is empty.
 extern std::array<int, MENUSLOTS> button_ids;            // identifier in the button table
 extern std::array<std::string, MENUSLOTS> button_paths;  // what a click puts into `cmdstr`
-extern std::string button_current_callback;  // command of the entry the typed path chose
-extern int button_current_pathlen;           // depth of the deepest column of the last rebuild
-extern int showmenu;                         // the top column is shown without a typed path
-extern int showmenuold;                      // `showmenu` at the last rebuild
-extern std::string cmdstrold;                // `cmdstr` at the last rebuild
+extern int showmenuold;                                  // `showmenu` at the last rebuild
+extern std::string cmdstrold;                            // `cmdstr` at the last rebuild
 
 // One column: the children of the entry at `path` (the top level for ""), the child with the
 // hotkey `ch` marked "->" and its command made `button_current_callback`.

@@ -22,6 +22,7 @@
 #include "widgets/buttons.h"
 #include "widgets/cmdline.h"
 #include "widgets/menu.h"
+#include "widgets/menu_choice.h"
 
 namespace sketra::test {
 
@@ -47,6 +48,7 @@ void reset_all() {
   reset_cmdline();
   reset_buttons();
   reset_menu();
+  reset_menu_choice();
   reset_ask();
 }
 
