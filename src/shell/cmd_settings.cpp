@@ -18,7 +18,6 @@
 #include "model/items.h"
 #include "model/layers.h"
 #include "settings/settings.h"
-#include "shell/ask.h"
 #include "shell/cmd_file.h"
 #include "shell/pointer.h"
 #include "shell/requests.h"
@@ -79,10 +78,16 @@ std::vector<ItemLook> looks_of_selected() {
   for (const Item& it : items) {
     if (!it.active || it.selected == 0) continue;
     ItemLook l{it.layer, 0, 0, 0, 0, 0, 0};
-    if (it.line)
-      l.linewidth = it.line->width, l.lineendcaps = it.line->endcaps, l.closed = it.line->closed,
+    if (it.line) {
+      l.linewidth = it.line->width;
+      l.lineendcaps = it.line->endcaps;
+      l.closed = it.line->closed;
       l.showlines = it.line->showlines;
-    if (it.arc) l.arcwidth = it.arc->width, l.arcendcaps = it.arc->endcaps;
+    }
+    if (it.arc) {
+      l.arcwidth = it.arc->width;
+      l.arcendcaps = it.arc->endcaps;
+    }
     v.push_back(l);
   }
   return v;
