@@ -163,6 +163,21 @@ TEST_F(PrintReadersTest, FitPaperTouchesTheMargin) {
   }
 }
 
+// Landscape turns the page in every format: each reader's picture is Letter lying down.
+TEST_F(PrintReadersTest, LandscapeTurnsThePageOfEveryFormat) {
+  setting("Print Orientation", "Set Print Orientation to Landscape");
+  for (const PageCase& c : PageCases) {
+    SCOPED_TRACE(c.target);
+    if (!have_program(c.reader)) continue;
+    print(c.target, c.file);
+    run(c.convert);
+    Picture pic(f.d.path("page.png"));
+    ASSERT_TRUE(pic.ok());
+    EXPECT_EQ(pic.width(), 550);
+    EXPECT_EQ(pic.height(), 425);
+  }
+}
+
 // pdfinfo reads the page size of every paper of the menu, turned by the orientation.
 TEST_F(PrintReadersTest, PdfPageIsThePaper) {
   if (!have_program("pdfinfo")) GTEST_SKIP() << "poppler-utils is not installed";
