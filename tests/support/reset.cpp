@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 #include "shell/ask.h"
 #include "shell/cmd_file.h"
+#include "shell/cmd_settings.h"
 #include "shell/editstate.h"
 #include "shell/frame.h"
 #include "shell/input.h"
@@ -44,6 +45,7 @@ void reset_all() {
   reset_editstate();
   reset_requests();
   reset_file_commands();
+  reset_settings_commands();
   reset_frame();
   reset_cmdline();
   reset_buttons();
