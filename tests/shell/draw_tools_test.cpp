@@ -108,14 +108,20 @@ TEST_F(DrawToolTest, ArcRightClicksStepBackThenEndTheTool) {
 }
 
 TEST_F(DrawToolTest, ItemInProgressTakesAStyleChange) {
-  command("Add Arc RCSE");
-  style.width = 0.5;
-  style.layer = 7;
-  style.changed = 1;
-  frame();
-  EXPECT_EQ(items[singleitem].arc->width, 0.5);
-  EXPECT_EQ(items[singleitem].layer, 7);
-  EXPECT_EQ(style.changed, 0);
+  for (const char* tool : {"Add Arc RCSE", "Add Line", "Add Linestring Open"}) {
+    reset();
+    command(tool);
+    click(1, 1);  // the arc has its centre, the others their first point
+    style.width = 0.5;
+    style.layer = 7;
+    style.changed = 1;
+    frame();
+    ASSERT_GE(singleitem, 0) << tool;
+    const Item& it = items[singleitem];
+    EXPECT_EQ(it.arc ? it.arc->width : it.line->width, 0.5) << tool;
+    EXPECT_EQ(it.layer, 7) << tool;
+    EXPECT_EQ(style.changed, 0) << tool;
+  }
 }
 
 TEST_F(DrawToolTest, PointToolAddsOnePointItemPerClick) {

@@ -206,7 +206,10 @@ TEST_F(EditTest, UnwritableClipboardKeepsTheDrawingAndSaysSo) {
     const char* command;
     const char* message;
   };
-  for (const Case c : {Case{"Delete",
+  for (const Case c : {Case{"Copy",
+                            "Copy: could not write the clipboard \"copypaste.skt\"; "
+                            "nothing changed."},
+                       Case{"Delete",
                             "Delete: could not write the clipboard \"copypaste.skt\"; "
                             "nothing changed."},
                        Case{"Duplicate",
