@@ -4,6 +4,7 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_primitives.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -60,66 +61,70 @@ void drop_copies(std::size_t count) {
   select_all();
 }
 
-// ---- Duplicate and Paste against saving and loading the same items ----------------------
+// ---- each command against the passes it stands on, interleaved --------------------------
 
-void BM_Duplicate(benchmark::State& state) {
+double thread_cpu_ms() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Runs `program` and `baseline` once each in every iteration, in alternating order, each
+// followed by `restore` (not counted), so that both see the same machine; reports their
+// thread CPU times per run and the ratio of the sums.
+template <typename P, typename B, typename R>
+void interleaved(benchmark::State& state, P program, B baseline, R restore) {
+  double tp = 0, tb = 0;
+  long n = 0;
+  auto one = [&](auto& f, double& total) {
+    const double t0 = thread_cpu_ms();
+    f();
+    total += thread_cpu_ms() - t0;
+    restore();
+  };
+  QuietStdout quiet;
+  for (auto _ : state) {
+    if (n++ % 2 == 0) {
+      one(program, tp);
+      one(baseline, tb);
+    } else {
+      one(baseline, tb);
+      one(program, tp);
+    }
+  }
+  state.counters["program_ms"] = tp / static_cast<double>(n);
+  state.counters["baseline_ms"] = tb / static_cast<double>(n);
+  state.counters["ratio"] = tb > 0 ? tp / tb : 0;
+}
+
+void BM_DuplicateVsSaveAndLoad(benchmark::State& state) {
   use_drawing(N);
   const std::size_t count = items.size();
   select_all();
-  for (auto _ : state) {
-    quietly([] { command_duplicate(); });
-    state.PauseTiming();
-    if (items.size() != 2 * count) state.SkipWithError("the copies are missing");
-    drop_copies(count);
-    state.ResumeTiming();
-  }
+  interleaved(
+      state, [] { command_duplicate(); },
+      [] {
+        spider_save_selected("baseline.skt");
+        loadcadfile("baseline.skt");
+      },
+      [&] {
+        if (items.size() != 2 * count) state.SkipWithError("the copies are missing");
+        drop_copies(count);
+      });
 }
 
-void BM_SaveSelectedAndLoad(benchmark::State& state) {
-  use_drawing(N);
-  const std::size_t count = items.size();
-  select_all();
-  for (auto _ : state) {
-    quietly([] {
-      spider_save_selected("baseline.skt");
-      loadcadfile("baseline.skt");
-    });
-    state.PauseTiming();
-    if (items.size() != 2 * count) state.SkipWithError("the copies are missing");
-    drop_copies(count);
-    state.ResumeTiming();
-  }
-}
-
-void BM_Paste(benchmark::State& state) {
+void BM_PasteVsLoad(benchmark::State& state) {
   use_drawing(N);
   const std::size_t count = items.size();
   select_all();
   quietly([] { command_copy(); });
-  for (auto _ : state) {
-    quietly([] { command_paste(); });
-    state.PauseTiming();
-    if (items.size() != 2 * count) state.SkipWithError("nothing was pasted");
-    drop_copies(count);
-    state.ResumeTiming();
-  }
+  interleaved(
+      state, [] { command_paste(); }, [] { loadcadfile(clipboardfilename); },
+      [&] {
+        if (items.size() != 2 * count) state.SkipWithError("nothing was pasted");
+        drop_copies(count);
+      });
 }
-
-void BM_Load(benchmark::State& state) {
-  use_drawing(N);
-  const std::size_t count = items.size();
-  select_all();
-  quietly([] { command_copy(); });
-  for (auto _ : state) {
-    quietly([] { loadcadfile(clipboardfilename); });
-    state.PauseTiming();
-    if (items.size() != 2 * count) state.SkipWithError("nothing was loaded");
-    drop_copies(count);
-    state.ResumeTiming();
-  }
-}
-
-// ---- a committed move against the move pass ----------------------------------------------
 
 // Selects every item (range 0) or only the last one (range 1).
 void select_for_move(int which) {
@@ -138,29 +143,26 @@ void tool_frame(bool left_release) {
   mouse_lb_upped = 0;
 }
 
-// The whole use of the tool: started, grabbed, dragged, dropped (the commit), ended. Only the
-// drop walks the drawing.
-void BM_MoveToolCommit(benchmark::State& state) {
+// The whole use of the move tool: started, grabbed, dragged, dropped (the commit), ended,
+// against one move pass by the same offset. Only the drop walks the drawing.
+void BM_MoveToolVsMovePass(benchmark::State& state) {
   use_drawing(N);
   select_for_move(static_cast<int>(state.range(0)));
   reset_tools();
-  for (auto _ : state) {
-    xc = 1, yc = 1;
-    start_activity("Move");
-    for (int i = 0; i < 4; ++i) tool_frame(false);  // to the grab prompt
-    tool_frame(true);                               // grabbed at (1, 1)
-    xc = 1.5, yc = 0.5;
-    tool_frame(false);
-    tool_frame(true);   // dropped: the move is committed
-    tool_frame(false);  // the tool ends
-    if (!currentactivity.empty()) state.SkipWithError("the move tool did not end");
-  }
-}
-
-void BM_MovePass(benchmark::State& state) {
-  use_drawing(N);
-  select_for_move(static_cast<int>(state.range(0)));
-  for (auto _ : state) spider_offset_selected(0.5, -0.5, 0);
+  interleaved(
+      state,
+      [&] {
+        xc = 1, yc = 1;
+        start_activity("Move");
+        for (int i = 0; i < 4; ++i) tool_frame(false);  // to the grab prompt
+        tool_frame(true);                               // grabbed at (1, 1)
+        xc = 1.5, yc = 0.5;
+        tool_frame(false);
+        tool_frame(true);   // dropped: the move is committed
+        tool_frame(false);  // the tool ends
+        if (!currentactivity.empty()) state.SkipWithError("the move tool did not end");
+      },
+      [] { spider_offset_selected(0.5, -0.5, 0); }, [] {});
 }
 
 // ---- a frame while a tool builds an item --------------------------------------------------
@@ -260,12 +262,9 @@ void BM_FrameWhileBuilding(benchmark::State& state) {
   if (!large) parked.swap(items);
 }
 
-BENCHMARK(BM_Duplicate)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SaveSelectedAndLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Paste)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MoveToolCommit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MovePass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DuplicateVsSaveAndLoad)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_PasteVsLoad)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_MoveToolVsMovePass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameWhileBuilding)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -232,31 +232,28 @@ w("")
 
 w("## Editing")
 w("")
-w("`bench/edit_bench.cpp`, on the generated 100 000-item drawing with every item selected:")
+w("`bench/edit_bench.cpp`, on the generated 100 000-item drawing with every item selected.")
+w("Interleaved: every iteration runs the command and its baseline once each, in alternating")
+w("order, and the thread CPU times of both are summed (the ratio is of the sums):")
 w("\"Duplicate\" against `spider_save_selected` and `loadcadfile` of the same items, \"Paste\"")
-w("against `loadcadfile` of the clipboard (goal within 1.3x); the move tool from its start to")
-w("its end with one committed move against one move pass, with every item or only the last one")
-w("selected (goal within 1.3x); one whole frame (`run_frame`, 320 x 240 memory")
-w("bitmaps, the pointer moving every frame) while a tool builds an item, on the 100 000-item")
-w("drawing against an empty one (goal within 1.2x; the scene redraws counted must be 0). CPU")
-w("time: on the shared machine wall times of the same work vary several-fold.")
+w("against `loadcadfile` of the clipboard, and the move tool from its start to its end with one")
+w("committed move against one move pass, with every item or only the last one selected (goal")
+w("within 1.3x). Then one whole frame (`run_frame`, 320 x 240 memory bitmaps, the pointer moving")
+w("every frame) while a tool builds an item, on the 100 000-item drawing against an empty one")
+w("(CPU time, goal within 1.2x; the scene redraws counted must be 0).")
 w(f"Load average: {load_of('edit_bench')}.")
 w("")
 w("| Work | Baseline | Baseline ms | Program ms | Ratio | Goal |")
 w("|---|---|---|---|---|---|")
-for prog, base, label, baselabel in [
-        ("BM_Duplicate/real_time", "BM_SaveSelectedAndLoad/real_time", "Duplicate",
-         "save and load"), ("BM_Paste/real_time", "BM_Load/real_time", "Paste", "load")]:
-    b = ms("edit_bench", base, "cpu_time")
-    p = ms("edit_bench", prog, "cpu_time")
-    r = ratio(p, b)
+for run, label, baselabel in [
+        ("BM_DuplicateVsSaveAndLoad/iterations:6", "Duplicate", "save and load"),
+        ("BM_PasteVsLoad/iterations:6", "Paste", "load"),
+        ("BM_MoveToolVsMovePass/0", "committed move, every item selected", "move pass"),
+        ("BM_MoveToolVsMovePass/1", "committed move, the last item selected", "move pass")]:
+    b = counter("edit_bench", run, "baseline_ms")
+    p = counter("edit_bench", run, "program_ms")
+    r = counter("edit_bench", run, "ratio")
     w(f"| {label} | {baselabel} | {fmt(b)} | {fmt(p)} | {fmt(r)} | {verdict(r, 1.3)} |")
-for arg, label in [(0, "every item"), (1, "the last item")]:
-    b = ms("edit_bench", f"BM_MovePass/{arg}", "cpu_time")
-    p = ms("edit_bench", f"BM_MoveToolCommit/{arg}", "cpu_time")
-    r = ratio(p, b)
-    w(f"| committed move, {label} selected | move pass | {fmt(b)} | {fmt(p)} | {fmt(r)} | "
-      f"{verdict(r, 1.3)} |")
 for tool, label in [(0, "Add Line"), (1, "Add Linestring Open"), (2, "Add Arc RCSE")]:
     b = ms("edit_bench", f"BM_FrameWhileBuilding/{tool}/0", "cpu_time")
     p = ms("edit_bench", f"BM_FrameWhileBuilding/{tool}/1", "cpu_time")
