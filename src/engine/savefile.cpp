@@ -1,40 +1,24 @@
 // The writer side of the drawing file: the exact lines of a save, written safely.
 #include "engine/savefile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "engine/writer.h"
+#include "io/safefile.h"
 #include "model/layers.h"
 
 namespace sketra {
 
 namespace {
 
-std::FILE* out = nullptr;
-std::string shownpath;  // the path as the caller gave it, for the messages
-std::string target;     // where the file ends up (a symbolic link is followed)
-std::string temppath;
-mode_t targetmode = 0;
-bool targetexisted = false;
-uid_t targetuid = 0;
-gid_t targetgid = 0;
-int writeerror = 0;  // first errno of a failed write, 0 while all is well
-char buffer[1 << 16];
-TextWriter w;  // the lines of the save, handed to `out` in large pieces
-
-// Keeps the first failure of a write; later lines are still attempted but change nothing.
-inline void check(int r) {
-  if (r < 0 && writeerror == 0) writeerror = errno ? errno : EIO;
-}
+SafeWrite file;
+std::FILE* out = nullptr;  // file.out while a save is open
+std::string shownpath;     // the path as the caller gave it, for the messages
+int writeerror = 0;        // first errno of a failed write, 0 while all is well
+TextWriter w;              // the lines of the save, handed to `out` in large pieces
 
 // Cut before the first control character other than TAB, and after `max` characters.
 std::string_view clean_text(const std::string& s, std::size_t max) {
@@ -46,13 +30,6 @@ std::string_view clean_text(const std::string& s, std::size_t max) {
   return std::string_view(s.data(), n);
 }
 
-void discard_temp() {
-  if (out) std::fclose(out);
-  out = nullptr;
-  if (!temppath.empty()) unlink(temppath.c_str());
-  temppath.clear();
-}
-
 }  // namespace
 
 std::string_view saved_text(const std::optional<std::string>& t) {
@@ -61,57 +38,14 @@ std::string_view saved_text(const std::optional<std::string>& t) {
 }
 
 bool save_open(const char* path) {
-  discard_temp();
   shownpath = path;
-  target = path;
   writeerror = 0;
-  struct stat st;
-  // Saving through a symbolic link replaces the file it points to, not the link.
-  if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
-    char resolved[PATH_MAX];
-    if (realpath(path, resolved)) target = resolved;
-  }
-  targetexisted = stat(target.c_str(), &st) == 0;
-  int err = 0;
-  if (*path == '\0') {
-    err = ENOENT;  // as opening "" would fail; a temporary file must not go elsewhere
-  } else if (targetexisted) {
-    // Refuse what opening the file itself for writing would refuse.
-    if (S_ISDIR(st.st_mode))
-      err = EISDIR;
-    else if (access(target.c_str(), W_OK) != 0)
-      err = errno;
-    targetmode = st.st_mode & 07777;
-    targetuid = st.st_uid;
-    targetgid = st.st_gid;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    targetmode = 0666 & ~mask;
-  }
-  int fd = -1;
-  if (err == 0) {
-    std::string name = target + ".saving-XXXXXX";
-    fd = mkstemp(name.data());
-    if (fd < 0)
-      err = errno;
-    else
-      temppath = name;
-  }
-  if (fd >= 0) {
-    out = fdopen(fd, "w");
-    if (!out) {
-      err = errno;
-      close(fd);
-      unlink(temppath.c_str());
-      temppath.clear();
-    }
-  }
-  if (!out) {
+  const int err = safewrite_open(file, path);
+  out = file.out;
+  if (err != 0) {
     std::printf("ERROR: Unable to open \"%s\" for writing: %s.\n", path, std::strerror(err));
     return false;
   }
-  std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
   w.start(out);
   return true;
 }
@@ -188,29 +122,17 @@ void save_item_end() {
 bool save_close() {
   if (!out) return false;
   if (!w.flush() && writeerror == 0) writeerror = w.error();
-  if (std::fflush(out) != 0) check(-1);
-  if (std::ferror(out) && writeerror == 0) writeerror = EIO;
-  int fd = fileno(out);
-  // The new file takes the old one's permissions (and owner, where we may give it).
-  if (writeerror == 0 && fchmod(fd, targetmode) != 0) check(-1);
-  if (writeerror == 0 && targetexisted) {
-    if (fchown(fd, targetuid, targetgid) != 0) {
-      // Only the owner and permissions of a file we may not give away are lost; go on.
-    }
-  }
-  if (writeerror == 0 && fsync(fd) != 0) check(-1);
-  std::FILE* f = out;
   out = nullptr;
-  if (std::fclose(f) != 0) check(-1);
-  if (writeerror == 0 && std::rename(temppath.c_str(), target.c_str()) != 0) check(-1);
   if (writeerror != 0) {
-    unlink(temppath.c_str());
-    temppath.clear();
+    safewrite_abort(file);
+  } else {
+    writeerror = safewrite_commit(file);
+  }
+  if (writeerror != 0) {
     std::printf("ERROR: Unable to write \"%s\": %s.\n", shownpath.c_str(),
                 std::strerror(writeerror));
     return false;
   }
-  temppath.clear();
   return true;
 }
 

@@ -1,7 +1,7 @@
 // The writer side of the drawing file: the exact lines of a save, written safely.
 //
-// A save goes to a temporary file in the target's directory that is renamed over the target
-// only once every byte is written, flushed and closed; a failure leaves the old file as it was.
+// A save goes through the safe write of io/safefile.h: a failure part-way, or a kill, leaves
+// the old file as it was.
 #pragma once
 
 #include <string_view>

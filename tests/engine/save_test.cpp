@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "files/loader.h"
 #include "pass_fixture.h"
 #include "support/capture.h"
+#include "support/unprivileged.h"
 
 namespace sketra::test {
 namespace {
@@ -255,7 +257,12 @@ TEST_F(SaveTest, UnopenableTargetsAreReportedAndLeftAlone) {
     const char* reason;
   } cases[] = {{"missing/out.skt", "No such file or directory"},
                {"", "No such file or directory"},
-               {"adir", "Is a directory"}};
+               {"adir", "Is a directory"},
+               {"fifo", "Operation not supported"},
+               {"tofifo", "Operation not supported"}};
+  // A FIFO (or a device) is not replaced by a regular file, also through a link.
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  fs::create_symlink("fifo", "tofifo");
   for (const Case& c : cases) {
     Output o = capture([&] { EXPECT_EQ(spider_save(c.path), -1); });
     EXPECT_EQ(o.out, std::string("ERROR: Unable to open \"") + c.path +
@@ -264,7 +271,9 @@ TEST_F(SaveTest, UnopenableTargetsAreReportedAndLeftAlone) {
   }
   EXPECT_TRUE(fs::is_directory("adir"));
   EXPECT_TRUE(fs::is_empty("adir"));
-  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fs::is_fifo("fifo"));
+  EXPECT_TRUE(fs::is_symlink("tofifo"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
 }
 
 // A real write failure: the file-size limit makes the kernel refuse the bytes past it
@@ -313,6 +322,70 @@ TEST_F(SaveTest, KeepsPermissionsAndFollowsSymbolicLinks) {
   ASSERT_EQ(stat("new.skt", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
+}
+
+// A save killed while writing (here by the kernel, at the file-size limit) leaves the old file
+// and nothing beside it.
+TEST_F(SaveTest, KilledSaveLeavesNoTemporaryFile) {
+  write_file("out.skt", "previous contents\n");
+  for (int i = 0; i < 2000; ++i) line(3, {{double(i), 0, 0}, {1, 1, 1}});
+  const pid_t pid = fork();
+  if (pid == 0) {
+    struct rlimit none = {0, 0}, small = {65536, 65536};
+    setrlimit(RLIMIT_CORE, &none);
+    setrlimit(RLIMIT_FSIZE, &small);
+    signal(SIGXFSZ, SIG_DFL);
+    capture([] { spider_save("out.skt"); });
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the save was meant to be killed part-way";
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  EXPECT_EQ(read_file("out.skt"), "previous contents\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(SaveTest, LongNamesAndDanglingLinksSave) {
+  line(3, {{0, 0, 0}});
+  const std::string longname = std::string(245, 'n') + ".skt";
+  Output o = capture([&] { EXPECT_EQ(spider_save(longname.c_str()), 0); });
+  EXPECT_EQ(o.out, "");
+  EXPECT_NE(read_file(longname).find("!+item"), std::string::npos);
+
+  // A dangling link is written through: its target is created and the link stays.
+  fs::create_symlink("drawn.skt", "link.skt");
+  o = capture([] { EXPECT_EQ(spider_save("link.skt"), 0); });
+  EXPECT_EQ(o.out, "");
+  EXPECT_TRUE(fs::is_symlink("link.skt"));
+  EXPECT_NE(read_file("drawn.skt").find("!+item"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
+}
+
+// A drawing the user may write, in a directory where the user may not create files, is
+// saved in place; one the user may not write is refused and stays as it was.
+TEST_F(SaveTest, WritableFileInAnUnwritableDirectorySavesInPlace) {
+  line(3, {{0, 0, 0}});
+  chmod(dir.path().c_str(), 0755);
+  fs::create_directory("locked");
+  write_file("locked/mine.skt", "old\n");
+  write_file("locked/readonly.skt", "old\n");
+  chmod("locked/mine.skt", 0666);
+  chmod("locked/readonly.skt", 0444);
+  chmod("locked", 0555);
+  EXPECT_TRUE(as_unprivileged([] {
+    Output o = capture([] {
+      EXPECT_EQ(spider_save("locked/mine.skt"), 0);
+      EXPECT_EQ(spider_save("locked/readonly.skt"), -1);
+    });
+    EXPECT_EQ(o.out,
+              "ERROR: Unable to open \"locked/readonly.skt\" for writing: Permission denied.\n");
+    return !::testing::Test::HasFailure();
+  }));
+  EXPECT_NE(read_file("locked/mine.skt").find("!+item"), std::string::npos);
+  EXPECT_EQ(read_file("locked/readonly.skt"), "old\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator("locked"), fs::directory_iterator()), 2);
+  chmod("locked", 0755);
 }
 
 }  // namespace
