@@ -14,6 +14,7 @@
 #include "engine/page.h"
 #include "engine/writer.h"
 #include "geometry/geometry.h"
+#include "io/safefile.h"
 #include "model/layers.h"
 #include "settings/settings.h"
 
@@ -26,7 +27,9 @@ namespace {
 
 constexpr std::size_t PrintTargetMaxLen = 1023;
 
-// State of the export in progress; `out` is null whenever no file is open.
+// State of the export in progress; `out` is null whenever no file is open. The file is written
+// safely, so a failed export leaves the previous one as it was.
+SafeWrite file;
 std::FILE* out = nullptr;
 std::string out_path;
 int print_target_mask = 0;
@@ -122,10 +125,7 @@ void gcode_close_ring() {
 }  // namespace
 
 void print_reset() {
-  if (out) {
-    w.flush();
-    std::fclose(out);
-  }
+  safewrite_abort(file);
   out = nullptr;
   out_path.clear();
   print_target_mask = 0;
@@ -156,14 +156,13 @@ bool print_begin(const char* path) {
     return true;
   }
   const char* p = path ? path : "";
-  std::FILE* f = std::fopen(p, "w");
-  if (!f) {
-    std::fprintf(stderr, "ERROR: Unable to open \"%s\" for writing: %s.\n", p,
-                 std::strerror(errno));
+  const int err = safewrite_open(file, p);
+  if (err != 0) {
+    std::fprintf(stderr, "ERROR: Unable to open \"%s\" for writing: %s.\n", p, std::strerror(err));
     print_target_mask = 0;
     return false;
   }
-  out = f;
+  out = file.out;
   out_path = p;
   w.start(out);
   std::printf("Print Target: [%s]\n", PrintTargetString.c_str());
@@ -289,24 +288,18 @@ bool print_end() {
   }
   if (!out) return false;
   if (print_target_mask & PrintMaskDXF) w.text(DXFTrailer);
-  // A full disk or a lost device shows only at the flush; the export is then not written.
-  bool failed = !w.flush();
-  int error = w.error();
-  if (!failed) {
-    errno = 0;
-    failed = std::fflush(out) != 0 || std::ferror(out);
-    error = errno;
-  }
-  if (std::fclose(out) != 0 && !failed) {
-    failed = true;
-    error = errno;
-  }
+  // A full disk shows at the latest here; a failed export leaves the previous file as it was.
+  const int written = w.flush() ? 0 : w.error();
   out = nullptr;
-  if (failed && !walk_failed) {
+  int error = written;
+  if (written != 0 || walk_failed)
+    safewrite_abort(file);
+  else
+    error = safewrite_commit(file);
+  if (error != 0 && !walk_failed)
     std::fprintf(stderr, "ERROR: Unable to write \"%s\": %s.\n", out_path.c_str(),
-                 std::strerror(error ? error : EIO));
-  }
-  if (walk_failed) failed = true;
+                 std::strerror(error));
+  const bool failed = error != 0 || walk_failed;
   out_path.clear();
   print_target_mask = 0;
   ring_started = false;

@@ -2,6 +2,8 @@
 #include "engine/export.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -309,21 +311,48 @@ TEST_F(ExportTest, FailuresAreReported) {
   line(0, {{0, 0, 0}, {1, 1, 0}}, {.width = 0.1});
   files.target(DXF);
 
-  std::string missing = files.path("no-such-folder/export.dxf");
-  Output o;
-  EXPECT_EQ(print_drawing(missing, "All", &o), -1);
-  EXPECT_EQ(o.err,
-            "ERROR: Unable to open \"" + missing + "\" for writing: No such file or directory.\n");
-  EXPECT_EQ(o.out, "");
-
-  for (const std::string& target : {DXF, GCode}) {
-    files.target(target);
-    EXPECT_EQ(print_drawing("/dev/full", "All", &o), -1);
-    EXPECT_EQ(o.out, "Print Target: [" + target + "]\n");
-    EXPECT_EQ(o.err, "ERROR: Unable to write \"/dev/full\": No space left on device.\n");
+  // Targets that cannot be opened, and a device, which an export never replaces.
+  const struct {
+    std::string path, reason;
+  } cases[] = {{files.path("no-such-folder/export.dxf"), "No such file or directory"},
+               {"/dev/full", "Operation not supported"}};
+  for (const auto& c : cases) {
+    Output o;
+    EXPECT_EQ(print_drawing(c.path, "All", &o), -1);
+    EXPECT_EQ(o.err, "ERROR: Unable to open \"" + c.path + "\" for writing: " + c.reason + ".\n");
+    EXPECT_EQ(o.out, "");
   }
 
   EXPECT_EQ(exported(GCode), "G00 X0.000000 Y0.000000\nG01 Z-.01\nX1.000000 Y1.000000\nZ.01\n");
+}
+
+// A real write failure (the file-size limit refuses the bytes past it, as a full disk would):
+// the previous export stays whole, nothing is left beside it, and the failure is reported.
+TEST_F(ExportTest, FailedExportLeavesThePreviousFile) {
+  for (int i = 0; i < 300; ++i) line(0, {{7.5, double(i), 0}, {1, 1, 0}}, {.width = 0.1});
+  for (const std::string& target : {DXF, GCode}) {
+    files.target(target);
+    const std::string path = files.path("export.out");
+    write_file(path, "previous export\n");
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    sighandler_t oldsig = signal(SIGXFSZ, SIG_IGN);
+    Output o;
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const int result = print_drawing(path, "All", &o);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldsig);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(o.out, "Print Target: [" + target + "]\n");
+    EXPECT_EQ(o.err, "ERROR: Unable to write \"" + path + "\": File too large.\n");
+    EXPECT_EQ(read_file(path), "previous export\n") << target;
+    std::size_t others = 0;
+    for (const auto& e : std::filesystem::directory_iterator(files.path("")))
+      others += e.path().filename() != "settings.txt";
+    EXPECT_EQ(others, 1u) << target;
+  }
 }
 
 // Hooks outside an open export write nothing and cannot report success.
@@ -341,9 +370,9 @@ TEST_F(ExportTest, HooksWithoutAnOpenFileDoNothing) {
     print_arc(item, ItemArc{});
     EXPECT_FALSE(print_end());
   });
-  bool exists = false;
-  EXPECT_EQ(read_file(path, &exists), "");
-  EXPECT_TRUE(exists);
+  bool exists = true;
+  read_file(path, &exists);
+  EXPECT_FALSE(exists) << "an export abandoned before its end writes nothing";
   EXPECT_EQ(o.err, "");
 }
 
