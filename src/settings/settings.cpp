@@ -1,11 +1,14 @@
 // Program settings: a fixed table of named texts mirrored to "settings.txt".
 #include "settings/settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "io/safefile.h"
 
 namespace sketra {
 
@@ -26,38 +29,32 @@ std::string first255(const std::string& s) {
   return s.substr(0, THEBIGHASHMAXLEN - 1);
 }
 
-// Writes the table beside the settings file and renames it over it, so that a failure
-// part-way never leaves a truncated or empty settings file behind.
-void writesettings() {
-  std::string tmp = settingsfilename + ".new";
-  std::FILE* f = std::fopen(tmp.c_str(), "w");
-  if (!f) {
-    int e = errno;
-    std::printf("ERROR: Unable to open \"%s\" for writing! errno=%d (%s)\n",
-                settingsfilename.c_str(), e, std::strerror(e));
-    return;
-  }
-  bool ok = true;
+// The table in the file's form: one "name=value" line per entry in use, in table order.
+std::string settings_text() {
+  std::string text;
   for (int i = 0; i < THEBIGHASHENTRIES; i++) {
     if (thebighashnames[i].empty()) continue;
-    if (std::fprintf(f, "%s=%s\n", thebighashnames[i].c_str(), thebighashvalues[i].c_str()) < 0)
-      ok = false;
+    text += thebighashnames[i];
+    text += '=';
+    text += thebighashvalues[i];
+    text += '\n';
   }
-  if (std::fflush(f) != 0) ok = false;
-  int e = errno;
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    e = errno;
+  return text;
+}
+
+// Writes the table the safe way drawings are saved: a failure part-way never leaves a
+// truncated or empty settings file, links are followed and the file's mode is kept, and two
+// programs writing at once leave the whole table of the last one.
+void writesettings(const std::string& text) {
+  SafeWrite file;
+  int e = safewrite_open(file, settingsfilename.c_str());
+  if (e == 0) {
+    std::fwrite(text.data(), 1, text.size(), file.out);
+    e = safewrite_commit(file);
   }
-  if (ok && std::rename(tmp.c_str(), settingsfilename.c_str()) != 0) {
-    ok = false;
-    e = errno;
-  }
-  if (!ok) {
-    std::remove(tmp.c_str());
+  if (e != 0)
     std::printf("ERROR: Unable to open \"%s\" for writing! errno=%d (%s)\n",
                 settingsfilename.c_str(), e, std::strerror(e));
-  }
 }
 
 }  // namespace
@@ -69,7 +66,8 @@ void thebighashinit() {
   }
   thebighashneedtoinit = false;
 
-  std::FILE* f = std::fopen(settingsfilename.c_str(), "r");
+  // Only a regular file is read (a FIFO or a device would block or never end).
+  std::FILE* f = open_regular_for_read(settingsfilename.c_str());
   if (!f) {
     int e = errno;
     std::printf("ERROR: Unable to open \"%s\" for reading! errno=%d (%s)\n",
@@ -78,12 +76,29 @@ void thebighashinit() {
   }
   // Read every line first: storing rewrites the file.
   std::vector<std::string> content;
+  std::string bytes;  // the file as it is, to tell whether the load changes it
   char buf[2000];
-  while (std::fgets(buf, sizeof buf, f)) {
-    // fgets stops at a NUL as if it ended the text; the cut below ends a line there anyway.
-    content.emplace_back(buf);
+  for (;;) {
+    const std::size_t got = std::fread(buf, 1, sizeof buf, f);
+    bytes.append(buf, got);
+    if (got < sizeof buf) break;
   }
+  const bool readfailed = std::ferror(f);
+  const int readerror = errno;
   std::fclose(f);
+  if (readfailed) {
+    std::printf("ERROR: Unable to open \"%s\" for reading! errno=%d (%s)\n",
+                settingsfilename.c_str(), readerror, std::strerror(readerror));
+    return;
+  }
+  // Lines as a 2000-byte fgets hands them out: up to a line feed, or 1999 characters.
+  for (std::size_t p = 0; p < bytes.size();) {
+    std::size_t n = std::min<std::size_t>(bytes.size() - p, sizeof buf - 1);
+    const std::size_t lf = bytes.find('\n', p);
+    if (lf != std::string::npos && lf - p < n) n = lf - p + 1;
+    content.emplace_back(bytes, p, n);
+    p += n;
+  }
 
   bool stored = false;
   loading = true;
@@ -99,11 +114,18 @@ void thebighashinit() {
                   line.c_str());
       continue;
     }
-    set(line.substr(0, eq), line.substr(eq + 1));
-    stored = true;
+    // Only a line actually stored counts: one refused as too long changes nothing.
+    const std::string name = line.substr(0, eq), value = line.substr(eq + 1);
+    const std::size_t max = THEBIGHASHMAXLEN - 1;
+    if (set(name, value) >= 0 && !name.empty() && name.size() <= max && value.size() <= max)
+      stored = true;
   }
   loading = false;
-  if (stored) writesettings();
+  // The file is rewritten in normal form only when that changes its bytes.
+  if (stored) {
+    std::string text = settings_text();
+    if (text != bytes) writesettings(text);
+  }
 }
 
 int set(const std::string& name, const std::string& value) {
@@ -148,7 +170,7 @@ int set(const std::string& name, const std::string& value) {
                 name.c_str(), value.c_str());
     return -1;
   }
-  if (!loading) writesettings();
+  if (!loading) writesettings(settings_text());
   return result;
 }
 

@@ -2,15 +2,22 @@
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/capture.h"
+#include "support/unprivileged.h"
 
 namespace sketra {
 namespace {
 
+namespace fs = std::filesystem;
 using test::capture;
 using test::read_file;
 using test::write_file;
@@ -120,19 +127,156 @@ TEST_F(SettingsTest, FullTableRefusesNewNamesButReplacesOld) {
   EXPECT_EQ(get("k1023"), "w");
 }
 
+// A real write failure: the file-size limit makes the kernel refuse the bytes past it.
 TEST_F(SettingsTest, FailedWriteKeepsTheOldFileAndTheNewValue) {
   write_file("settings.txt", "a=1\n");
   get("a");
-  // The store writes beside the file first; a directory in that place makes the write fail.
-  ASSERT_EQ(mkdir("settings.txt.new", 0700), 0);
-  auto o = capture([] { set("a", "2"); });
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  sighandler_t oldsig = signal(SIGXFSZ, SIG_IGN);
+  auto o = capture([&] {
+    struct rlimit tiny = old;
+    tiny.rlim_cur = 2;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    set("a", "2");
+    setrlimit(RLIMIT_FSIZE, &old);
+  });
+  signal(SIGXFSZ, oldsig);
   EXPECT_EQ(o.out,
-            "ERROR: Unable to open \"settings.txt\" for writing! errno=21 (Is a directory)\n");
+            "ERROR: Unable to open \"settings.txt\" for writing! errno=27 (File too large)\n");
   EXPECT_EQ(read_file("settings.txt"), "a=1\n");
   EXPECT_EQ(get("a"), "2");
-  rmdir("settings.txt.new");
   set("b", "3");
   EXPECT_EQ(read_file("settings.txt"), "a=2\nb=3\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+// A settings file that is not a regular file is reported with the read-failure line and left
+// alone: a FIFO would block start-up, a device would be read for ever. A guard alarm turns a
+// hang into a failure.
+TEST_F(SettingsTest, OnlyARegularFileIsRead) {
+  const struct {
+    const char* kind;
+    const char* line;
+  } cases[] = {
+      {"directory", "errno=21 (Is a directory)"},
+      {"fifo", "errno=95 (Operation not supported)"},
+      {"link to /dev/zero", "errno=95 (Operation not supported)"},
+  };
+  for (const auto& c : cases) {
+    reset_settings();
+    fs::remove_all("settings.txt");
+    const std::string kind = c.kind;
+    if (kind == "directory") fs::create_directory("settings.txt");
+    if (kind == "fifo") {
+      ASSERT_EQ(mkfifo("settings.txt", 0600), 0);
+    }
+    if (kind == "link to /dev/zero") fs::create_symlink("/dev/zero", "settings.txt");
+    alarm(10);
+    auto o = capture([] { EXPECT_EQ(get("window.w"), ""); });
+    alarm(0);
+    EXPECT_EQ(o.out,
+              std::string("ERROR: Unable to open \"settings.txt\" for reading! ") + c.line + "\n")
+        << kind;
+  }
+}
+
+// A load rewrites the file only when a line was stored and the normal form differs.
+TEST_F(SettingsTest, LoadRewritesOnlyWhatItChanges) {
+  // Every "=" line refused: the file keeps its comment and its long value.
+  const std::string refused =
+      "# window settings\nwindow.title=" + std::string(300, 't') + "\n" + std::string(2100, '=');
+  write_file("settings.txt", refused);
+  capture([] { get("window.w"); });
+  EXPECT_EQ(read_file("settings.txt"), refused);
+
+  // A file already in normal form is not written again: it is still the same file.
+  reset_settings();
+  write_file("settings.txt", "a=1\nb=2\n");
+  struct stat before, after;
+  ASSERT_EQ(stat("settings.txt", &before), 0);
+  EXPECT_EQ(get("b"), "2");
+  ASSERT_EQ(stat("settings.txt", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(read_file("settings.txt"), "a=1\nb=2\n");
+}
+
+// The file is written the way drawings are saved: its protection, links and mode hold.
+TEST_F(SettingsTest, WritesKeepProtectionLinksAndMode) {
+  write_file("real.txt", "a=1\n");
+  chmod("real.txt", 0600);
+  fs::create_symlink("real.txt", "settings.txt");
+  set("a", "2");
+  EXPECT_TRUE(fs::is_symlink("settings.txt"));
+  EXPECT_EQ(read_file("real.txt"), "a=2\n");
+  struct stat st;
+  ASSERT_EQ(stat("real.txt", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  // A write-protected file is refused (also to root, whose child here drops its rights).
+  fs::remove("settings.txt");
+  fs::remove("real.txt");
+  write_file("settings.txt", "a=1\n");
+  chmod(dir.path().c_str(), 0777);
+  chmod("settings.txt", 0444);
+  reset_settings();
+  EXPECT_TRUE(test::as_unprivileged([] {
+    get("a");
+    auto o = capture([] { set("a", "2"); });
+    EXPECT_EQ(o.out,
+              "ERROR: Unable to open \"settings.txt\" for writing! errno=13 (Permission denied)\n");
+    return !::testing::Test::HasFailure();
+  }));
+  EXPECT_EQ(read_file("settings.txt"), "a=1\n");
+  ASSERT_EQ(stat("settings.txt", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+// Two programs writing their tables into one directory at once: every version of the file
+// that a reader sees meanwhile, and the last, is a whole table, never bytes of both mixed.
+TEST_F(SettingsTest, TwoWritersAtOnceNeverMixTheirTables) {
+  const std::string values[2] = {std::string(120, 'A'), std::string(40, 'B')};
+  auto whole = [&](const std::string& text) {
+    if (text.empty() || text.back() != '\n') return false;
+    for (const std::string& l : test::lines(text))
+      if (l.size() < 3 || l[0] != 'k' || l[2] != '=' ||
+          (l.substr(3) != values[0] && l.substr(3) != values[1]))
+        return false;
+    return true;
+  };
+  int pipefd[2];
+  ASSERT_EQ(pipe(pipefd), 0);
+  pid_t pids[2];
+  for (int w = 0; w < 2; ++w) {
+    pids[w] = fork();
+    if (pids[w] == 0) {
+      char go;
+      close(pipefd[1]);
+      if (read(pipefd[0], &go, 1) < 0) _exit(1);  // both start together
+      capture([&] {
+        reset_settings();
+        for (int i = 0; i < 300; ++i) set("k" + std::to_string(i % 4), values[w]);
+      });
+      _exit(0);
+    }
+  }
+  close(pipefd[0]);
+  close(pipefd[1]);  // end of file: go
+  int reads = 0, mixed = 0, running = 2;
+  while (running > 0) {
+    bool exists = false;
+    const std::string text = read_file("settings.txt", &exists);
+    if (exists) {
+      ++reads;
+      if (!whole(text)) ++mixed;
+    }
+    for (pid_t& p : pids)
+      if (p > 0 && waitpid(p, nullptr, WNOHANG) == p) p = 0, --running;
+  }
+  EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
+  EXPECT_TRUE(whole(read_file("settings.txt")));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
 }  // namespace
