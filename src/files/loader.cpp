@@ -1,8 +1,6 @@
 // Reads a drawing file and merges it into the current drawing.
 #include "files/loader.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -15,6 +13,7 @@
 
 #include "files/format.h"
 #include "files/groups.h"
+#include "io/safefile.h"
 #include "model/fatal.h"
 #include "model/items.h"
 #include "model/layers.h"
@@ -109,6 +108,7 @@ class Loader {
   void close_layer();
   void set_item_layer(int value);
   void path_changed();
+  void trim_line();
   const std::string& pathstr();
   bool three_values(std::string_view ln, Point3& p);
   // Points of the open points section gather in one reused buffer and move into their
@@ -149,9 +149,8 @@ void Loader::settle_points() {
   std::vector<Point3>& ring = *pendring_;
   if (ring.empty()) {
     ring.assign(pending_.begin(), pending_.end());
-  } else {  // a second points section of the same ring adds to it
+  } else {  // a second points section of the same ring adds to it; trimmed when it closes
     ring.insert(ring.end(), pending_.begin(), pending_.end());
-    ring.shrink_to_fit();
   }
   pending_.clear();
   pendring_ = nullptr;
@@ -399,9 +398,20 @@ void Loader::run(std::FILE* f) {
       if (!ln.empty()) line(ln, shape);
     }
     settle_points();  // a file that ends inside a points section keeps its points
+    trim_line();      // and one that ends inside an item has it trimmed
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "loadcadfile");
   }
+}
+
+// The item's point arrays hold exactly what was read once its line or the item closes;
+// trimming at every "!-points" would copy the whole array again for each reopened section.
+void Loader::trim_line() {
+  ItemLine* l = ci_ >= 0 ? items[ci_].line.get() : nullptr;
+  if (!l) return;
+  l->points.shrink_to_fit();
+  l->cutouts.shrink_to_fit();
+  for (Cutout& c : l->cutouts) c.points.shrink_to_fit();
 }
 
 void Loader::line(std::string_view ln, const CadLineShape& shape) {
@@ -463,6 +473,8 @@ void Loader::line(std::string_view ln, const CadLineShape& shape) {
     } else if (curpath_ == 0) {
       std::printf("ERROR: Path underflow at line %d in %s!\n", linenum_, path_);
     } else {
+      const bool item = curpath_ == 1 && sections_[1] == "item";
+      if (item || (curpath_ == 2 && sections_[1] == "item" && sections_[2] == "line")) trim_line();
       sections_[curpath_].clear();
       --curpath_;
       path_changed();
@@ -697,26 +709,19 @@ std::size_t count_item_sections(std::FILE* f) {
 
 int loadcadfile(const char* path) {
   ++modified;
-  std::FILE* f = std::fopen(path, "r");
-  struct stat st;
-  if (f && (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
-    std::fclose(f);  // a directory opens but cannot be read
-    f = nullptr;
-  }
+  // Only a regular file is read: a FIFO would block, a device might never end.
+  std::FILE* f = open_regular_for_read(path);
   if (!f) {
     std::printf("Unable to open %s for reading.\n", path);
     return 0;
   }
   // Room for every item section up front: growing the array item by item would move the
   // whole drawing again and again, and leave up to half of it as slack.
-  std::size_t sections = 0;
-  if (S_ISREG(st.st_mode)) {
-    sections = count_item_sections(f);
-    try {
-      items.reserve(items.size() + sections);
-    } catch (const std::bad_alloc&) {
-      fatal_alloc(__LINE__, "loadcadfile");
-    }
+  const std::size_t sections = count_item_sections(f);
+  try {
+    items.reserve(items.size() + sections);
+  } catch (const std::bad_alloc&) {
+    fatal_alloc(__LINE__, "loadcadfile");
   }
   grouptran.reset(sections);
   Loader(path).run(f);

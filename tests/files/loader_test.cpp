@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "model/items.h"
 #include "model/layers.h"
+#include "support/alloc_count.h"
 #include "support/capture.h"
 #include "support/drawing.h"
 
@@ -234,9 +236,16 @@ TEST_F(LoaderTest, RoomForTheItemsIsMadeOnceAndOnlyForRealItemLines) {
   EXPECT_EQ(items.capacity(), 1u);
 }
 
+// Only a regular file is read, after following links: a directory, a FIFO without a writer
+// (which would block in open) and devices (which never end) are reported like a missing
+// file. A guard alarm turns a hang into a failure.
 TEST_F(LoaderTest, UnreadableFilesAreReportedAndStillCountAsAChange) {
   mkdir("adir.skt", 0755);
-  for (const char* path : {"missing.skt", "adir.skt"}) {
+  ASSERT_EQ(mkfifo("fifo.skt", 0600), 0);
+  symlink("/dev/zero", "zero.skt");
+  alarm(10);
+  for (const char* path :
+       {"missing.skt", "adir.skt", "fifo.skt", "zero.skt", "/dev/zero", "/dev/null"}) {
     int before = modified;
     Output o = capture([&] { loadcadfile(path); });
     EXPECT_EQ(o.out, std::string("Unable to open ") + path + " for reading.\n");
@@ -244,6 +253,34 @@ TEST_F(LoaderTest, UnreadableFilesAreReportedAndStillCountAsAChange) {
     EXPECT_EQ(modified, before + 1);
     EXPECT_EQ(itemscount(), 0);
   }
+  alarm(0);
+  write_file("real.skt", "!+item\n!-item\n");
+  symlink("real.skt", "link.skt");
+  capture([] { loadcadfile("link.skt"); });
+  EXPECT_EQ(itemscount(), 1);
+}
+
+// Many reopened point sections in one line: the points are trimmed once, when the line
+// closes, so the bytes allocated grow with the file (trimming at every "!-points" copied the
+// whole array each time, growing with the square of the sections).
+TEST_F(LoaderTest, ReopenedPointSectionsLoadInLinearWork) {
+  for (int sections : {2000, 20000}) {
+    std::string file = "!+item\n!+line\n";
+    for (int i = 0; i < sections; ++i) file += "!+points\n1,2,3\n!-points\n";
+    file += "!-line\n!-item\n";
+    reset_items();
+    const std::size_t before = test::allocated_bytes();
+    load(file);
+    const std::size_t used = test::allocated_bytes() - before;
+    ASSERT_EQ(itemscount(), 1);
+    ASSERT_EQ(items[0].line->pointscount(), sections);
+    EXPECT_EQ(items[0].line->points.capacity(), static_cast<std::size_t>(sections));
+    EXPECT_LT(used, 20 * file.size() + (1 << 20)) << sections << " sections";
+  }
+  // A file that ends inside the line is trimmed as well.
+  reset_items();
+  load("!+item\n!+line\n!+points\n1,2,3\n4,5,6\n1,1,1\n");
+  EXPECT_EQ(items[0].line->points.capacity(), 3u);
 }
 
 // Each case: the file, then the whole of standard output and standard error.
