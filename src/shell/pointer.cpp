@@ -3,6 +3,8 @@
 
 #include <allegro5/allegro.h>
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -100,9 +102,17 @@ bool held(int key) {
 }  // namespace
 
 double ratio_from_setting(const char* text, std::size_t skip) {
-  if (std::strlen(text) <= skip) return 5;
-  const double ratio = std::strtod(text + skip, nullptr);
-  return ratio == 0 ? 5 : ratio;
+  const std::size_t n = std::strlen(text);
+  if (n <= skip) return 5;
+  // A plain decimal number: no hexadecimal, and nothing that is not finite.
+  const char* p = text + skip;
+  const char* end = text + n;
+  while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+  if (p < end && *p == '+' && p + 1 < end && *(p + 1) != '-') ++p;
+  double ratio = 0;
+  const auto r = std::from_chars(p, end, ratio, std::chars_format::general);
+  if (r.ec != std::errc() || !std::isfinite(ratio) || ratio == 0) return 5;
+  return ratio;
 }
 
 bool zoom_view(double factor, double px, double py) {

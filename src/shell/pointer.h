@@ -16,8 +16,8 @@ extern double zoomratio;               // wheel zoom step factor
 extern double panratio;                // middle-button pan factor
 extern float panspeedfactor;           // divisor of the arrow-key pan step, 100 or 141
 
-// A zoom or pan ratio from its setting's text: the number after the first `skip` characters;
-// 0 or no number gives 5.
+// A zoom or pan ratio from its setting's text: the plain decimal number after the first `skip`
+// characters; 0, no number, or one that is not finite gives 5.
 double ratio_from_setting(const char* text, std::size_t skip);
 
 // Zooms the view by `factor` about the window point (px, py), which keeps showing the same

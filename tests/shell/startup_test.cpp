@@ -46,6 +46,15 @@ TEST(StartupSettings, RatiosAreTheNumberAfterTheCommandName) {
       {"", 13, 5},
       {"Set Pan Ratio fast", 13, 5},
       {"Set Pan Ratio    7", 13, 7},
+      {"Set Pan Ratio +7", 13, 7},
+      {"Set Zoom Ratio 1.5e1", 14, 15},
+      // Only a plain decimal number counts; hexadecimal and values that are not finite
+      // are unreadable.
+      {"Set Zoom Ratio 0x10", 14, 5},
+      {"Set Zoom Ratio inf", 14, 5},
+      {"Set Zoom Ratio -infinity", 14, 5},
+      {"Set Pan Ratio nan", 13, 5},
+      {"Set Pan Ratio 1e999", 13, 5},
   };
   for (const auto& c : cases)
     EXPECT_DOUBLE_EQ(ratio_from_setting(c.text, c.skip), c.ratio) << '"' << c.text << '"';
