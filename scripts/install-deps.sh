@@ -7,6 +7,7 @@ packages=(
   # build and run
   g++ cmake ninja-build pkg-config
   liballegro5-dev liballegro-dialog5-dev liballegro-image5-dev libcairo2-dev
+  libglu1-mesa-dev
   # unit, end-to-end and benchmark programs
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev libxtst-dev imagemagick

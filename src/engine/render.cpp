@@ -1,10 +1,13 @@
 // Drawing of items by the "Draw" pass: colours, screen-vertex lists, lines, fills and arcs.
 #include "engine/render.h"
 
+#include <GL/glu.h>
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_primitives.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "geometry/geometry.h"
@@ -24,16 +27,119 @@ namespace {
 // Whole pixel of the last vertex kept in the ring being filled.
 float kept_pixel_x = 0, kept_pixel_y = 0;
 
-// Grows a vertex buffer to exactly `size` elements; running out of memory ends the program.
+// A vertex of the current item fell outside what single precision holds (a file may hold any
+// value); its line is then not drawn, as Allegro's primitives cannot take it.
+bool vertex_unusable = false;
+
+// Grows a vertex buffer to `size` elements; the room behind it grows at least twofold, so a
+// ring with many holes, grown hole by hole, costs linear work. Running out of memory ends the
+// program.
 template <typename T>
 void grow(std::vector<T>& buffer, std::size_t size, int line) {
   if (buffer.size() >= size) return;
   try {
-    buffer.reserve(size);
+    if (buffer.capacity() < size) buffer.reserve(std::max(size, 2 * buffer.capacity()));
     buffer.resize(size);
   } catch (const std::bad_alloc&) {
     fatal_alloc(line, "spider");
   }
+}
+
+// Triangulation of a filled ring with its holes by the GLU tessellator (a sweep line, n log n
+// in the vertices), with the even-odd rule, into a triangle list. Allegro's own triangulator
+// grows with the square of the hole count, every redraw. Its buffers are reused.
+struct Tessellation {
+  GLUtesselator* tess = nullptr;
+  std::vector<GLdouble> coords;  // x, y, z of every ring vertex, as the tessellator reads them
+  std::vector<float> extra;      // x, y of the vertices made where edges cross
+  std::vector<ALLEGRO_VERTEX> triangles;
+  ALLEGRO_COLOR colour;
+  bool failed = false;
+} fill;
+
+// Vertex data handed to the tessellator: index + 1 into the ring vertices, then the extras.
+void* vertex_tag(std::size_t index) {
+  return reinterpret_cast<void*>(static_cast<std::uintptr_t>(index + 1));
+}
+
+void GLAPIENTRY tess_vertex(void* data, void* user) {
+  auto& t = *static_cast<Tessellation*>(user);
+  const std::size_t index = reinterpret_cast<std::uintptr_t>(data) - 1;
+  const std::size_t rings = t.coords.size() / 3;
+  float x, y;
+  if (index < rings) {
+    x = static_cast<float>(t.coords[3 * index]);
+    y = static_cast<float>(t.coords[3 * index + 1]);
+  } else {
+    x = t.extra[2 * (index - rings)];
+    y = t.extra[2 * (index - rings) + 1];
+  }
+  t.triangles.push_back(ALLEGRO_VERTEX{x, y, 0, 0, 0, t.colour});
+}
+
+void GLAPIENTRY tess_combine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* user) {
+  auto& t = *static_cast<Tessellation*>(user);
+  t.extra.push_back(static_cast<float>(coords[0]));
+  t.extra.push_back(static_cast<float>(coords[1]));
+  *out = vertex_tag(t.coords.size() / 3 + t.extra.size() / 2 - 1);
+}
+
+// With an edge-flag callback the tessellator hands out separate triangles only.
+void GLAPIENTRY tess_edge_flag(GLboolean, void*) {}
+void GLAPIENTRY tess_begin(GLenum, void*) {}
+void GLAPIENTRY tess_end(void*) {}
+void GLAPIENTRY tess_error(GLenum, void* user) {
+  static_cast<Tessellation*>(user)->failed = true;
+}
+
+using TessCallback = void(GLAPIENTRY*)();
+
+GLUtesselator* tessellator() {
+  if (fill.tess) return fill.tess;
+  fill.tess = gluNewTess();
+  if (!fill.tess) fatal_alloc(__LINE__, "spider");
+  gluTessCallback(fill.tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<TessCallback>(tess_begin));
+  gluTessCallback(fill.tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<TessCallback>(tess_vertex));
+  gluTessCallback(fill.tess, GLU_TESS_END_DATA, reinterpret_cast<TessCallback>(tess_end));
+  gluTessCallback(fill.tess, GLU_TESS_EDGE_FLAG_DATA,
+                  reinterpret_cast<TessCallback>(tess_edge_flag));
+  gluTessCallback(fill.tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<TessCallback>(tess_combine));
+  gluTessCallback(fill.tess, GLU_TESS_ERROR_DATA, reinterpret_cast<TessCallback>(tess_error));
+  gluTessProperty(fill.tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+  gluTessNormal(fill.tess, 0, 0, 1);  // every ring lies in the screen's plane
+  return fill.tess;
+}
+
+// Fills the rings of `vertices` (counts up to the 0 entry): the main ring minus the holes.
+void draw_filled_rings(ALLEGRO_COLOR colour) {
+  std::size_t total = 0;
+  for (const int* n = vertex_counts.data(); *n != 0; ++n) total += static_cast<std::size_t>(*n);
+  try {
+    fill.coords.resize(3 * total);
+    fill.extra.clear();
+    fill.triangles.clear();
+    fill.colour = colour;
+    fill.failed = false;
+    for (std::size_t i = 0; i < total; ++i) {
+      fill.coords[3 * i] = vertices[2 * i];
+      fill.coords[3 * i + 1] = vertices[2 * i + 1];
+      fill.coords[3 * i + 2] = 0;
+    }
+    GLUtesselator* tess = tessellator();
+    gluTessBeginPolygon(tess, &fill);
+    std::size_t at = 0;
+    for (const int* n = vertex_counts.data(); *n != 0; ++n) {
+      gluTessBeginContour(tess);
+      for (int i = 0; i < *n; ++i, ++at) gluTessVertex(tess, &fill.coords[3 * at], vertex_tag(at));
+      gluTessEndContour(tess);
+    }
+    gluTessEndPolygon(tess);
+  } catch (const std::bad_alloc&) {
+    fatal_alloc(__LINE__, "spider");
+  }
+  if (fill.failed || fill.triangles.size() < 3) return;
+  al_draw_prim(fill.triangles.data(), nullptr, nullptr, 0, static_cast<int>(fill.triangles.size()),
+               ALLEGRO_PRIM_TRIANGLE_LIST);
 }
 
 // Makes sure a ring entry exists, even if a hook is reached before vertices_begin.
@@ -88,12 +194,14 @@ void vertices_begin(const ItemLine& line) {
   next_vertex = 0;
   next_vertex_count = 0;
   vertex_counts[0] = 0;
+  vertex_unusable = false;
 }
 
 void vertex_add(double x, double y) {
   float sx = static_cast<float>(real2screenx(x));
   float sy = static_cast<float>(real2screeny(y));
   float px = std::floor(sx), py = std::floor(sy);
+  if (!std::isfinite(sx) || !std::isfinite(sy)) vertex_unusable = true;
   counts_ready();
   int& count = vertex_counts[next_vertex_count];
   // A point on the pixel of the last kept point adds nothing visible; the first point of a
@@ -129,19 +237,22 @@ void vertices_end() {
 }
 
 void draw_point_marker(double x, double y, const ItemLine& line, DrawColour c) {
-  al_draw_filled_circle(static_cast<float>(real2screenx(x)), static_cast<float>(real2screeny(y)),
-                        stroke_width(line.width) / 2, al_map_rgba(c.r, c.g, c.b, c.a));
+  const float sx = static_cast<float>(real2screenx(x)), sy = static_cast<float>(real2screeny(y));
+  const float radius = stroke_width(line.width) / 2;
+  if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(radius)) return;
+  al_draw_filled_circle(sx, sy, radius, al_map_rgba(c.r, c.g, c.b, c.a));
 }
 
 void draw_line_record(const ItemLine& line, DrawColour c) {
   if (vertex_counts.empty() || vertex_counts[0] <= 0) return;
   const float linewidth = stroke_width(line.width);
+  if (vertex_unusable || !std::isfinite(linewidth)) return;
   const ALLEGRO_COLOR colour = premultiplied(c);
   const int main_count = vertex_counts[0];
 
   if (line.filled) {
     fix_polygon_winding_direction(vertices.data(), vertex_counts.data());
-    al_draw_filled_polygon_with_holes(vertices.data(), vertex_counts.data(), colour);
+    draw_filled_rings(colour);
     if (!line.showlines)
       al_draw_polygon(vertices.data(), main_count, ALLEGRO_LINE_JOIN_ROUND, colour, 2.0f, 5.0f);
   }
@@ -192,8 +303,14 @@ void draw_arc(double cx, double cy, const ArcView& view, const ItemArc& arc, Dra
   const ALLEGRO_COLOR colour = premultiplied(c);
   const float sx = static_cast<float>(real2screenx(cx));
   const float sy = static_cast<float>(real2screeny(cy));
-  al_draw_arc(sx, sy, view.arcradius, static_cast<float>(radiansof(view.angle1 - 90)),
-              static_cast<float>(radiansof(view.angledelta)), colour, linewidth);
+  const float start = static_cast<float>(radiansof(view.angle1 - 90));
+  const float delta = static_cast<float>(radiansof(view.angledelta));
+  // Allegro asserts on a negative radius and cannot take values that are not finite: such an
+  // arc (which a file may hold) is not drawn.
+  if (!(view.arcradius >= 0) || !std::isfinite(view.arcradius) || !std::isfinite(linewidth) ||
+      !std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(start) || !std::isfinite(delta))
+    return;
+  al_draw_arc(sx, sy, view.arcradius, start, delta, colour, linewidth);
   if (!arc.endcaps) return;
   // Half-discs beyond both ends, centred on the end points of the arc's centre line.
   auto cap = [&](double bearing, double start) {
@@ -234,7 +351,10 @@ void reset_render() {
   next_vertex = 0;
   next_vertex_count = 0;
   kept_pixel_x = kept_pixel_y = 0;
+  vertex_unusable = false;
   minwidth = 1.0f;
+  if (fill.tess) gluDeleteTess(fill.tess);
+  fill = Tessellation{};
 }
 
 }  // namespace sketra

@@ -15,6 +15,7 @@
 #include "geometry/view.h"
 #include "model/items.h"
 #include "model/layers.h"
+#include "support/alloc_count.h"
 #include "support/bitmap.h"
 #include "support/capture.h"
 #include "support/drawing.h"
@@ -302,6 +303,36 @@ TEST_F(RenderTest, HugeOrInfiniteArcAnglesDoNotStallThePass) {
   draw_arc(1, 1, v, arc, {255, 255, 255, 255});  // draws nothing sensible, but returns
 }
 
+// Values that a file can hold but Allegro's primitives assert on (a negative or non-finite
+// radius, thickness or position) are never handed to them: such an arc is skipped, and the
+// rest of the drawing is still drawn. Lines with a vertex beyond single precision made the
+// fill hang; they are skipped too.
+TEST_F(RenderTest, ArcsAndLinesWithUnusableValuesDrawWithoutFault) {
+  const double nan = NAN, inf = INFINITY;
+  const struct {
+    double cx, cy, radius, a1, a2, width;
+  } arcs[] = {
+      {1, 1, -1, 0, 360, 0.1},   {1, 1, nan, 0, 360, 0.1},  {1, 1, inf, 0, 360, 0.1},
+      {1, 1, -inf, 0, 90, 0.1},  {1, 1, 0.5, nan, 90, 0.1}, {1, 1, 0.5, 0, 90, nan},
+      {1, 1, 0.5, 0, 90, -inf},  {1, 1, 0.5, 0, 90, inf},   {nan, 1, 0.5, 0, 90, 0.1},
+      {1, inf, 0.5, 0, 90, 0.1}, {1, 1, 1e300, 0, 90, 0.1}, {1, 1, 0.5, 0, 90, -5},
+  };
+  for (const auto& a : arcs) {
+    arc(3, {a.cx, a.cy}, a.radius, a.a1, a.a2, {.dir = 1, .width = a.width, .endcaps = 1});
+    arc(3, {a.cx, a.cy}, a.radius, a.a1, a.a2, {.dir = -1, .width = a.width, .endcaps = 0});
+  }
+  const Ring bad[] = {{{nan, 1}, {1, 1}}, {{1, inf}, {1.5, 1}, {1, 1.5}}, {{0.5, 0.5}, {1e300, 1}}};
+  for (const Ring& r : bad)
+    for (bool filled : {false, true}) {
+      line(3, r, {.width = 0.1, .filled = filled, .showpoints = true});
+      line(3, r, {.width = nan, .closed = true, .filled = filled, .showpoints = true}).hole(r);
+      line(3, r, {.width = -inf, .closed = true, .filled = filled, .showlines = false});
+    }
+  line(0, kBar, {.width = 0.2, .endcaps = 0}).own_colour(0, 0, 255);  // layer 0 is drawn last
+  spider_draw();
+  EXPECT_RGB(at(1.0, 1.0), 0, 0, 255);
+}
+
 // ---- ring orientation -------------------------------------------------------------------
 
 TEST(WindingTest, MainRingCounterClockwiseAndHolesClockwiseOnScreen) {
@@ -427,6 +458,43 @@ TEST_F(RenderTest, BuffersGrowToTheLargestItemAndAreReused) {
   const float* before = vertices.data();
   spider_draw();
   EXPECT_EQ(vertices.data(), before);  // an unchanged drawing redraws without allocating
+}
+
+// A filled ring with many holes: the vertex buffers grow geometrically, so the bytes that the
+// first pass allocates grow with the hole count (grown exactly, hole by hole, they grew with
+// its square), and the fill leaves every hole open while covering the ground between them.
+TEST_F(RenderTest, ManyHolesFillInLinearWork) {
+  std::size_t used[2];
+  const int sides[2] = {30, 60};  // 900 and 3600 square holes of 2 pixels on a 3-pixel grid
+  for (int s = 0; s < 2; ++s) {
+    const int side = sides[s];
+    reset_items();
+    reset_render();
+    al_clear_to_color(al_map_rgb(0, 0, 0));
+    test::Built ring = line(3, {{0.05, 0.05}, {1.95, 0.05}, {1.95, 1.95}, {0.05, 1.95}},
+                            {.width = 0.01, .closed = true, .filled = true, .showlines = false});
+    ring.own_colour(255, 0, 0);
+    for (int i = 0; i < side; ++i)
+      for (int j = 0; j < side; ++j) {
+        const double x = 0.1 + 0.03 * i, y = 0.1 + 0.03 * j;
+        ring.hole({{x, y}, {x + 0.02, y}, {x + 0.02, y + 0.02}, {x, y + 0.02}});
+      }
+    const std::size_t before = test::allocated_bytes();
+    spider_draw();
+    used[s] = test::allocated_bytes() - before;
+    EXPECT_EQ(next_vertex_count, side * side + 1);
+
+    for (int k = 0; k < side; k += 7) {
+      SCOPED_TRACE("hole " + std::to_string(k));
+      const double x = 0.1 + 0.03 * k;
+      EXPECT_RGB(at(x + 0.01, x + 0.01), 0, 0, 0);     // inside the hole
+      EXPECT_RGB(at(x + 0.025, x + 0.01), 255, 0, 0);  // between two holes
+    }
+    EXPECT_RGB(at(1.93, 1.0), 255, 0, 0);
+    EXPECT_RGB(at(1.98, 1.0), 0, 0, 0);
+  }
+  // Four times the holes: about four times the bytes, where the square gave sixteen.
+  EXPECT_LT(used[1], 6 * used[0]) << used[0] << " then " << used[1] << " bytes";
 }
 
 // ---- degenerate rings -------------------------------------------------------------------
