@@ -5,15 +5,27 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace sketra::fuzz {
 
-// Makes a fresh temporary directory the working directory, once per process.
+// Makes a fresh temporary directory the working directory, once per process. Memory-backed
+// where there is such a file system: every save and settings write syncs its file.
 inline const std::string& scratch_dir() {
   static const std::string dir = [] {
-    char name[] = "/tmp/sketra-fuzz-XXXXXX";
-    if (!mkdtemp(name) || chdir(name) != 0) std::abort();
+    char shm[] = "/dev/shm/sketra-fuzz-XXXXXX";
+    char tmp[] = "/tmp/sketra-fuzz-XXXXXX";
+    char* name = mkdtemp(shm);
+    if (!name) name = mkdtemp(tmp);
+    if (!name || chdir(name) != 0) std::abort();
+    // Removed at exit; the name is kept where no destructor can reach it first.
+    static char removed[sizeof shm];
+    std::snprintf(removed, sizeof removed, "%s", name);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(removed, ec);
+    });
     return std::string(name);
   }();
   return dir;
