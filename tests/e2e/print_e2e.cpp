@@ -13,16 +13,7 @@
 namespace sketra::e2e {
 namespace {
 
-int run_command(const std::string& command, std::string* output) {
-  output->clear();
-  std::FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output->append(buf, n);
-  const int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using test::run_command;
 
 // A chosen option leaves its menu column open; BackSpace takes the path back to nothing.
 bool back_to_empty(App& app, int chars) {

@@ -23,25 +23,13 @@ namespace {
 const std::string Readers =
     (std::filesystem::path(__FILE__).parent_path() / "readers").string() + "/";
 
-// Runs a shell command; returns its exit status and what it wrote on both streams.
-int run(const std::string& command, std::string* output) {
-  output->clear();
-  std::FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output->append(buf, n);
-  int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string shellquote(const std::string& s) {
   return "'" + s + "'";
 }
 
 bool installed(const std::string& probe) {
   std::string out;
-  return run(probe, &out) == 0;
+  return run_command(probe, &out) == 0;
 }
 
 std::vector<std::string> split(const std::string& line, char sep) {
@@ -137,10 +125,10 @@ TEST_F(ExportReadersTest, EzdxfReadsEveryEntity) {
     GTEST_SKIP() << "python3-ezdxf is not installed";
   std::string path = write("Set Print Output DXF", "drawing.dxf");
   std::string out;
-  ASSERT_EQ(
-      run("/usr/bin/python3 " + shellquote(Readers + "ezdxf_read.py") + " " + shellquote(path),
-          &out),
-      0)
+  ASSERT_EQ(run_command("/usr/bin/python3 " + shellquote(Readers + "ezdxf_read.py") + " " +
+                            shellquote(path),
+                        &out),
+            0)
       << out;
   std::vector<std::string> lines = test::lines(out);
   ASSERT_GE(lines.size(), 2u) << out;
@@ -231,10 +219,10 @@ TEST_F(ExportReadersTest, LibrecadDrawsEveryEntity) {
                         " && mkdir -p home pdf && HOME=" + shellquote(files.path("home")) +
                         " QT_QPA_PLATFORM=offscreen timeout 60 /usr/bin/librecad dxf2pdf -s 10 "
                         "-t pdf drawing.dxf";
-  ASSERT_EQ(run(convert, &out), 0) << out;
-  ASSERT_EQ(run("/usr/bin/python3 " + shellquote(Readers + "pdf_paths.py") + " " +
-                    shellquote(files.path("pdf/drawing.pdf")),
-                &out),
+  ASSERT_EQ(run_command(convert, &out), 0) << out;
+  ASSERT_EQ(run_command("/usr/bin/python3 " + shellquote(Readers + "pdf_paths.py") + " " +
+                            shellquote(files.path("pdf/drawing.pdf")),
+                        &out),
             0)
       << out;
 
@@ -321,9 +309,9 @@ TEST_F(ExportReadersTest, Rs274RunsEveryPath) {
   // The export has no feed rate and no program end, which the interpreter insists on.
   write_file(files.path("program.ngc"), "G20 F10\n" + read_file(path) + "M2\n");
   std::string out;
-  ASSERT_EQ(run("cd " + shellquote(files.path("")) +
-                    " && timeout 60 /usr/bin/rs274 -g program.ngc canon.txt < /dev/null",
-                &out),
+  ASSERT_EQ(run_command("cd " + shellquote(files.path("")) +
+                            " && timeout 60 /usr/bin/rs274 -g program.ngc canon.txt < /dev/null",
+                        &out),
             0)
       << out;
 

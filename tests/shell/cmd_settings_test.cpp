@@ -23,6 +23,7 @@
 #include "shell/requests.h"
 #include "support/ask_script.h"
 #include "support/capture.h"
+#include "support/drawing.h"
 #include "widgets/buttons.h"
 #include "widgets/cmdline.h"
 #include "widgets/menu.h"
@@ -30,32 +31,16 @@
 namespace sketra {
 namespace {
 
-class SettingsCommandTest : public ::testing::Test {
+class SettingsCommandTest : public test::DrawingTest {
  protected:
   void SetUp() override {
-    reset_settings();
+    DrawingTest::SetUp();
     test::capture([] { get(""); });  // no settings file yet: its one message
-    reset_settings_commands();
-    reset_requests();
-    reset_cmdline();
-    reset_menu();
-    reset_buttons();
-    reset_pointer();
-    reset_view();
-    set_viewport(0, 0, 800, 600);
-    reset_items();
-    reset_engine();
-    reset_layers();
-    reset_file_commands();
-    load_default_layers();
-    style = Style{};
     test::install_ask_script(ask_);
   }
   void TearDown() override {
     test::uninstall_ask_script();
-    reset_items();
-    reset_settings();
-    reset_requests();
+    DrawingTest::TearDown();
   }
 
   // A line typed into the command string and Enter: the frame's rebuild, Enter and dispatch.

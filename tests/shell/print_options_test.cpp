@@ -19,6 +19,7 @@
 #include "shell/requests.h"
 #include "support/ask_script.h"
 #include "support/capture.h"
+#include "support/drawing.h"
 #include "widgets/buttons.h"
 #include "widgets/cmdline.h"
 #include "widgets/menu.h"
@@ -26,26 +27,11 @@
 namespace sketra {
 namespace {
 
-class PrintOptionsTest : public ::testing::Test {
+class PrintOptionsTest : public test::DrawingTest {
  protected:
   void SetUp() override {
-    reset_settings();
+    DrawingTest::SetUp();
     test::capture([] { get(""); });
-    reset_settings_commands();
-    reset_requests();
-    reset_cmdline();
-    reset_menu();
-    reset_buttons();
-    reset_pointer();
-    reset_view();
-    set_viewport(0, 0, 800, 600);
-    reset_items();
-    reset_engine();
-    reset_layers();
-    reset_file_commands();
-    load_default_layers();
-    style = Style{};
-    paperwidth = 8.5, paperheight = 11;
     test::install_ask_script(ask_);
     // A one-inch square, filled, in its own opaque black, at (2, 3).
     test::capture([] {
@@ -57,10 +43,7 @@ class PrintOptionsTest : public ::testing::Test {
   }
   void TearDown() override {
     test::uninstall_ask_script();
-    reset_items();
-    reset_settings();
-    reset_requests();
-    paperwidth = 8.5, paperheight = 11;
+    DrawingTest::TearDown();
   }
 
   // A menu path typed into the command string and Enter, as in the window.

@@ -22,6 +22,10 @@ std::vector<std::string> lines(const std::string& text);
 std::string read_file(const std::string& path, bool* exists = nullptr);
 void write_file(const std::string& path, const std::string& content);
 
+// Runs a shell command; returns its exit status (-1 when it did not exit) and what it wrote on
+// both streams.
+int run_command(const std::string& command, std::string* output);
+
 // Makes a fresh temporary directory the working directory until destroyed.
 class ScratchDir {
  public:

@@ -19,7 +19,9 @@
 #include "shell/pointer.h"
 #include "shell/requests.h"
 #include "shell/select_pointer.h"
+#include "shell/toolstep.h"
 #include "shell/window.h"
+#include "widgets/alert.h"
 #include "widgets/buttons.h"
 #include "widgets/cmdline.h"
 #include "widgets/menu.h"
@@ -46,11 +48,13 @@ void reset_all() {
   reset_requests();
   reset_file_commands();
   reset_settings_commands();
+  reset_tools();
   reset_frame();
   reset_cmdline();
   reset_buttons();
   reset_menu();
   reset_menu_choice();
+  reset_alert();
   reset_ask();
 }
 

@@ -163,18 +163,6 @@ class Picture {
   cairo_surface_t* s_ = nullptr;
 };
 
-// Runs a shell command; returns its exit status and what it wrote on both streams.
-inline int run_command(const std::string& command, std::string* output) {
-  output->clear();
-  std::FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output->append(buf, n);
-  int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 inline bool have_program(const std::string& name) {
   std::string out;
   return run_command("command -v " + name, &out) == 0;
