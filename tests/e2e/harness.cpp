@@ -326,6 +326,12 @@ void App::close_window() {
   sync();
 }
 
+void App::focus() {
+  if (!find_window()) return;
+  XSetInputFocus(dpy_, window_, RevertToParent, CurrentTime);
+  sync();
+}
+
 Window App::find_window_named(const std::string& name) {
   if (!dpy_) return 0;
   Window found = 0, root_return, parent, *children = nullptr;

@@ -108,6 +108,7 @@ class App {
   // The window and the screen.
   bool has_window();
   void close_window();  // asks the window to close, as its close button does
+  void focus();         // gives the window the input focus again (after another window had it)
   // Another top-level window, such as the native file dialog: whether one named `name` is
   // shown, and waiting for it and giving it the input focus.
   bool window_named(const std::string& name);

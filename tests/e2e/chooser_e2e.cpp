@@ -1,0 +1,106 @@
+// The native file dialog in the real program: it opens under its title, a typed path comes
+// back, Escape cancels, and in save mode an existing file is replaced only after the
+// program's own question. The unsaved drawing here has no file of its own ("" as the first
+// argument), so the quit question's SAVE goes through "File Save As".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "e2e/harness.h"
+#include "support/capture.h"
+
+namespace sketra::e2e {
+namespace {
+
+const Rgb red{255, 0, 0};
+
+std::string drawing() {
+  return test::read_file(std::string(SKETRA_TEST_DATA) + "/render_basic.skt");
+}
+
+Options unnamed_drawing(std::map<std::string, std::string> files = {}) {
+  files["d.skt"] = drawing();
+  return {.args = {"", "", "d.skt"}, .settings = "window.w=640\nwindow.h=480\n", .files = files};
+}
+
+// The alert box is up; the program's window gets the keys again (without a window manager
+// the focus does not come back by itself when the dialog closes).
+bool box_shown(App& app) {
+  if (app.pixel(30, 70) != red || app.window_named("Save As")) return false;
+  app.focus();
+  return true;
+}
+
+// Types a path into the focused file dialog's name field.
+void enter_path(App& app, const std::string& path) {
+  app.press("ctrl+l");
+  app.press("ctrl+a");
+  app.type(path);
+  app.press("Return");
+}
+
+// The quit question, answered SAVE; returns how long the dialog took to appear.
+std::chrono::milliseconds save_from_quit_question(App& app) {
+  app.close_window();
+  EXPECT_TRUE(app.wait_for([&] { return box_shown(app); }));
+  const auto asked = std::chrono::steady_clock::now();
+  app.type("s");
+  EXPECT_TRUE(app.focus_window_named("Save As")) << app.text(Out) << app.text(Err);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               asked);
+}
+
+TEST(E2eChooser, SaveAsThroughTheDialogThenTheQueuedQuit) {
+  App app(unnamed_drawing());
+  ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
+  const auto took = save_from_quit_question(app);
+  std::printf("the dialog appeared %lld ms after SAVE\n", static_cast<long long>(took.count()));
+  const std::string path = app.dir() + "/out.skt";
+  enter_path(app, path);
+  ASSERT_TRUE(app.wait_line(Out, "Saving to \"" + path + "\"")) << app.text(Out);
+  EXPECT_EQ(app.exit_status(), 0) << "the queued quit finds nothing unsaved" << app.text(Out);
+  EXPECT_TRUE(app.has_line(Out, "Quit!"));
+  const std::string saved = app.file("out.skt");
+  EXPECT_NE(saved.find("!+item"), std::string::npos);
+  EXPECT_EQ(app.count_lines(Out, "Quit!"), 1);
+}
+
+TEST(E2eChooser, EscapeCancelsAndTheQuestionComesBack) {
+  App app(unnamed_drawing());
+  ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
+  save_from_quit_question(app);
+  app.press("Escape");
+  ASSERT_TRUE(app.wait_for([&] { return !app.window_named("Save As"); }));
+  // The queued quit runs again and asks again: the drawing is still unsaved.
+  ASSERT_TRUE(app.wait_for([&] { return box_shown(app); })) << app.text(Out);
+  EXPECT_FALSE(app.has_line(Out, "Quit!"));
+  app.type("d");
+  EXPECT_EQ(app.exit_status(), 0);
+}
+
+TEST(E2eChooser, AnExistingFileIsReplacedOnlyAfterOverwrite) {
+  App app(unnamed_drawing({{"taken.skt", "old\n"}}));
+  ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
+  save_from_quit_question(app);
+  const std::string taken = app.dir() + "/taken.skt";
+  enter_path(app, taken);
+  // The dialog's own replace question first (Return takes its default), then ours.
+  ASSERT_TRUE(app.wait_for([&] { return box_shown(app); }, 10s, [&] { app.press("Return"); }));
+  EXPECT_FALSE(app.window_named("Save As"));
+  app.screenshot("/tmp/ui-cmd-exists.png");
+  app.type("c");  // CANCEL: back to the chooser
+  ASSERT_TRUE(app.focus_window_named("Save As"));
+  EXPECT_EQ(app.file("taken.skt"), "old\n");
+  enter_path(app, taken);
+  ASSERT_TRUE(app.wait_for([&] { return box_shown(app); }, 10s, [&] { app.press("Return"); }));
+  app.type("o");  // OVERWRITE
+  ASSERT_TRUE(app.wait_line(Out, "Saving to \"" + taken + "\"")) << app.text(Out);
+  EXPECT_EQ(app.exit_status(), 0);
+  EXPECT_NE(app.file("taken.skt").find("!+item"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sketra::e2e
