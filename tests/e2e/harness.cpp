@@ -337,7 +337,7 @@ Window App::find_window_named(const std::string& name) {
   Window found = 0, root_return, parent, *children = nullptr;
   unsigned count = 0;
   if (XQueryTree(dpy_, DefaultRootWindow(dpy_), &root_return, &parent, &children, &count)) {
-    for (unsigned i = 0; i < count && !found; ++i) {
+    for (unsigned i = 0; i < count; ++i) {  // bottom to top: the last match is the top-most
       XWindowAttributes a;
       if (!XGetWindowAttributes(dpy_, children[i], &a) || a.map_state != IsViewable) continue;
       XTextProperty text{};
@@ -350,6 +350,28 @@ Window App::find_window_named(const std::string& name) {
     if (children) XFree(children);
   }
   return found;
+}
+
+std::vector<std::string> App::window_names() {
+  std::vector<std::string> names;
+  if (!dpy_) return names;
+  Window root_return, parent, *children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(dpy_, DefaultRootWindow(dpy_), &root_return, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(dpy_, children[i], &a) || a.map_state != IsViewable) continue;
+      XTextProperty text{};
+      std::string name;
+      if (XGetWMName(dpy_, children[i], &text) && text.value) {
+        name.assign(reinterpret_cast<const char*>(text.value), text.nitems);
+        XFree(text.value);
+      }
+      names.push_back(name);
+    }
+    if (children) XFree(children);
+  }
+  return names;
 }
 
 bool App::window_named(const std::string& name) {

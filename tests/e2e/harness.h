@@ -110,8 +110,9 @@ class App {
   void close_window();  // asks the window to close, as its close button does
   void focus();         // gives the window the input focus again (after another window had it)
   // Another top-level window, such as the native file dialog: whether one named `name` is
-  // shown, and waiting for it and giving it the input focus.
+  // shown, and waiting for it and giving the top-most one of that name the input focus.
   bool window_named(const std::string& name);
+  std::vector<std::string> window_names();  // of every shown top-level window, in stacking order
   bool focus_window_named(const std::string& name, Duration timeout = 10s);
   void resize(int w, int h);
   std::pair<int, int> window_size();

@@ -34,12 +34,36 @@ bool box_shown(App& app) {
   return true;
 }
 
-// Types a path into the focused file dialog's name field.
-void enter_path(App& app, const std::string& path) {
-  app.press("ctrl+l");
-  app.press("ctrl+a");
-  app.type(path);
-  app.press("Return");
+// Types a path into the file dialog's name field (its text selected first) and takes it,
+// until the dialog goes away or asks a question of its own. A dialog that has only just
+// appeared may drop keys; typing again over the selected text is then harmless.
+// The dialog's own "replace?" question is a third window (named "sketra" or nothing), on top.
+bool replace_question_shown(App& app) {
+  return app.window_named("Save As") && app.window_names().size() > 2;
+}
+
+bool enter_path(App& app, const std::string& path) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!app.focus_window_named("Save As", 5s)) return false;
+    app.press("ctrl+a");
+    app.type(path);
+    app.press("Return");
+    if (app.wait_for([&] { return !app.window_named("Save As") || replace_question_shown(app); },
+                     5s))
+      return true;
+  }
+  return false;
+}
+
+// Answers the dialog's question with its default (Return), until the dialog is gone.
+bool confirm_replace(App& app) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const auto names = app.window_names();
+    if (replace_question_shown(app)) app.focus_window_named(names.back(), 1s);
+    app.press("Return");
+    if (app.wait_for([&] { return !app.window_named("Save As"); }, 5s)) return true;
+  }
+  return false;
 }
 
 // The quit question, answered SAVE; returns how long the dialog took to appear.
@@ -59,7 +83,7 @@ TEST(E2eChooser, SaveAsThroughTheDialogThenTheQueuedQuit) {
   const auto took = save_from_quit_question(app);
   std::printf("the dialog appeared %lld ms after SAVE\n", static_cast<long long>(took.count()));
   const std::string path = app.dir() + "/out.skt";
-  enter_path(app, path);
+  ASSERT_TRUE(enter_path(app, path));
   ASSERT_TRUE(app.wait_line(Out, "Saving to \"" + path + "\"")) << app.text(Out);
   EXPECT_EQ(app.exit_status(), 0) << "the queued quit finds nothing unsaved" << app.text(Out);
   EXPECT_TRUE(app.has_line(Out, "Quit!"));
@@ -86,16 +110,18 @@ TEST(E2eChooser, AnExistingFileIsReplacedOnlyAfterOverwrite) {
   ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
   save_from_quit_question(app);
   const std::string taken = app.dir() + "/taken.skt";
-  enter_path(app, taken);
+  ASSERT_TRUE(enter_path(app, taken));
   // The dialog's own replace question first (Return takes its default), then ours.
-  ASSERT_TRUE(app.wait_for([&] { return box_shown(app); }, 10s, [&] { app.press("Return"); }));
+  ASSERT_TRUE(confirm_replace(app));
+  ASSERT_TRUE(app.wait_for([&] { return box_shown(app); }));
   EXPECT_FALSE(app.window_named("Save As"));
   app.screenshot("/tmp/ui-cmd-exists.png");
   app.type("c");  // CANCEL: back to the chooser
   ASSERT_TRUE(app.focus_window_named("Save As"));
   EXPECT_EQ(app.file("taken.skt"), "old\n");
-  enter_path(app, taken);
-  ASSERT_TRUE(app.wait_for([&] { return box_shown(app); }, 10s, [&] { app.press("Return"); }));
+  ASSERT_TRUE(enter_path(app, taken));
+  ASSERT_TRUE(confirm_replace(app));
+  ASSERT_TRUE(app.wait_for([&] { return box_shown(app); }));
   app.type("o");  // OVERWRITE
   ASSERT_TRUE(app.wait_line(Out, "Saving to \"" + taken + "\"")) << app.text(Out);
   EXPECT_EQ(app.exit_status(), 0);
