@@ -42,14 +42,19 @@ bool replace_question_shown(App& app) {
   return app.window_named("Save As") && app.window_names().size() > 2;
 }
 
-bool enter_path(App& app, const std::string& path) {
+// Types a path into the file dialog's name field (its text selected first) and takes it, until
+// the dialog goes away or, for an existing file, asks its own question. A dialog that has only
+// just appeared on a busy machine may drop keys; typing again over the selected text is then
+// harmless.
+bool enter_path(App& app, const std::string& path, bool exists = false) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (!app.focus_window_named("Save As", 5s)) return false;
     app.press("ctrl+a");
     app.type(path);
     app.press("Return");
-    if (app.wait_for([&] { return !app.window_named("Save As") || replace_question_shown(app); },
-                     5s))
+    if (app.wait_for(
+            [&] { return exists ? replace_question_shown(app) : !app.window_named("Save As"); },
+            5s))
       return true;
   }
   return false;
@@ -110,8 +115,8 @@ TEST(E2eChooser, AnExistingFileIsReplacedOnlyAfterOverwrite) {
   ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
   save_from_quit_question(app);
   const std::string taken = app.dir() + "/taken.skt";
-  ASSERT_TRUE(enter_path(app, taken));
   // The dialog's own replace question first (Return takes its default), then ours.
+  ASSERT_TRUE(enter_path(app, taken, true));
   ASSERT_TRUE(confirm_replace(app));
   ASSERT_TRUE(app.wait_for([&] { return box_shown(app); }));
   EXPECT_FALSE(app.window_named("Save As"));
@@ -119,7 +124,7 @@ TEST(E2eChooser, AnExistingFileIsReplacedOnlyAfterOverwrite) {
   app.type("c");  // CANCEL: back to the chooser
   ASSERT_TRUE(app.focus_window_named("Save As"));
   EXPECT_EQ(app.file("taken.skt"), "old\n");
-  ASSERT_TRUE(enter_path(app, taken));
+  ASSERT_TRUE(enter_path(app, taken, true));
   ASSERT_TRUE(confirm_replace(app));
   ASSERT_TRUE(app.wait_for([&] { return box_shown(app); }));
   app.type("o");  // OVERWRITE
