@@ -34,6 +34,9 @@ bool box_shown(App& app) {
   return true;
 }
 
+// Names are typed relative to the folder the dialog opens in, the working directory: a typed
+// absolute path would pop up the name field's completion of the many "/tmp/sketra-e2e-..."
+// folders of other test runs, which takes the keys.
 // Types a path into the file dialog's name field (its text selected first) and takes it,
 // until the dialog goes away or asks a question of its own. A dialog that has only just
 // appeared may drop keys; typing again over the selected text is then harmless.
@@ -42,6 +45,9 @@ bool replace_question_shown(App& app) {
   return app.window_named("Save As") && app.window_names().size() > 2;
 }
 
+// Names are typed relative to the folder the dialog opens in, the working directory: a typed
+// absolute path would pop up the name field's completion of the many "/tmp/sketra-e2e-..."
+// folders of other test runs, which takes the keys.
 // Types a path into the file dialog's name field (its text selected first) and takes it, until
 // the dialog goes away or, for an existing file, asks its own question. A dialog that has only
 // just appeared on a busy machine may drop keys; typing again over the selected text is then
@@ -88,7 +94,7 @@ TEST(E2eChooser, SaveAsThroughTheDialogThenTheQueuedQuit) {
   const auto took = save_from_quit_question(app);
   std::printf("the dialog appeared %lld ms after SAVE\n", static_cast<long long>(took.count()));
   const std::string path = app.dir() + "/out.skt";
-  ASSERT_TRUE(enter_path(app, path));
+  ASSERT_TRUE(enter_path(app, "out.skt"));
   ASSERT_TRUE(app.wait_line(Out, "Saving to \"" + path + "\"")) << app.text(Out);
   EXPECT_EQ(app.exit_status(), 0) << "the queued quit finds nothing unsaved" << app.text(Out);
   EXPECT_TRUE(app.has_line(Out, "Quit!"));
@@ -116,7 +122,7 @@ TEST(E2eChooser, AnExistingFileIsReplacedOnlyAfterOverwrite) {
   save_from_quit_question(app);
   const std::string taken = app.dir() + "/taken.skt";
   // The dialog's own replace question first (Return takes its default), then ours.
-  ASSERT_TRUE(enter_path(app, taken, true));
+  ASSERT_TRUE(enter_path(app, "taken.skt", true));
   ASSERT_TRUE(confirm_replace(app));
   ASSERT_TRUE(app.wait_for([&] { return box_shown(app); }));
   EXPECT_FALSE(app.window_named("Save As"));
@@ -124,7 +130,7 @@ TEST(E2eChooser, AnExistingFileIsReplacedOnlyAfterOverwrite) {
   app.type("c");  // CANCEL: back to the chooser
   ASSERT_TRUE(app.focus_window_named("Save As"));
   EXPECT_EQ(app.file("taken.skt"), "old\n");
-  ASSERT_TRUE(enter_path(app, taken, true));
+  ASSERT_TRUE(enter_path(app, "taken.skt", true));
   ASSERT_TRUE(confirm_replace(app));
   ASSERT_TRUE(app.wait_for([&] { return box_shown(app); }));
   app.type("o");  // OVERWRITE
