@@ -18,6 +18,7 @@
 #include "model/layers.h"
 #include "settings/settings.h"
 #include "shell/cmd_file.h"
+#include "shell/command_driver.h"
 #include "shell/dispatch.h"
 #include "shell/pointer.h"
 #include "shell/requests.h"
@@ -31,6 +32,8 @@
 namespace sketra {
 namespace {
 
+using test::typed;
+
 class SettingsCommandTest : public test::DrawingTest {
  protected:
   void SetUp() override {
@@ -43,17 +46,6 @@ class SettingsCommandTest : public test::DrawingTest {
     DrawingTest::TearDown();
   }
 
-  // A line typed into the command string and Enter: the frame's rebuild, Enter and dispatch.
-  test::Output typed(const std::string& line) {
-    return test::capture([&] {
-      cmdstr = line;
-      menu_rebuild_step();
-      enter_step();
-      if (callback.empty()) return;
-      derive_cmd();
-      dispatch_commands();
-    });
-  }
   // A command as the menu sends it, without typed parameters.
   test::Output run(const std::string& command) {
     return test::capture([&] {

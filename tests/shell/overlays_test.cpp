@@ -22,20 +22,16 @@
 #include "shell/requests.h"
 #include "shell/scene.h"
 #include "shell/window.h"
+#include "support/bitmap.h"
 #include "support/capture.h"
+#include "support/drawing.h"
 #include "widgets/buttons.h"
 #include "widgets/cmdline.h"
 
 namespace sketra {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Rgb& c) {
-  return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
+using test::Rgb;
 
 constexpr Rgb kGrey{64, 64, 64}, kWhite{255, 255, 255}, kBlack{0, 0, 0}, kGreen{0, 255, 0};
 // Premultiplied translucent colours over the grey scene.
@@ -48,53 +44,31 @@ bool near(Rgb a, Rgb b, int tolerance = 2) {
          std::abs(a.b - b.b) <= tolerance;
 }
 
-class OverlayTest : public ::testing::Test {
+class OverlayTest : public test::DrawingTest {
  protected:
   static constexpr int W = 640, H = 480;
   void SetUp() override {
-    static bool ready = al_init() && al_init_primitives_addon() && al_init_font_addon();
-    ASSERT_TRUE(ready);
-    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-    bitmap_ = al_create_bitmap(W, H);
+    DrawingTest::SetUp();
+    bitmap_ = test::memory_bitmap(W, H);
     builtinFont = al_create_builtin_font();
     ASSERT_TRUE(bitmap_ && builtinFont);
     al_set_target_bitmap(bitmap_);
-    reset_view();
     set_viewport(0, 0, W, H);
     winw = W, winh = H;
-    reset_pointer();
-    reset_input();
-    reset_requests();
-    reset_cmdline();
-    reset_editstate();
-    reset_engine();
-    reset_render();
-    reset_buttons();
-    reset_items();
-    reset_layers();
-    load_default_layers();
-    style = Style{};
   }
   void TearDown() override {
     al_set_target_bitmap(nullptr);
     al_destroy_bitmap(bitmap_);
     al_destroy_font(builtinFont);
     builtinFont = nullptr;
-    reset_window();
-    reset_items();
-    reset_engine();
-    reset_editstate();
+    DrawingTest::TearDown();
   }
 
   void draw() {
     al_clear_to_color(al_map_rgb(64, 64, 64));
     draw_overlays();
   }
-  Rgb pixel(int x, int y) {
-    unsigned char r, g, b;
-    al_unmap_rgb(al_get_pixel(bitmap_, x, y), &r, &g, &b);
-    return {r, g, b};
-  }
+  Rgb pixel(int x, int y) { return test::rgb(bitmap_, x, y); }
   // How many pixels of the rectangle [x1, x2) x [y1, y2) have exactly this colour.
   int count(int x1, int y1, int x2, int y2, Rgb c) {
     int n = 0;

@@ -14,6 +14,7 @@
 #include "settings/settings.h"
 #include "shell/cmd_file.h"
 #include "shell/cmd_settings.h"
+#include "shell/command_driver.h"
 #include "shell/dispatch.h"
 #include "shell/pointer.h"
 #include "shell/requests.h"
@@ -26,6 +27,8 @@
 
 namespace sketra {
 namespace {
+
+using test::typed;
 
 class PrintOptionsTest : public test::DrawingTest {
  protected:
@@ -46,17 +49,6 @@ class PrintOptionsTest : public test::DrawingTest {
     DrawingTest::TearDown();
   }
 
-  // A menu path typed into the command string and Enter, as in the window.
-  test::Output typed(const std::string& line) {
-    return test::capture([&] {
-      cmdstr = line;
-      menu_rebuild_step();
-      enter_step();
-      if (callback.empty()) return;
-      derive_cmd();
-      dispatch_commands();
-    });
-  }
   // "Print All" through the menu, answering the file chooser with `name`.
   test::Output print_all(const std::string& name) {
     ask_.choosers = {std::vector<std::string>{name}};

@@ -17,13 +17,7 @@
 namespace sketra {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Rgb& c) {
-  return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
+using test::Rgb;
 
 constexpr Rgb kGrey{64, 64, 64}, kWhite{255, 255, 255};
 
@@ -47,10 +41,7 @@ class SceneTest : public test::DrawingTest {
     DrawingTest::TearDown();
   }
 
-  Rgb pixel(int x, int y) {
-    test::Rgba p = test::pixel(scene_, x, y);
-    return {p.r, p.g, p.b};
-  }
+  Rgb pixel(int x, int y) { return test::rgb(scene_, x, y); }
 
   ALLEGRO_BITMAP* scene_ = nullptr;
   ALLEGRO_BITMAP* other_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include "geometry/view.h"
 #include "shell/window.h"
+#include "support/bitmap.h"
 
 namespace sketra {
 namespace {
@@ -58,10 +59,7 @@ class ShownumTest : public ::testing::Test {
  protected:
   static constexpr int W = 400, H = 300;
   void SetUp() override {
-    static bool ready = al_init() && al_init_primitives_addon() && al_init_font_addon();
-    ASSERT_TRUE(ready);
-    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-    bitmap_ = al_create_bitmap(W, H);
+    bitmap_ = test::memory_bitmap(W, H);
     builtinFont = al_create_builtin_font();
     ASSERT_TRUE(bitmap_ && builtinFont);
     al_set_target_bitmap(bitmap_);
