@@ -3,6 +3,8 @@
 // program's own question. The unsaved drawing here has no file of its own ("" as the first
 // argument), so the quit question's SAVE goes through "File Save As".
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,8 +43,8 @@ bool box_shown(App& app) {
 // until the dialog goes away or asks a question of its own. A dialog that has only just
 // appeared may drop keys; typing again over the selected text is then harmless.
 // The dialog's own "replace?" question is a third window (named "sketra" or nothing), on top.
-bool replace_question_shown(App& app) {
-  return app.window_named("Save As") && app.window_names().size() > 2;
+bool replace_question_shown(App& app, const std::string& title = "Save As") {
+  return app.window_named(title) && app.window_names().size() > 2;
 }
 
 // Names are typed relative to the folder the dialog opens in, the working directory: a typed
@@ -52,14 +54,16 @@ bool replace_question_shown(App& app) {
 // the dialog goes away or, for an existing file, asks its own question. A dialog that has only
 // just appeared on a busy machine may drop keys; typing again over the selected text is then
 // harmless.
-bool enter_path(App& app, const std::string& path, bool exists = false) {
+bool enter_path(App& app, const std::string& path, bool exists = false,
+                const std::string& title = "Save As") {
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (!app.focus_window_named("Save As", 5s)) return false;
+    if (!app.focus_window_named(title, 5s)) return false;
     app.press("ctrl+a");
     app.type(path);
+    app.press("Delete");  // the rest of a name the field completed by itself
     app.press("Return");
     if (app.wait_for(
-            [&] { return exists ? replace_question_shown(app) : !app.window_named("Save As"); },
+            [&] { return exists ? replace_question_shown(app, title) : !app.window_named(title); },
             5s))
       return true;
   }
@@ -67,12 +71,12 @@ bool enter_path(App& app, const std::string& path, bool exists = false) {
 }
 
 // Answers the dialog's question with its default (Return), until the dialog is gone.
-bool confirm_replace(App& app) {
+bool confirm_replace(App& app, const std::string& title = "Save As") {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const auto names = app.window_names();
-    if (replace_question_shown(app)) app.focus_window_named(names.back(), 1s);
+    if (replace_question_shown(app, title)) app.focus_window_named(names.back(), 1s);
     app.press("Return");
-    if (app.wait_for([&] { return !app.window_named("Save As"); }, 5s)) return true;
+    if (app.wait_for([&] { return !app.window_named(title); }, 5s)) return true;
   }
   return false;
 }
@@ -137,6 +141,129 @@ TEST(E2eChooser, AnExistingFileIsReplacedOnlyAfterOverwrite) {
   ASSERT_TRUE(app.wait_line(Out, "Saving to \"" + taken + "\"")) << app.text(Out);
   EXPECT_EQ(app.exit_status(), 0);
   EXPECT_NE(app.file("taken.skt").find("!+item"), std::string::npos);
+}
+
+// Runs a shell command; its exit status, and what it wrote on both streams in `output`.
+int run(const std::string& command, std::string* output) {
+  output->clear();
+  std::FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output->append(buf, n);
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const std::string kReaders = std::string(SKETRA_TEST_DATA) + "/../engine/readers/";
+
+// Typed hotkeys of a command that leaves its column open; once it has printed `done`, Backspace
+// empties the command string again.
+void menu_command(App& app, const std::string& keys, const std::string& done) {
+  const std::string empty = "cmdstr=[], cmdparam=[]       ";
+  const int before = app.count_lines(Out, empty);
+  app.type(keys);
+  ASSERT_TRUE(app.wait_line(Out, done)) << app.text(Out);
+  app.type(std::string(keys.size() - 2, '\b'));
+  ASSERT_TRUE(app.wait_for([&] { return app.count_lines(Out, empty) > before; }));
+}
+
+// Waits for a later frame than the one running now (a typed letter is reported there), so
+// that what a command of this frame writes is complete.
+void next_frame(App& app) {
+  app.focus();
+  const std::string x = "cmdstr=[X], cmdparam=[]       ";
+  const int before = app.count_lines(Out, x);
+  app.type("x");
+  ASSERT_TRUE(app.wait_for([&] { return app.count_lines(Out, x) > before; })) << app.text(Out);
+  app.type("\b");
+}
+
+TEST(E2eFileMenu, SaveAsFromTheMenuOverAnExistingFileAnsweredByItsLetter) {
+  App app({.args = {"d.skt"},
+           .settings = "window.w=640\nwindow.h=480\n",
+           .files = {{"d.skt", drawing()}, {"taken.skt", "old\n"}}});
+  ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
+  app.type("fa\n");  // File, Save As
+  ASSERT_TRUE(enter_path(app, "taken.skt", true)) << app.text(Out);
+  ASSERT_TRUE(confirm_replace(app));
+  ASSERT_TRUE(app.wait_for([&] { return box_shown(app); })) << "ALERT: File exists!";
+  EXPECT_EQ(app.file("taken.skt"), "old\n");
+  app.type("o");
+  const std::string taken = app.dir() + "/taken.skt";
+  ASSERT_TRUE(app.wait_line(Out, "Saving to \"" + taken + "\"")) << app.text(Out);
+  next_frame(app);
+  EXPECT_TRUE(app.wait_for([&] {
+    const std::string saved = app.file("taken.skt");
+    int n = 0;
+    for (std::size_t at = saved.find("!+item"); at != std::string::npos;
+         at = saved.find("!+item", at + 1))
+      ++n;
+    return n == 4;
+  })) << "the four items of the drawing: "
+      << app.file("taken.skt");
+  EXPECT_TRUE(app.wait_for([&] { return app.title() == taken; })) << app.title();
+  app.type("fq\n");  // nothing unsaved: quits without asking
+  EXPECT_EQ(app.exit_status(), 0) << app.text(Out);
+  EXPECT_TRUE(app.has_line(Out, "Quit!"));
+}
+
+TEST(E2eFileMenu, ExportDxfAndGcodeFromTheMenuReadByTheirReaders) {
+  App app({.args = {"d.skt"},
+           .settings = "window.w=640\nwindow.h=480\n",
+           .files = {{"d.skt", drawing()}}});
+  ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
+  const std::string title = "Print to File / Export";
+
+  menu_command(app, "fpotfd\n", "Set PrintFileType=\"DXF\"");  // File Print Options Target File DXF
+  app.type("fpa\n");                                           // File, Print, All
+  ASSERT_TRUE(app.wait_line(Out, "filenameexport=[export.dxf]")) << app.text(Out);
+  ASSERT_TRUE(enter_path(app, "out.dxf", false, title)) << app.text(Out);
+  ASSERT_TRUE(app.wait_line(Out, "Exporting to \"" + app.dir() + "/out.dxf\"")) << app.text(Out);
+  next_frame(app);
+  app.focus();
+  if (run("/usr/bin/python3 -c 'import ezdxf'", new std::string) == 0) {
+    std::string out;
+    ASSERT_EQ(
+        run("/usr/bin/python3 '" + kReaders + "ezdxf_read.py' '" + app.dir() + "/out.dxf'", &out),
+        0)
+        << out;
+    const auto lines = test::lines(out);
+    ASSERT_GE(lines.size(), 2u) << out;
+    EXPECT_EQ(lines[1], "AUDIT\t0\t0") << out;
+    int polylines = 0, arcs = 0;
+    for (const std::string& l : lines) {
+      polylines += l.rfind("LWPOLYLINE\t", 0) == 0 ? 1 : 0;
+      arcs += l.rfind("ARC\t", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(polylines, 3) << out;
+    EXPECT_EQ(arcs, 1) << out;
+  } else {
+    std::printf("python3-ezdxf is not installed: the DXF is not read back\n");
+  }
+
+  menu_command(app, "fpotfg\n", "Set PrintFileType=\"GCode\"");  // the G-code target
+  app.type("fpa\n");
+  ASSERT_TRUE(app.wait_line(Out, "filenameexport=[" + app.dir() + "/out.nc]")) << app.text(Out);
+  ASSERT_TRUE(enter_path(app, "out.nc", false, title)) << app.text(Out);
+  ASSERT_TRUE(app.wait_line(Out, "Exporting to \"" + app.dir() + "/out.nc\"")) << app.text(Out);
+  next_frame(app);
+  if (access("/usr/bin/rs274", X_OK) == 0) {
+    test::write_file(app.dir() + "/program.ngc", "G20 F10\n" + app.file("out.nc") + "M2\n");
+    std::string out;
+    EXPECT_EQ(run("cd '" + app.dir() +
+                      "' && timeout 60 /usr/bin/rs274 -g program.ngc canon.txt < /dev/null",
+                  &out),
+              0)
+        << out;
+    const std::string canon = app.file("canon.txt");
+    EXPECT_NE(canon.find("ARC_FEED("), std::string::npos) << canon;
+    EXPECT_NE(canon.find("STRAIGHT_FEED("), std::string::npos) << canon;
+  } else {
+    std::printf("linuxcnc-uspace is not installed: the G-code is not run\n");
+  }
+  app.focus();
+  EXPECT_EQ(app.quit(), 0);
 }
 
 }  // namespace
