@@ -51,4 +51,15 @@ inline void write_input(const char* path, const unsigned char* data, std::size_t
   std::fclose(f);
 }
 
+// The start of a drawing-file target: the scratch directory, silenced diagnostics, and the
+// bytes written as a file whose extension the low bit of the first byte picks, so that
+// templates (which renumber their groups) are covered too. Returns the file's name.
+inline const char* drawing_input(const unsigned char* data, std::size_t size) {
+  scratch_dir();
+  silence_diagnostics();
+  const char* path = size > 0 && (data[0] & 1) ? "input.sktt" : "input.skt";
+  write_input(path, data, size);
+  return path;
+}
+
 }  // namespace sketra::fuzz

@@ -10,12 +10,7 @@
 using namespace sketra;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::scratch_dir();
-  fuzz::silence_diagnostics();
-  // The low bit of the first byte picks the extension, so templates are covered too.
-  const char* path = size > 0 && (data[0] & 1) ? "input.sktt" : "input.skt";
-  fuzz::write_input(path, data, size);
-
+  const char* path = fuzz::drawing_input(data, size);
   reset_items();
   reset_layers();
   load_default_layers();

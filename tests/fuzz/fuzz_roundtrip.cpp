@@ -33,12 +33,7 @@ std::string contents(const char* path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::scratch_dir();
-  fuzz::silence_diagnostics();
-  // The low bit of the first byte picks the extension: templates get fresh group numbers.
-  const char* path = size > 0 && (data[0] & 1) ? "input.sktt" : "input.skt";
-  fuzz::write_input(path, data, size);
-
+  const char* path = fuzz::drawing_input(data, size);
   fresh_drawing();
   loadcadfile(path);
   if (spider_save("first.skt") != 0) __builtin_trap();

@@ -14,6 +14,7 @@
 #include "shell/input.h"
 #include "shell/window.h"
 #include "support/capture.h"
+#include "support/events.h"
 
 namespace sketra {
 namespace {
@@ -26,19 +27,16 @@ class FrameTest : public ::testing::Test {
     reset_frame();
     reset_window();
     reset_settings();
-    al_init_user_event_source(&source_);
-    event_queue = al_create_event_queue();
-    al_register_event_source(event_queue, &source_);
+    feed_.open();
   }
   void TearDown() override {
-    al_destroy_event_queue(event_queue);
-    al_destroy_user_event_source(&source_);
+    feed_.close();
     reset_window();
     reset_settings();
   }
 
   // Puts an event in the queue for the next frame's step 2.
-  void post(ALLEGRO_EVENT ev) { al_emit_user_event(&source_, &ev, nullptr); }
+  void post(ALLEGRO_EVENT ev) { feed_.post(ev); }
   void post_type(ALLEGRO_EVENT_TYPE type, int code = 0) {
     ALLEGRO_EVENT ev{};
     ev.type = type;
@@ -53,7 +51,7 @@ class FrameTest : public ::testing::Test {
     return presented;
   }
 
-  ALLEGRO_EVENT_SOURCE source_;
+  test::EventFeed feed_;
 };
 
 TEST_F(FrameTest, FirstFramePresentsThenIdleFramesPresentNothing) {

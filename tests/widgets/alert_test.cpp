@@ -16,6 +16,7 @@
 #include "shell/requests.h"
 #include "shell/window.h"
 #include "support/capture.h"
+#include "support/events.h"
 #include "widgets/buttons.h"
 
 namespace sketra {
@@ -44,14 +45,10 @@ class AlertTest : public ::testing::Test {
     window = al_create_bitmap(800, 600);
     al_set_target_bitmap(window);
     paint_pattern();
-    al_init_user_event_source(&source);
-    event_queue = al_create_event_queue();
-    al_register_event_source(event_queue, &source);
+    feed_.open();
   }
   void TearDown() override {
-    al_destroy_event_queue(event_queue);
-    event_queue = nullptr;
-    al_destroy_user_event_source(&source);
+    feed_.close();
     al_set_target_bitmap(nullptr);
     al_destroy_bitmap(window);
     al_destroy_font(builtinFont);
@@ -80,7 +77,7 @@ class AlertTest : public ::testing::Test {
     return {r, g, b};
   }
 
-  void post(ALLEGRO_EVENT ev) { al_emit_user_event(&source, &ev, nullptr); }
+  void post(ALLEGRO_EVENT ev) { feed_.post(ev); }
   void key(int c) {
     ALLEGRO_EVENT ev{};
     ev.type = ALLEGRO_EVENT_KEY_CHAR;
@@ -102,7 +99,7 @@ class AlertTest : public ::testing::Test {
 
   test::ScratchDir dir;  // the settings file lands here
   ALLEGRO_BITMAP* window = nullptr;
-  ALLEGRO_EVENT_SOURCE source;
+  test::EventFeed feed_;
 };
 
 TEST_F(AlertTest, LayoutFigures) {
