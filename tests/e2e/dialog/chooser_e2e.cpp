@@ -143,18 +143,6 @@ TEST(E2eChooser, AnExistingFileIsReplacedOnlyAfterOverwrite) {
   EXPECT_NE(app.file("taken.skt").find("!+item"), std::string::npos);
 }
 
-// Runs a shell command; its exit status, and what it wrote on both streams in `output`.
-int run(const std::string& command, std::string* output) {
-  output->clear();
-  std::FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output->append(buf, n);
-  const int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 const std::string kReaders = std::string(SKETRA_TEST_DATA) + "/../engine/readers/";
 
 // Typed hotkeys of a command that leaves its column open; once it has printed `done`, Backspace
@@ -222,10 +210,11 @@ TEST(E2eFileMenu, ExportDxfAndGcodeFromTheMenuReadByTheirReaders) {
   ASSERT_TRUE(app.wait_line(Out, "Exporting to \"" + app.dir() + "/out.dxf\"")) << app.text(Out);
   next_frame(app);
   app.focus();
-  if (run("/usr/bin/python3 -c 'import ezdxf'", new std::string) == 0) {
+  if (test::run_command("/usr/bin/python3 -c 'import ezdxf'", new std::string) == 0) {
     std::string out;
     ASSERT_EQ(
-        run("/usr/bin/python3 '" + kReaders + "ezdxf_read.py' '" + app.dir() + "/out.dxf'", &out),
+        test::run_command(
+            "/usr/bin/python3 '" + kReaders + "ezdxf_read.py' '" + app.dir() + "/out.dxf'", &out),
         0)
         << out;
     const auto lines = test::lines(out);
@@ -251,10 +240,11 @@ TEST(E2eFileMenu, ExportDxfAndGcodeFromTheMenuReadByTheirReaders) {
   if (access("/usr/bin/rs274", X_OK) == 0) {
     test::write_file(app.dir() + "/program.ngc", "G20 F10\n" + app.file("out.nc") + "M2\n");
     std::string out;
-    EXPECT_EQ(run("cd '" + app.dir() +
-                      "' && timeout 60 /usr/bin/rs274 -g program.ngc canon.txt < /dev/null",
-                  &out),
-              0)
+    EXPECT_EQ(
+        test::run_command("cd '" + app.dir() +
+                              "' && timeout 60 /usr/bin/rs274 -g program.ngc canon.txt < /dev/null",
+                          &out),
+        0)
         << out;
     const std::string canon = app.file("canon.txt");
     EXPECT_NE(canon.find("ARC_FEED("), std::string::npos) << canon;
