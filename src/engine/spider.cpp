@@ -11,6 +11,7 @@
 #include "engine/render.h"
 #include "engine/savefile.h"
 #include "engine/select.h"
+#include "files/progress.h"
 #include "geometry/geometry.h"
 #include "model/fatal.h"
 #include "model/items.h"
@@ -431,6 +432,7 @@ void walk(const Pass& ps, int taking) {
       }
     }
     visit(ps, walkorder[k]);
+    if ((k & 255) == 255) progress_step(k + 1);
   }
 }
 
@@ -489,7 +491,10 @@ double spider(const std::string& operation, const std::string& filter, const cha
     for (int i = 0; i < n; ++i)
       if (slotlayer[i] >= 0) visit(ps, i);
   } else {
+    // Writing a file is the long work that a window should show.
+    if (ps.saving || ps.printing) progress_begin(ps.saving ? "Saving" : "Exporting", taking);
     walk(ps, taking);
+    progress_end();
   }
   if (ps.box) settle_box_counters(f, taking > 0 ? walkorder[taking - 1] : -1);
 

@@ -51,6 +51,7 @@ bool CadLineReader::next(std::string_view& piece) {
       std::size_t n = nl ? static_cast<const char*>(nl) - start + 1 : look;
       piece = std::string_view(start, n);
       pos_ += n;
+      consumed_ += n;
       return true;
     }
     if (!fill() && len_ == pos_) return false;

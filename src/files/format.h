@@ -18,13 +18,14 @@ constexpr int CSVLISTCOUNTED = 1023;  // values counted in a list; further ones 
 class CadLineReader {
  public:
   explicit CadLineReader(std::FILE* f);
-  bool next(std::string_view& piece);  // false at the end of the file
+  bool next(std::string_view& piece);                 // false at the end of the file
+  std::size_t consumed() const { return consumed_; }  // bytes handed out so far
 
  private:
   bool fill();
   std::FILE* f_;
   std::vector<char> buf_;
-  std::size_t pos_ = 0, len_ = 0;
+  std::size_t pos_ = 0, len_ = 0, consumed_ = 0;
   bool eof_ = false;
 };
 

@@ -1,6 +1,8 @@
 // Reads a drawing file and merges it into the current drawing.
 #include "files/loader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -13,6 +15,7 @@
 
 #include "files/format.h"
 #include "files/groups.h"
+#include "files/progress.h"
 #include "io/safefile.h"
 #include "model/fatal.h"
 #include "model/items.h"
@@ -91,7 +94,9 @@ struct SectionRow {
 
 class Loader {
  public:
-  explicit Loader(const char* path) : path_(path), renumber_(ends_with_sktt(path)) {}
+  // `progressbase`: what the load's progress has counted before this reading of the file.
+  Loader(const char* path, long long progressbase)
+      : path_(path), renumber_(ends_with_sktt(path)), progressbase_(progressbase) {}
   void run(std::FILE* f);
 
  private:
@@ -127,6 +132,7 @@ class Loader {
 
   const char* path_;
   bool renumber_;
+  long long progressbase_;
   int linenum_ = 0;
   std::array<std::string, MAXPATHDEPTH> sections_{};
   int curpath_ = 0;
@@ -396,6 +402,8 @@ void Loader::run(std::FILE* f) {
       CadLineShape shape;
       std::string_view ln = clean_cad_line(piece, buf, &shape);
       if (!ln.empty()) line(ln, shape);
+      if ((linenum_ & 1023) == 0)
+        progress_step(progressbase_ + static_cast<long long>(reader.consumed()));
     }
     settle_points();  // a file that ends inside a points section keeps its points
     trim_line();      // and one that ends inside an item has it trimmed
@@ -679,9 +687,12 @@ std::size_t count_item_sections(std::FILE* f) {
   std::vector<char> buf(1 << 18);
   buf[0] = '\n';  // the first line starts like any other
   std::size_t count = 0, keep = 1;
+  long long scanned = 0;
   for (;;) {
     std::size_t got = std::fread(buf.data() + keep, 1, buf.size() - keep, f);
     bool end = got == 0;
+    scanned += static_cast<long long>(got);
+    if (got > 0) progress_step(scanned);
     std::string_view chunk(buf.data(), keep + got);
     // Looking for the rare "+" rather than every line end keeps this to a few calls a section.
     for (std::size_t plus = chunk.find('+', 2); plus != std::string_view::npos;
@@ -717,6 +728,10 @@ int loadcadfile(const char* path) {
   }
   // Room for every item section up front: growing the array item by item would move the
   // whole drawing again and again, and leave up to half of it as slack.
+  // The progress of a load covers both readings of the file: the count, then the load.
+  struct stat st;
+  const long long filesize = fstat(fileno(f), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+  progress_begin("Loading", 2 * filesize);
   const std::size_t sections = count_item_sections(f);
   try {
     items.reserve(items.size() + sections);
@@ -724,7 +739,8 @@ int loadcadfile(const char* path) {
     fatal_alloc(__LINE__, "loadcadfile");
   }
   grouptran.reset(sections);
-  Loader(path).run(f);
+  Loader(path, filesize).run(f);
+  progress_end();
   grouptran.finish();
   std::fclose(f);
   return 0;

@@ -22,6 +22,7 @@
 #include "shell/frame.h"
 #include "shell/input.h"
 #include "shell/pointer.h"
+#include "shell/progress.h"
 #include "shell/window.h"
 #include "widgets/alert.h"
 #include "widgets/buttons.h"
@@ -121,6 +122,8 @@ int sketra_main(int argc, char** argv) {
   chooser_handler = native_get_filenames;
 
   // The drawing files of the command line, merged in order; the first names the drawing.
+  // The window shows the progress of a long load, and of every long work after it.
+  install_progress();
   if (argc > 1) {
     filename = argv[1];
     set_window_title(argv[1]);

@@ -80,6 +80,10 @@ void present_paced() {
   al_flip_display();
 }
 
+void present_now() {
+  if (display) al_flip_display();
+}
+
 void reset_window() {
   if (scene) al_destroy_bitmap(scene);
   scene = nullptr;

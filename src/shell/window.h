@@ -42,6 +42,10 @@ ALLEGRO_BITMAP* window_bitmap();
 // that draws every frame does not spin. Without a window only the counting happens.
 void present_paced();
 
+// Presents the window at once, without waiting for the retrace: for long work that shows
+// its progress. Nothing happens without a window.
+void present_now();
+
 void reset_window();  // window size and surfaces back to their start values (tests)
 
 }  // namespace sketra
