@@ -3,6 +3,7 @@
 // program's own question. The unsaved drawing here has no file of its own ("" as the first
 // argument), so the quit question's SAVE goes through "File Save As".
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,14 +160,28 @@ void menu_command(App& app, const std::string& keys, const std::string& done) {
 // Waits for a later frame than the one running now (a typed letter is reported there), so
 // that what a command of this frame writes is complete.
 void next_frame(App& app) {
-  app.focus();
-  const std::string x = "cmdstr=[X], cmdparam=[]       ";
-  const int before = app.count_lines(Out, x);
-  app.type("x");
-  ASSERT_TRUE(app.wait_for([&] { return app.count_lines(Out, x) > before; })) << app.text(Out);
-  app.type("\b");
+  const auto shown = [&] {
+    int n = 0;
+    for (const std::string& l : app.lines(Out)) n += l.rfind("cmdstr=[", 0) == 0 ? 1 : 0;
+    return n;
+  };
+  const int before = shown();
+  // Right after a dialog closed, the focus may not have come back for the first key.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    app.focus();
+    app.type("x");
+    if (app.wait_for([&] { return shown() > before; }, 3s)) break;
+  }
+  ASSERT_GT(shown(), before) << app.text(Out);
+  app.wait_for([] { return false; }, 200ms);  // a late second X is reported by now
+  std::string last;
+  for (const std::string& l : app.lines(Out))
+    if (l.rfind("cmdstr=[", 0) == 0) last = l;
+  const std::size_t end = last.find(']');
+  std::size_t xs = 0;
+  while (xs < end && last[end - 1 - xs] == 'X') ++xs;
+  app.type(std::string(xs, '\b'));
 }
-
 TEST(E2eFileMenu, SaveAsFromTheMenuOverAnExistingFileAnsweredByItsLetter) {
   App app({.args = {"d.skt"},
            .settings = "window.w=640\nwindow.h=480\n",
@@ -194,6 +209,37 @@ TEST(E2eFileMenu, SaveAsFromTheMenuOverAnExistingFileAnsweredByItsLetter) {
   app.type("fq\n");  // nothing unsaved: quits without asking
   EXPECT_EQ(app.exit_status(), 0) << app.text(Out);
   EXPECT_TRUE(app.has_line(Out, "Quit!"));
+}
+
+TEST(E2eFileMenu, LoadTwoFilesFromTheMenuOnlyTheDrawingNamesTheWindow) {
+  // The drawing named on the command line is not there yet; its folder is where the dialog
+  // opens.
+  App app({.args = {"sub/x.skt"}, .settings = "window.w=640\nwindow.h=480\n"});
+  ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
+  ASSERT_EQ(mkdir((app.dir() + "/sub").c_str(), 0755), 0);
+  test::write_file(app.dir() + "/sub/a.skt", drawing());
+  test::write_file(app.dir() + "/sub/b.sktt", drawing());
+  app.type("fl\n");  // File, Load
+  ASSERT_TRUE(app.focus_window_named("Load File(s)")) << app.text(Out);
+  app.press("ctrl+a");
+  app.press("Return");
+  ASSERT_TRUE(app.wait_for([&] { return !app.window_named("Load File(s)"); })) << app.text(Out);
+  const std::string a = app.dir() + "/sub/a.skt";
+  EXPECT_TRUE(app.wait_for([&] { return app.title() == a; })) << app.title();
+  next_frame(app);
+  // Save in the File column Load left open: to the loaded drawing's path. The trace line of
+  // the dispatch comes after the save.
+  const int traced = app.count_lines(Out, "callback=[]");
+  app.type("s\n");
+  ASSERT_TRUE(app.wait_for([&] { return app.count_lines(Out, "callback=[]") > traced; }));
+  const std::string saved = test::read_file(a);
+  int n = 0;
+  for (std::size_t at = saved.find("!+item"); at != std::string::npos;
+       at = saved.find("!+item", at + 1))
+    ++n;
+  EXPECT_EQ(n, 8) << saved;
+  EXPECT_EQ(test::read_file(app.dir() + "/sub/b.sktt"), drawing()) << "the template stays";
+  EXPECT_EQ(app.quit(), 0);
 }
 
 TEST(E2eFileMenu, ExportDxfAndGcodeFromTheMenuReadByTheirReaders) {
