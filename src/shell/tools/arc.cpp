@@ -229,6 +229,10 @@ void arc_tool_restart() {
   arc.state = 0;
 }
 
+int arc_tool_item() {
+  return arc.state == 0 ? -1 : arc.item;
+}
+
 void reset_arc_tool() {
   arc = ArcTool{};
 }

@@ -7,6 +7,8 @@ namespace sketra {
 void arc_tool_step();     // one frame of "Add Arc " followed by the direction and the order
 void arc_tool_restart();  // back to state 0 (the tool was named anew)
 
+int arc_tool_item();  // the item the tool is building, -1 when none
+
 void reset_arc_tool();  // everything back to its start values (tests)
 
 }  // namespace sketra

@@ -98,6 +98,10 @@ void line_tool_restart() {
   line.state = 0;
 }
 
+int line_tool_item() {
+  return line.state == 0 ? -1 : line.item;
+}
+
 void reset_line_tool() {
   line = LineTool{};
 }

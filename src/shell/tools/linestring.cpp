@@ -207,6 +207,10 @@ void linestring_tool_restart() {
   ls.state = 0;
 }
 
+int linestring_tool_item() {
+  return ls.state == 0 ? -1 : ls.item;
+}
+
 void reset_linestring_tool() {
   ls = LinestringTool{};
 }
