@@ -144,9 +144,11 @@ OpenAlert alert_open(const std::string& message, const std::string& buttons) {
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
   box.saved = al_create_bitmap(region_w(l), region_h(l));
   if (!box.saved) fatal_alloc(__LINE__, "alert");
-  al_set_target_bitmap(box.saved);
-  al_draw_bitmap_region(window, region_x(l), region_y(l), region_w(l), region_h(l), 0, 0, 0);
-  al_set_target_bitmap(target);
+  if (window) {
+    al_set_target_bitmap(box.saved);
+    al_draw_bitmap_region(window, region_x(l), region_y(l), region_w(l), region_h(l), 0, 0, 0);
+    al_set_target_bitmap(target);
+  }
   box.messagebox = button.create(message, l.windowleft, l.windowtop, l.windowwidth, l.windowheight);
   for (std::size_t i = 0; i < l.names.size(); ++i) {
     box.ids.push_back(
@@ -163,7 +165,9 @@ int alert_frame(OpenAlert& box) {
   advance_frame_colour();
   const AlertLayout& l = box.layout;
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
-  al_set_target_bitmap(window_bitmap());
+  ALLEGRO_BITMAP* window = window_bitmap();
+  if (!window) return box.lastkey == ESCAPE ? 0 : ALERTPENDING;  // nothing to draw on or click
+  al_set_target_bitmap(window);
   const float x1 = static_cast<float>(region_x(l)), y1 = static_cast<float>(region_y(l));
   const float x2 = x1 + static_cast<float>(region_w(l)), y2 = y1 + static_cast<float>(region_h(l));
   const float grey = static_cast<float>(alertframelevel) / 255.0f;
@@ -188,10 +192,12 @@ void alert_close(OpenAlert& box) {
   for (int id : box.ids) button.destroy(id);
   box.ids.clear();
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
-  al_set_target_bitmap(window_bitmap());
-  al_draw_bitmap(box.saved, static_cast<float>(region_x(box.layout)),
-                 static_cast<float>(region_y(box.layout)), 0);
-  al_set_target_bitmap(target);
+  if (ALLEGRO_BITMAP* window = window_bitmap()) {
+    al_set_target_bitmap(window);
+    al_draw_bitmap(box.saved, static_cast<float>(region_x(box.layout)),
+                   static_cast<float>(region_y(box.layout)), 0);
+    al_set_target_bitmap(target);
+  }
   present_paced();
   al_destroy_bitmap(box.saved);
   box.saved = nullptr;
