@@ -395,6 +395,15 @@ void UnselectAllItems() {
   }
 }
 
+void SetItemSelected(int index, int selected) {
+  if (inrange(index) && items[index].active) items[index].selected = selected;
+}
+
+void SetItemHighlighted(int index, int highlighted) {
+  if (inrange(index) && items[index].active)
+    items[index].highlighted = static_cast<std::uint8_t>(highlighted);
+}
+
 void reset_items() {
   items.clear();
   items.shrink_to_fit();

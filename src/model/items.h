@@ -83,6 +83,8 @@ int SetLineWidth_Hide(int index, double width);      // sets one line's width
 int SetItemStyle(int index);                         // applies the current style to one item
 int SetSelectedItemsToLayer(int layer);  // moves the selection to a layer; how many changed layer
 void UnselectAllItems();                 // every active item's `selected` to 0
+void SetItemSelected(int index, int selected);        // one active item's selection number
+void SetItemHighlighted(int index, int highlighted);  // one active item's highlight flag
 
 // The texts an item carries.
 enum class ItemText { Name, Group, Subgroup, Category, Net, Description, Id };

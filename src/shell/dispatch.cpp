@@ -6,6 +6,7 @@
 
 #include "shell/cmd_edit.h"
 #include "shell/cmd_file.h"
+#include "shell/cmd_select.h"
 #include "shell/cmd_settings.h"
 #include "shell/requests.h"
 #include "widgets/cmdline.h"
@@ -51,17 +52,19 @@ const CommandRow commandrows[] = {
     {"Add Line", Match::Exact, start_named_tool, MenuEffect::Cleared},
     {"Add Linestring", Match::Prefix, start_named_tool, MenuEffect::Cleared},
     {"Set Print Orientation ", Match::Prefix, set_print_orientation, MenuEffect::Kept},
-    {"Select All", Match::Exact, nullptr, MenuEffect::Cleared},
-    {"Select All in Current Layer", Match::Exact, nullptr, MenuEffect::Cleared},
-    {"Select All in Selected Groups", Match::Exact, nullptr, MenuEffect::Cleared},
-    {"Select All in Selected Layers", Match::Exact, nullptr, MenuEffect::Cleared},
-    {"Invert Selection", Match::Exact, nullptr, MenuEffect::Cleared},
-    {"Select None", Match::Exact, nullptr, MenuEffect::Cleared},
-    {"Select Points", Match::Exact, nullptr, MenuEffect::Cleared},
-    {"Select Lines", Match::Exact, nullptr, MenuEffect::Cleared},
+    {"Select All", Match::Exact, select_all, MenuEffect::Cleared},
+    {"Select All in Current Layer", Match::Exact, select_all_in_current_layer, MenuEffect::Cleared},
+    {"Select All in Selected Groups", Match::Exact, select_all_in_selected_groups,
+     MenuEffect::Cleared},
+    {"Select All in Selected Layers", Match::Exact, select_all_in_selected_layers,
+     MenuEffect::Cleared},
+    {"Invert Selection", Match::Exact, invert_selection, MenuEffect::Cleared},
+    {"Select None", Match::Exact, select_none, MenuEffect::Cleared},
+    {"Select Points", Match::Exact, select_points, MenuEffect::Cleared},
+    {"Select Lines", Match::Exact, select_lines, MenuEffect::Cleared},
     {"callback=", Match::Always, print_callback_line, MenuEffect::Kept},
-    {"Select Linestrings ", Match::Prefix, nullptr, MenuEffect::Cleared},
-    {"Select ", Match::Prefix, nullptr, MenuEffect::Restored},
+    {"Select Linestrings ", Match::Prefix, select_linestrings, MenuEffect::Cleared},
+    {"Select ", Match::Prefix, select_filter, MenuEffect::Restored},
     {"End Caps", Match::Exact, end_caps, MenuEffect::Kept},
     {"Border on Filled Poly", Match::Exact, border_on_filled_poly, MenuEffect::Kept},
     {"Show Preview Frame", Match::Exact, show_preview_frame, MenuEffect::Kept},

@@ -66,6 +66,7 @@ void reset_tools() {
   reset_line_tool();
   reset_linestring_tool();
   reset_move_tools();
+  reset_pointer_selection();
 }
 
 }  // namespace sketra

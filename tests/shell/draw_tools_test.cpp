@@ -102,7 +102,7 @@ TEST_F(DrawToolTest, ArcRightClicksStepBackThenEndTheTool) {
   right_click();
   EXPECT_EQ(style.message, "Done Adding Arcs.");
   EXPECT_EQ(currentactivity, "");
-  EXPECT_EQ(kill_next_mouse_rb_up, 1);
+  EXPECT_EQ(kill_next_mouse_rb_up, 0) << "set by the tool, used up by the release that ended it";
   EXPECT_EQ(singleitem, -1);
   EXPECT_TRUE(live().empty()) << "the unfinished arc is gone";
 }
@@ -146,7 +146,7 @@ TEST_F(DrawToolTest, PointToolAddsOnePointItemPerClick) {
   right_click();
   EXPECT_EQ(style.message, "Done Adding Points.");
   EXPECT_EQ(currentactivity, "");
-  EXPECT_EQ(kill_next_mouse_rb_up, 1);
+  EXPECT_EQ(kill_next_mouse_rb_up, 0) << "set by the tool, used up by the release that ended it";
   EXPECT_EQ(live().size(), 2u);
 }
 
@@ -202,7 +202,7 @@ TEST_F(DrawToolTest, LineRightClickUndoesTheFirstEndThenEndsTheTool) {
   right_click();
   EXPECT_EQ(currentactivity, "");
   EXPECT_EQ(style.message, "Done adding lines.");
-  EXPECT_EQ(kill_next_mouse_rb_up, 1);
+  EXPECT_EQ(kill_next_mouse_rb_up, 0) << "set by the tool, used up by the release that ended it";
 }
 
 TEST_F(DrawToolTest, LinestringKindsGiveTheirLineFlags) {
@@ -281,7 +281,7 @@ TEST_F(DrawToolTest, LinestringRightClicksUndoPointsThenEndTheTool) {
   right_click();  // none: the tool ends
   EXPECT_EQ(currentactivity, "");
   EXPECT_EQ(style.message, "Done Adding Linestrings.");
-  EXPECT_EQ(kill_next_mouse_rb_up, 1);
+  EXPECT_EQ(kill_next_mouse_rb_up, 0) << "set by the tool, used up by the release that ended it";
 }
 
 TEST_F(DrawToolTest, FreehandStrokesJoinIntoOneLinestring) {

@@ -202,7 +202,7 @@ TEST_F(FrameTest, QueuedCommandRunsOnTheFirstFrameCallbackIsFree) {
 // After a command, the frame after the next quiet frame repaints the overlays once more.
 TEST_F(FrameTest, CommandRepaintsTheOverlaysOnceMoreAfterAQuietFrame) {
   settle();
-  callback = "Select All";
+  callback = "Undo";  // a command that changes nothing
   EXPECT_EQ(run_frame(), Present::Nothing) << "the command frame itself is quiet";
   EXPECT_EQ(needtoshowmousetwice, 0);
   EXPECT_EQ(needtoshowmouse, 1);
