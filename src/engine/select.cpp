@@ -8,6 +8,7 @@
 
 #include "engine/pass.h"
 #include "geometry/geometry.h"
+#include "model/journal.h"
 
 namespace sketra {
 
@@ -82,6 +83,7 @@ void group_rule(int bitmask) {
   for (Item& j : items) {
     if (!j.active) continue;
     bool member = same_text(j.group, kgroup);
+    if (member || kidempty) journal_touch_selection(static_cast<int>(&j - items.data()));
     if (member) {
       if (requireid) {
         member = same_text(j.id, kid);
@@ -90,6 +92,7 @@ void group_rule(int bitmask) {
         if (requiresubgroup && !same_text(j.subgroup, ksubgroup)) member = false;
       }
     }
+    if (member || kidempty) journal_touch_selection(static_cast<int>(&j - items.data()));
     if (member) {
       if (requireid)
         j.highlighted = selecting ? 1 : 0;
@@ -166,15 +169,22 @@ void resolve_selection(int bitmask) {
   if (closestitem >= 0 && closestitem < itemscount() && !text_of(items[closestitem].group).empty())
     group_rule(bitmask);
   if ((bitmask & SelectNearest) && !skipselectunselect && closestitem >= 0 &&
-      closestitem < itemscount())
+      closestitem < itemscount()) {
+    journal_touch_selection(closestitem);
     items[closestitem].selected = nextselectsequence;
+  }
   if (skipselectunselect) {
     std::printf("Skipping select/unselect\n");
     return;
   }
-  if ((bitmask & UnselectLastSelected) && lastselected >= 0) items[lastselected].selected = 0;
-  if ((bitmask & UnSelectNearest) && closestitem >= 0 && closestitem < itemscount())
+  if ((bitmask & UnselectLastSelected) && lastselected >= 0) {
+    journal_touch_selection(lastselected);
+    items[lastselected].selected = 0;
+  }
+  if ((bitmask & UnSelectNearest) && closestitem >= 0 && closestitem < itemscount()) {
+    journal_touch_selection(closestitem);
     items[closestitem].selected = 0;
+  }
 }
 
 double arc_distance(double mx, double my, double cx, double cy, const ItemArc& arc, double angle1,

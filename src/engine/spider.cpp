@@ -15,6 +15,7 @@
 #include "geometry/geometry.h"
 #include "model/fatal.h"
 #include "model/items.h"
+#include "model/journal.h"
 #include "model/layers.h"
 
 namespace sketra {
@@ -75,6 +76,7 @@ struct Pass {
   bool box = false, move = false, hit = false;
   bool boxonly = false;   // the box counts are the only per-point work
   bool displace = false;  // selected items are displaced (move preview or "Move")
+  bool restyle = false;   // the pass changes more of an item than its points
   double dx = 0, dy = 0, dz = 0;
   double mx = 0, my = 0;  // the pointer for hit testing
 };
@@ -380,6 +382,10 @@ void walk_arc(const Pass& ps, int index, Item& it, int selected, DrawColour colo
 void visit(const Pass& ps, int index) {
   Item& it = items[index];
   if (ps.box) pointsinsidebox = pointsoutsidebox = 0;
+  if (ps.restyle)
+    journal_touch_item(index);
+  else if (ps.move && it.selected != 0)
+    journal_touch_geometry(index);
   const int selected = it.selected;
   const bool highlighted = it.highlighted != 0;
   SavedTexts texts;
@@ -401,7 +407,10 @@ void visit(const Pass& ps, int index) {
   if (saveitem) save_item_begin(it, texts);
   if (it.line) walk_line(ps, index, it, selected, highlighted, colour);
   if (it.arc) walk_arc(ps, index, it, selected, colour);
-  if (ps.box && box_takes()) it.selected = it.selected == 0 ? 1 : 0;
+  if (ps.box && box_takes()) {
+    journal_touch_selection(index);
+    it.selected = it.selected == 0 ? 1 : 0;
+  }
   if (saveitem) save_item_end();
   if (ps.deleting) {
     it.active = 0;
@@ -475,6 +484,7 @@ double spider(const std::string& operation, const std::string& filter, const cha
   ps.move = (ps.bitmask & Move) != 0;
   ps.hit = (ps.bitmask & (FindDistanceToNearest | SelectNearest | UnSelectNearest)) != 0;
   ps.displace = ps.move || GlobalChars_DrawSelectedOffset;
+  ps.restyle = ps.deleting || (ps.bitmask & (SetWidth | SetEndCaps | SetBorderFilledPolygons));
   ps.boxonly =
       ps.box && !ps.printing && !ps.saving && !ps.drawing && !ps.extents && !ps.move && !ps.hit;
   ps.dx = GlobalDoubles_MX1, ps.dy = GlobalDoubles_MY1, ps.dz = GlobalDoubles_MZ1;
@@ -501,6 +511,7 @@ double spider(const std::string& operation, const std::string& filter, const cha
   resolve_selection(ps.bitmask);
 
   if (ps.deleting && filter == "All" && !items.empty()) {
+    for (int i = 0; i < itemscount(); ++i) journal_touch_item(i);
     std::vector<Item>().swap(items);
     ++modified;
   }

@@ -19,6 +19,7 @@
 #include "io/safefile.h"
 #include "model/fatal.h"
 #include "model/items.h"
+#include "model/journal.h"
 #include "model/layers.h"
 
 namespace sketra {
@@ -719,6 +720,7 @@ std::size_t count_item_sections(std::FILE* f) {
 }  // namespace
 
 int loadcadfile(const char* path) {
+  journal_touch_layers();  // a file defines layers; its items go into new slots
   ++modified;
   // Only a regular file is read: a FIFO would block, a device might never end.
   std::FILE* f = open_regular_for_read(path);

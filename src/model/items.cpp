@@ -5,6 +5,7 @@
 #include <new>
 
 #include "model/fatal.h"
+#include "model/journal.h"
 #include "model/layers.h"
 
 namespace sketra {
@@ -58,6 +59,7 @@ int AddItem(int layer, int showname, int r, int g, int b, int a, char useowncolo
       items.emplace_back();
       index = itemscount() - 1;
     }
+    journal_touch_item(index);
     Item& it = items[index];
     release(it);
     it.active = 1;
@@ -93,6 +95,7 @@ int DelItem(int index) {
     std::printf("OOPS! Tried to DelItem(%d) (Out of range!)\n", index);
     return 0;
   }
+  journal_touch_item(index);
   modified++;
   release(items[index]);
   if (index == itemscount() - 1)
@@ -114,6 +117,7 @@ int AddLine(int index, double width, int showpoints, int showlines, int closed, 
     return 0;
   }
   try {
+    journal_touch_item(index);
     modified++;
     auto line = std::make_unique<ItemLine>();
     line->width = width;
@@ -140,6 +144,7 @@ int DelLine(int index) {
     std::printf("OOPS! Tried to free an unallocated line in item %d!\n", index);
     return 0;
   }
+  journal_touch_item(index);
   modified++;
   items[index].line.reset();
   return 0;
@@ -158,6 +163,7 @@ int AddPoint(int index, double x, double y, double z) {
     return 0;
   }
   try {
+    journal_touch_item(index);
     modified++;
     line->points.push_back({x, y, z});
   } catch (const std::bad_alloc&) {
@@ -185,6 +191,7 @@ int EditPoint(int index, int point, double x, double y, double z) {
         index, point, index, line->pointscount());
     return 0;
   }
+  journal_touch_item(index);
   modified++;
   line->points[point] = {x, y, z};
   return 0;
@@ -202,6 +209,7 @@ int DelPoint(int index) {
     std::printf("Oops! Tried to DelPoint when there weren't any left!\n");
     return line->pointscount();
   }
+  journal_touch_item(index);
   modified++;
   line->points.pop_back();
   return line->pointscount();
@@ -219,6 +227,7 @@ int AddArc(int index, double x, double y, double z, double radius, double angle1
     return 0;
   }
   try {
+    journal_touch_item(index);
     modified++;
     auto arc = std::make_unique<ItemArc>();
     fill_arc(*arc, x, y, z, radius, angle1, angle2, width, dir, endcaps);
@@ -244,6 +253,7 @@ int UpdateArc(int index, double x, double y, double z, double radius, double ang
     std::printf("OOPS! Tried to update an arc in item %d which has no arc!\n", index);
     return 0;
   }
+  journal_touch_item(index);
   modified++;
   fill_arc(*items[index].arc, x, y, z, radius, angle1, angle2, width, dir, endcaps);
   return 0;
@@ -259,6 +269,7 @@ int DelArc(int index) {
     std::printf("OOPS! Tried to free an unallocated arc in item %d!\n", index);
     return 0;
   }
+  journal_touch_item(index);
   modified++;
   items[index].arc.reset();
   return 0;
@@ -277,6 +288,7 @@ int SetItemLayer(int index, int layer) {
                  layer, MAXLAYERS);
     return 0;
   }
+  journal_touch_item(index);
   items[index].layer = layer;
   return 0;
 }
@@ -297,6 +309,7 @@ int SetLineWidth_Hide(int index, double width) {
     std::fprintf(stderr, "ERROR: Tried to set negative line width! (Tried to set to %f.)\n", width);
     return 0;
   }
+  journal_touch_item(index);
   line->width = width;
   return 0;
 }
@@ -307,6 +320,7 @@ int SetItemStyle(int index) {
                 index, itemscount());
     return 0;
   }
+  journal_touch_item(index);
   Item& it = items[index];
   if (style.layer >= 0 && style.layer < MAXLAYERS) {
     it.layer = style.layer;
@@ -346,7 +360,9 @@ int SetSelectedItemsToLayer(int layer) {
   int changed = 0;
   for (Item& it : items) {
     if (it.active && it.selected != 0) {
-      if (it.layer != layer) ++changed;
+      if (it.layer == layer) continue;
+      journal_touch_item(static_cast<int>(&it - items.data()));
+      ++changed;
       it.layer = layer;
     }
   }
@@ -359,6 +375,7 @@ bool SetItemText(int index, ItemText kind, const std::string& value) {
                 index, itemscount());
     return false;
   }
+  journal_touch_item(index);
   Item& it = items[index];
   std::optional<std::string>* text = nullptr;
   switch (kind) {
@@ -391,7 +408,9 @@ bool SetItemText(int index, ItemText kind, const std::string& value) {
 
 void UnselectAllItems() {
   for (Item& it : items) {
-    if (it.active) it.selected = 0;
+    if (!it.active || it.selected == 0) continue;
+    journal_touch_selection(static_cast<int>(&it - items.data()));
+    it.selected = 0;
   }
 }
 

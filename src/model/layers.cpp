@@ -1,6 +1,7 @@
 // The 256 layers and the current style that new items take.
 #include "model/layers.h"
 
+#include "model/journal.h"
 #include "settings/settings.h"
 
 namespace sketra {
@@ -28,6 +29,7 @@ constexpr BuiltinLayer kBuiltinLayers[] = {
 }  // namespace
 
 void load_default_layers() {
+  journal_touch_layers();
   int i = 0;
   for (const BuiltinLayer& b : kBuiltinLayers) {
     Layer& l = layers[i++];

@@ -11,6 +11,7 @@
 #include "engine/spider.h"
 #include "files/loader.h"
 #include "model/items.h"
+#include "model/journal.h"
 #include "model/layers.h"
 #include "settings/settings.h"
 #include "shell/ask.h"
@@ -59,6 +60,7 @@ void tell(const std::string& text) {
 bool save_all(const std::string& path) {
   if (spider_save(path.c_str()) == 0) {
     modified = 0;
+    journal_mark_saved();
     return true;
   }
   tell("NOT SAVED! Unable to write \"" + path + "\"");

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <iterator>
 
+#include "model/journal.h"
 #include "shell/cmd_edit.h"
 #include "shell/cmd_file.h"
 #include "shell/cmd_select.h"
 #include "shell/cmd_settings.h"
+#include "shell/cmd_undo.h"
 #include "shell/requests.h"
 #include "widgets/cmdline.h"
 
@@ -76,6 +78,8 @@ const CommandRow commandrows[] = {
     {"Duplicate", Match::Exact, command_duplicate, MenuEffect::Cleared},
     {"Copy", Match::Exact, command_copy, MenuEffect::Cleared},
     {"Paste", Match::Exact, command_paste, MenuEffect::Cleared},
+    {"Undo", Match::Exact, command_undo, MenuEffect::Cleared},
+    {"Redo", Match::Exact, command_redo, MenuEffect::Cleared},
 };
 
 }  // namespace
@@ -90,6 +94,7 @@ void walk_commands(std::span<const CommandRow> rows) {
     if (callback.empty() || !name_matches(callback, row.name, row.match)) continue;
     handledcallback = callback;  // prefix commands read their whole name from here
     callback.clear();
+    journal_actor(handledcallback);
     row.handler();
     switch (row.menu) {
       case MenuEffect::Cleared:

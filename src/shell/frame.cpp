@@ -9,6 +9,7 @@
 #include "files/loader.h"
 #include "settings/settings.h"
 #include "shell/cmd_file.h"
+#include "shell/cmd_undo.h"
 #include "shell/dispatch.h"
 #include "shell/input.h"
 #include "shell/pointer.h"
@@ -147,6 +148,7 @@ bool frame_wants_continuous() {
 
 Present run_frame() {
   frame_begin();
+  journal_frame_begin();
   frame_events();
   frame_pointer();
   frame_buttons();
@@ -156,6 +158,7 @@ Present run_frame() {
   frame_queue();
   frame_dispatch();
   frame_tool();
+  journal_frame_end();
   frame_replay();
   frame_arrow_pan();
   frame_scene_redraw();

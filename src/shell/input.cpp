@@ -85,6 +85,13 @@ void key_down(int keycode) {
     case ALLEGRO_KEY_END:
       callback = "Select None";
       break;
+    case ALLEGRO_KEY_Z:
+    case ALLEGRO_KEY_Y:
+      if (keystate[ALLEGRO_KEY_LCTRL] || keystate[ALLEGRO_KEY_RCTRL]) {
+        const bool shift = keystate[ALLEGRO_KEY_LSHIFT] || keystate[ALLEGRO_KEY_RSHIFT];
+        callback = keycode == ALLEGRO_KEY_Y || shift ? "Redo" : "Undo";
+      }
+      break;
     default:
       break;
   }

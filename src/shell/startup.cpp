@@ -15,6 +15,7 @@
 #include "geometry/view.h"
 #include "model/fatal.h"
 #include "model/items.h"
+#include "model/journal.h"
 #include "model/layers.h"
 #include "settings/settings.h"
 #include "shell/ask.h"
@@ -135,6 +136,7 @@ int sketra_main(int argc, char** argv) {
     std::printf("Loading %s....\n", argv[i]);
     loadcadfile(argv[i]);
   }
+  journal_mark_saved();  // undo back to here is the drawing as loaded
 
   // The loop; ALT+X is tested before each frame, and "File Quit" ends it after its frame.
   keystate.fill(0);

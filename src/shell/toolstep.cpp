@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/pass.h"
+#include "model/journal.h"
 #include "shell/editstate.h"
 #include "shell/requests.h"
 #include "shell/select_pointer.h"
@@ -43,6 +44,7 @@ bool walk_tools(std::span<const ToolRow> rows) {
       if (singleitem >= 0) needtodrawscene = 1;
       if (row.restart) row.restart();
     }
+    journal_actor(currentactivity);
     row.step();
     return true;
   }
@@ -57,7 +59,10 @@ std::span<const ToolRow> tool_table() {
 void tool_step() {
   if (currentactivity.empty()) linearcmode = 0;  // no linestring waits for its arc
   walk_tools(tool_table());
-  if (currentactivity.empty() && cmdstr.empty()) pointer_selection_step();
+  if (currentactivity.empty() && cmdstr.empty()) {
+    journal_actor("Select");
+    pointer_selection_step();
+  }
 }
 
 void reset_tools() {

@@ -9,6 +9,7 @@
 
 #include "model/fatal.h"
 #include "model/items.h"
+#include "model/journal.h"
 #include "model/layers.h"
 #include "shell/requests.h"
 #include "widgets/menu_choice.h"
@@ -64,6 +65,7 @@ void set_texts() {
       std::printf("set %s to [%s]\n", t.lower, (style.*t.styletext).c_str());
       kinds.push_back(t.kind);
     }
+    journal_actor(cmdstr.substr(0, eq + 1));
     try {
       for (int i = 0; i < itemscount(); ++i) {
         if (!items[i].active || !items[i].selected) continue;

@@ -104,6 +104,7 @@ const char* const menuitems[MENUITEMSCOUNT] = {
     " R.Rotate|Rotate",
     " G.Group|Set Group",
     " U.Undo|Undo",
+    " Y.Redo|Redo",
     "S,Select",
     " A.All|Select All",
     " S.All in [S]elected Layers|Select All in Selected Layers",

@@ -184,17 +184,17 @@ TEST_F(FrameTest, QueueStepMovesAQueuedCommandIntoAFreeCallback) {
 TEST_F(FrameTest, QueuedCommandRunsOnTheFirstFrameCallbackIsFree) {
   settle();
   callback = "File Quit";
-  queuedcallback = "Undo";
+  queuedcallback = "Scale";
   frame_queue();  // the pending command is busy: the queued one waits
   EXPECT_EQ(callback, "File Quit");
-  EXPECT_EQ(queuedcallback, "Undo");
+  EXPECT_EQ(queuedcallback, "Scale");
   callback.clear();
   queuedcallback.clear();
   ASSERT_FALSE(frame_wants_continuous()) << "nothing else asks for a frame";
-  queuedcallback = "Undo";
+  queuedcallback = "Scale";
   EXPECT_TRUE(frame_wants_continuous()) << "a queued command does not wait for input";
   const auto o = test::capture([] { run_frame(); });  // now it is moved and run
-  EXPECT_EQ(o.out, "callback=[Undo]\n!!! ->  Unhandled callback \"Undo\"!\n");
+  EXPECT_EQ(o.out, "callback=[Scale]\n!!! ->  Unhandled callback \"Scale\"!\n");
   EXPECT_EQ(queuedcallback, "");
   EXPECT_EQ(callback, "");
 }

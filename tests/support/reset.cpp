@@ -8,6 +8,7 @@
 #include "files/groups.h"
 #include "geometry/view.h"
 #include "model/items.h"
+#include "model/journal.h"
 #include "model/layers.h"
 #include "settings/settings.h"
 #include "shell/ask.h"
@@ -35,6 +36,7 @@ void reset_all() {
   reset_render();
   reset_page();
   reset_items();
+  reset_journal();
   reset_layers();
   reset_style();
   reset_groups();

@@ -1,0 +1,71 @@
+// The undo journal: each step keeps the prior state of the slots and layers it touched, so
+// that undo and redo swap them back in. Every model operation and pass calls a touch hook
+// before it changes a slot; the hooks cost one test while no step is open.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace sketra {
+
+extern bool journal_recording;  // a step is open and still recording
+extern bool journal_dirty;      // steps are kept that a change outside a step would spoil
+extern int journal_max_steps;   // steps kept, 1000; the oldest go first
+
+void journal_begin();  // opens a step, or nests in the one that is open
+void journal_end();    // closes the outermost step unless a tool holds it open
+// A tool building an item keeps its step open across frames until the item is done.
+void journal_hold(bool held);
+bool journal_held();                          // a tool's step is open
+void journal_actor(const std::string& name);  // names the next step that changes something
+
+void journal_record_item(int index);       // the whole slot (geometry, texts, flags)
+void journal_record_geometry(int index);   // the points and the arc centre only
+void journal_record_selection(int index);  // the selection number and highlight only
+void journal_record_layers();              // the layer table
+void journal_forget();                     // a change no step holds: every step is dropped
+
+// Before a model operation changes slot `index` (whole, geometry only, selection only).
+inline void journal_touch_item(int index) {
+  if (journal_recording)
+    journal_record_item(index);
+  else if (journal_dirty)
+    journal_forget();
+}
+inline void journal_touch_geometry(int index) {
+  if (journal_recording)
+    journal_record_geometry(index);
+  else if (journal_dirty)
+    journal_forget();
+}
+inline void journal_touch_selection(int index) {
+  if (journal_recording)
+    journal_record_selection(index);
+  else if (journal_dirty)
+    journal_forget();
+}
+inline void journal_touch_layers() {
+  if (journal_recording)
+    journal_record_layers();
+  else if (journal_dirty)
+    journal_forget();
+}
+
+// Undo and redo of whole steps. Each returns the step's name, or empty when there was none.
+std::string journal_undo();
+std::string journal_redo();
+// Rolls back and drops the open step (an item a tool was building); its name, or empty.
+std::string journal_cancel_open();
+bool journal_can_undo();
+bool journal_can_redo();
+int journal_undo_count();
+int journal_redo_count();
+std::size_t journal_bytes();  // memory the kept steps hold
+
+// The drawing as it is now matches its file (after a save or a load): `modified` becomes 0
+// whenever undo or redo comes back to this point.
+void journal_mark_saved();
+
+void reset_journal();  // no steps, nothing open (tests)
+
+}  // namespace sketra

@@ -1,0 +1,391 @@
+// Undo and redo of whole commands: each step undone and redone against the whole drawing.
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/journal.h"
+#include "shell/cmd_edit.h"
+#include "shell/cmd_file.h"
+#include "shell/cmd_undo.h"
+#include "shell/tool_driver.h"
+#include "support/ask_script.h"
+#include "support/drawing.h"
+
+namespace sketra::test {
+namespace {
+
+std::string text(const std::optional<std::string>& t) {
+  return t ? "\"" + *t + "\"" : "-";
+}
+
+// Everything undo must put back: every slot with every field, the layers, the style's layer
+// and width.
+std::string snapshot() {
+  std::ostringstream o;
+  o.precision(17);
+  o << "slots " << items.size() << "\n";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& it = items[i];
+    o << i << " a" << int(it.active) << " s" << it.selected << " h" << int(it.highlighted) << " l"
+      << it.layer << " c" << int(it.r) << "," << int(it.g) << "," << int(it.b) << "," << int(it.a)
+      << " o" << int(it.useowncolor) << " n" << int(it.showname) << " " << text(it.name)
+      << text(it.group) << text(it.subgroup) << text(it.category) << text(it.net)
+      << text(it.description) << text(it.id);
+    if (it.line) {
+      const ItemLine& l = *it.line;
+      o << " line w" << l.width << " f" << int(l.showpoints) << int(l.showlines) << int(l.closed)
+        << int(l.filled) << int(l.endcaps);
+      for (const Point3& p : l.points) o << " " << p.x << "," << p.y << "," << p.z;
+      for (const Cutout& c : l.cutouts) {
+        o << " hole";
+        for (const Point3& p : c.points) o << " " << p.x << "," << p.y << "," << p.z;
+      }
+    }
+    if (it.arc) {
+      const ItemArc& a = *it.arc;
+      o << " arc " << a.center.x << "," << a.center.y << "," << a.center.z << " r" << a.radius
+        << " " << a.angle1 << " " << a.angle2 << " w" << a.width << " e" << int(a.endcaps) << " d"
+        << int(a.dir);
+    }
+    o << "\n";
+  }
+  for (int l = 0; l < MAXLAYERS; ++l) {
+    const Layer& y = layers[l];
+    if (y.defined || !y.name.empty())
+      o << "layer " << l << " " << int(y.defined) << " " << y.name << " " << int(y.r) << ","
+        << int(y.g) << "," << int(y.b) << "," << int(y.a) << " " << int(y.locked) << int(y.visible)
+        << "\n";
+  }
+  o << "style " << style.layer << " " << style.width << "\n";
+  return o.str();
+}
+
+class UndoTest : public ToolTest {
+ protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    capture([] {
+      layer(30, "Thirty", 1, 2, 3, 4);
+      line(1, {{0, 0}, {1, 0}}, {.width = 0.1}).selected(3);
+      line(2, {{0, 0}, {2, 0}, {2, 2}}, {.width = 0.1, .closed = true, .filled = true})
+          .hole({{0.5, 0.5}, {1, 0.5}, {1, 1}});
+      arc(1, {1, 1}, 0.5, 0, 90).selected(5);
+      line(3, {{4, 4}}).highlighted();
+      items[1].name = "kept";
+      items[3].group = "G1";
+    });
+    modified = 0;
+  }
+
+  // One frame's worth of work as the frame brackets it: one step.
+  static inline bool captured = false;  // output is already being captured
+  static void in_frame(const std::function<void()>& work) {
+    const auto frame = [&] {
+      journal_frame_begin();
+      work();
+      journal_frame_end();
+    };
+    if (captured)
+      frame();
+    else
+      capture(frame);
+  }
+  static void run(const std::string& name) {
+    in_frame([&] {
+      callback = name;
+      dispatch_commands();
+    });
+  }
+  static void tool_frame() {
+    in_frame([] { tool_step(); });
+    mouse_lb_downed = mouse_rb_downed = mouse_lb_upped = mouse_rb_upped = 0;
+  }
+  static void tool_click(double x, double y) {
+    xc = x, yc = y;
+    tool_frame();
+    mouse_lb_down = mouse_lb_downed = 1;
+    tool_frame();
+    mouse_lb_down = 0;
+    mouse_lb_upped = 1;
+    tool_frame();
+    tool_frame();
+  }
+  static void tool_start(const std::string& name) {
+    run(name);
+    tool_frame();
+    tool_frame();
+  }
+};
+
+struct StepCase {
+  const char* name;
+  std::function<void()> prepare;  // before the snapshot, not a step of its own
+  std::function<void()> step;     // the step under test
+};
+
+TEST_F(UndoTest, EveryKindOfStepIsUndoneAndRedoneExactly) {
+  ScratchDir files;  // clipboard and loaded files
+  {
+    std::FILE* f = std::fopen("merge.skt", "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(
+        "!+layer\n\tid=40\n\tname=Merged\n\tcolor=9,9,9,9\n\tlocked=0\n\tvisible=1\n!-layer\n"
+        "!+item\n\tlayer=40\n\tname=m\n\t!+line\n\t\twidth=0.5\n\t\t!+points\n"
+        "\t\t\t7,7,0\n\t\t\t8,8,0\n\t\t!-points\n\t!-line\n!-item\n",
+        f);
+    std::fclose(f);
+  }
+  const std::vector<StepCase> cases = {
+      {"Delete", {}, [] { run("Delete"); }},
+      {"Duplicate", {}, [] { run("Duplicate"); }},
+      {"Paste", [] { run("Copy"); }, [] { run("Paste"); }},
+      {"Set Width",
+       {},
+       [] {
+         cmd = "0.25";
+         run("Set Width");
+       }},
+      {"End Caps", [] { set("End Caps", "End Caps"); }, [] { run("End Caps"); }},
+      {"Border on Filled Poly",
+       [] {
+         set("Border on Filled Poly", "Border on Filled Poly");
+         capture([] { items[1].selected = 9; });
+       },
+       [] { run("Border on Filled Poly"); }},
+      {"Set Layer",
+       {},
+       [] {
+         cmd = "30";
+         run("Set Layer");
+       }},
+      {"KEY=VALUE",
+       {},
+       [] {
+         in_frame([] {
+           for (char c : std::string("NAME=zz\n")) handlekeypresses(0, c);
+         });
+       }},
+      {"File Load",
+       [] {
+         static AskScript script;
+         script = AskScript{};
+         script.choosers.push_back(std::vector<std::string>{"merge.skt"});
+         install_ask_script(script);
+       },
+       [] { run("File Load"); }},
+      {"File New", [] { modified = 0; }, [] { run("File New"); }},  // no question: unmodified
+      {"Select box",
+       {},
+       [] {
+         in_frame([] {
+           GlobalDoubles_MX1 = -1, GlobalDoubles_MY1 = -1;
+           GlobalDoubles_MX2 = 3, GlobalDoubles_MY2 = 3;
+           spider_select_box(0);
+         });
+       }},
+      {"Select nearest", {}, [] { in_frame([] { spider_select_item_nearest(4, 4, 0); }); }},
+      {"Unselect all", {}, [] { in_frame([] { UnselectAllItems(); }); }},
+      {"Move", {}, [] { in_frame([] { spider_offset_selected(1, 2, 0); }); }},
+      {"Add Line", [] { tool_start("Add Line"); },
+       [] {
+         tool_click(5, 5);
+         tool_click(6, 6);
+       }},
+  };
+  for (const StepCase& c : cases) {
+    SetUp();
+    if (c.prepare) c.prepare();
+    const std::string before = snapshot();
+    const int undos = journal_undo_count();
+    c.step();
+    uninstall_ask_script();
+    const std::string after = snapshot();
+    ASSERT_NE(before, after) << c.name << ": the step changes the drawing";
+    EXPECT_EQ(journal_undo_count(), undos + 1) << c.name << ": one step";
+    run("Undo");
+    EXPECT_EQ(snapshot(), before) << c.name;
+    EXPECT_EQ(style.message.rfind("Undo: ", 0), 0u) << c.name << ": " << style.message;
+    run("Redo");
+    EXPECT_EQ(snapshot(), after) << c.name;
+    EXPECT_EQ(style.message.rfind("Redo: ", 0), 0u) << c.name << ": " << style.message;
+    run("Undo");
+    EXPECT_EQ(snapshot(), before) << c.name << ": undone again";
+  }
+}
+
+TEST_F(UndoTest, MessagesNameTheStepAndSayWhenThereIsNone) {
+  run("Undo");
+  EXPECT_EQ(style.message, "Nothing to undo.");
+  run("Delete");
+  run("Undo");
+  EXPECT_EQ(style.message, "Undo: Delete");
+  run("Redo");
+  EXPECT_EQ(style.message, "Redo: Delete");
+  run("Redo");
+  EXPECT_EQ(style.message, "Nothing to redo.");
+  in_frame([] { AddItem(1, 0, 0, 0, 0, 0, 0); });
+  EXPECT_EQ(journal_undo_count(), 2);
+  run("Undo");
+  EXPECT_EQ(style.message, "Undo: Set Layer") << "a change from input before any command";
+}
+
+TEST_F(UndoTest, ModifiedFollowsTheFile) {
+  ScratchDir files;
+  filename = "saved.skt";
+  run("Delete");
+  EXPECT_NE(modified, 0);
+  run("File Save");
+  ASSERT_EQ(modified, 0);
+  run("Undo");  // back before the save's state
+  EXPECT_NE(modified, 0);
+  run("Redo");  // the state the file holds
+  EXPECT_EQ(modified, 0);
+  in_frame([] {
+    AddItem(1, 0, 0, 0, 0, 0, 0);
+    ++modified;  // a free slot taken is counted by the caller
+  });
+  EXPECT_NE(modified, 0);
+  run("Undo");
+  EXPECT_EQ(modified, 0) << "back at what the file holds";
+  run("Undo");
+  EXPECT_NE(modified, 0) << "the file holds the deletion";
+  run("Redo");
+  run("Redo");
+  EXPECT_NE(modified, 0);
+}
+
+TEST_F(UndoTest, ANewStepDropsWhatCouldBeRedone) {
+  run("Delete");
+  run("Undo");
+  ASSERT_EQ(journal_redo_count(), 1);
+  in_frame([] { spider_offset_selected(1, 0, 0); });
+  EXPECT_EQ(journal_redo_count(), 0);
+  const std::string now = snapshot();
+  run("Redo");
+  EXPECT_EQ(style.message, "Nothing to redo.");
+  EXPECT_EQ(snapshot(), now);
+}
+
+TEST_F(UndoTest, UndoWhileAToolBuildsCancelsTheItemFirst) {
+  tool_start("Add Line");
+  tool_click(5, 5);
+  tool_click(6, 6);  // one line done
+  const std::string oneline = snapshot();
+  tool_click(7, 7);  // the first end of a second line
+  xc = 8, yc = 8;
+  tool_frame();
+  ASSERT_GE(singleitem, 0) << "the second line is being built";
+  run("Undo");
+  EXPECT_EQ(snapshot(), oneline) << "only the line being built goes";
+  EXPECT_EQ(singleitem, -1);
+  EXPECT_EQ(currentactivity, "Add Line") << "the tool stays";
+  EXPECT_EQ(style.message, "Undo: Add Line");
+  tool_frame();
+  tool_click(1, 1);  // the tool starts over at its first end
+  tool_click(2, 2);
+  EXPECT_EQ(journal_undo_count(), 2);
+  run("Undo");
+  EXPECT_EQ(snapshot(), oneline);
+}
+
+TEST_F(UndoTest, BoundsDropTheOldestStepsAndRefuseAStepTooLarge) {
+  for (int i = 0; i < 1001; ++i) in_frame([] { spider_offset_selected(1, 0, 0); });
+  EXPECT_EQ(journal_undo_count(), 1000);
+  for (int i = 0; i < 1000; ++i) run("Undo");
+  run("Undo");
+  EXPECT_EQ(style.message, "Nothing to undo.");
+  EXPECT_DOUBLE_EQ(items[0].line->points[0].x, 1) << "the first move was dropped, not undone";
+
+  reset_journal();
+  set("Undo Memory MB", "0.001");  // about a thousand bytes
+  in_frame([] { spider_offset_selected(1, 0, 0); });
+  EXPECT_EQ(journal_undo_count(), 1) << "a small step fits";
+  in_frame([] {
+    for (int i = 0; i < 200; ++i) {
+      const int k = AddItem(1, 0, 0, 0, 0, 0, 0);
+      AddLine(k, 0, 0, 1, 0, 0, 0);
+      AddPoint(k, i, i, 0);
+    }
+  });
+  EXPECT_EQ(journal_undo_count(), 0) << "the large step cannot be undone, nor those before it";
+  EXPECT_EQ(style.message, "Set Layer: too large to undo (Undo Memory MB).");
+  const int count = itemscount();
+  run("Undo");
+  EXPECT_EQ(style.message, "Nothing to undo.");
+  EXPECT_EQ(itemscount(), count) << "the large step was done";
+}
+
+TEST_F(UndoTest, ARandomSequenceAllUndoneAndRedoneGivesBothEndsBack) {
+  ScratchDir files;
+  std::mt19937 rng(11);
+  const std::string first = snapshot();
+  std::vector<std::function<void()>> commands = {
+      [] { run("Delete"); },
+      [] { run("Duplicate"); },
+      [] { run("Copy"); },
+      [] { run("Paste"); },
+      [] {
+        cmd = "0.3";
+        run("Set Width");
+      },
+      [] { run("End Caps"); },
+      [] { run("Border on Filled Poly"); },
+      [] {
+        cmd = "30";
+        run("Set Layer");
+      },
+      [] { in_frame([] { spider_offset_selected(0.5, -0.25, 0); }); },
+      [] { in_frame([] { UnselectAllItems(); }); },
+      [] {
+        in_frame([] {
+          GlobalDoubles_MX1 = -5, GlobalDoubles_MY1 = -5;
+          GlobalDoubles_MX2 = 5, GlobalDoubles_MY2 = 5;
+          spider_select_box(0);
+        });
+      },
+      [] { in_frame([] { spider_select_item_nearest(1, 1, 0); }); },
+      [] {
+        in_frame([] {
+          for (char c : std::string("GROUP=g\n")) handlekeypresses(0, c);
+        });
+      },
+      [] {
+        in_frame([] {
+          const int k = AddItem(2, 0, 0, 0, 0, 0, 0);
+          AddArc(k, 3, 3, 0, 1, 0, 180, 0.1, 1, 0);
+        });
+      },
+  };
+  journal_max_steps = 2000;  // every step of the sequence is kept
+  captured = true;
+  const auto sequence = capture([&] {
+    for (int i = 0; i < 2000; ++i) {
+      commands[rng() % commands.size()]();
+      if (itemscount() > 60) {  // keep the drawing small: select everything and delete it
+        in_frame([] {
+          GlobalDoubles_MX1 = -1e9, GlobalDoubles_MY1 = -1e9;
+          GlobalDoubles_MX2 = 1e9, GlobalDoubles_MY2 = 1e9;
+          spider_select_box(0);
+        });
+        run("Delete");
+      }
+    }
+  });
+  ASSERT_GT(journal_undo_count(), 500) << "most commands are steps";
+  const std::string last = snapshot();
+  capture([] {
+    while (journal_can_undo()) run("Undo");
+  });
+  EXPECT_EQ(snapshot(), first);
+  capture([] {
+    while (journal_can_redo()) run("Redo");
+  });
+  captured = false;
+  EXPECT_EQ(snapshot(), last);
+}
+
+}  // namespace
+}  // namespace sketra::test
