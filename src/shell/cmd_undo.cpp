@@ -22,7 +22,7 @@ void command_undo() {
   }
   const std::string name = journal_undo();
   style.message = name.empty() ? "Nothing to undo." : "Undo: " + name;
-  needtodrawscene = 1;
+  if (!name.empty()) needtodrawscene = 1;
 }
 
 void command_redo() {
@@ -32,7 +32,7 @@ void command_redo() {
   }
   const std::string name = journal_redo();
   style.message = name.empty() ? "Nothing to redo." : "Redo: " + name;
-  needtodrawscene = 1;
+  if (!name.empty()) needtodrawscene = 1;
 }
 
 void journal_frame_begin() {
