@@ -101,7 +101,8 @@ w("  drawn); a mismatch aborts that benchmark and shows below as an error.")
 w("")
 problems = []
 for p in ["save_bench", "export_bench", "load_bench", "select_bench", "pass_bench",
-          "groups_bench", "memory_bench", "edit_bench", "repaint_bench", "redraw_bench"]:
+          "groups_bench", "memory_bench", "edit_bench", "repaint_bench", "holes_bench",
+          "redraw_bench"]:
     problems += errors(p)
 if problems:
     w("Errors in this run:")
@@ -284,6 +285,30 @@ r = counter("repaint_bench", "BM_RepaintInterleaved", "full_over_empty")
 w("")
 w(f"Interleaved: 100 000 items {fmt(None if full is None else full / 1000)} ms, empty "
   f"{fmt(None if empty is None else empty / 1000)} ms, ratio {fmt(r)} ({verdict(r, 1.2)}).")
+w("")
+
+w("## A filled ring with many holes")
+w("")
+w("`bench/holes_bench.cpp`: one filled ring (11 x 8 inches, drawn 1:1 into a 1200 x 900 memory")
+w("bitmap) with 10, 1 000, 10 000 and 100 000 square holes on a grid. One redraw by the pass")
+w("(vertex lists, the GLU tessellator's triangles, one triangle list to Allegro) against")
+w("Allegro's own `al_draw_filled_polygon_with_holes` on the same oriented screen vertices, which")
+w("is what every redraw cost before. Then the first redraw after the vertex buffers were")
+w("released (their room grows twofold), and the vertex buffer alone grown exactly, ring by ring,")
+w("as it grew before.")
+w("Wall time of single runs (Allegro's fill of 10 000 holes and the pass at 100 000 holes: one")
+w(f"redraw each). Load average: {load_of('holes_bench')}.")
+w("")
+w("| Holes | Pass redraw ms | Allegro fill ms | Ratio | First redraw ms | Exact growth ms |")
+w("|---|---|---|---|---|---|")
+for n in [10, 1000, 10000, 100000]:
+    p = ms("holes_bench", f"BM_PassRedraw/{n}") or ms("holes_bench",
+                                                      f"BM_PassRedraw/{n}/iterations:1")
+    a = ms("holes_bench", f"BM_AllegroFillWithHoles/{n}") or ms(
+        "holes_bench", f"BM_AllegroFillWithHoles/{n}/iterations:1")
+    f = ms("holes_bench", f"BM_FirstRedraw/{n}")
+    g = ms("holes_bench", f"BM_ExactGrowth/{n}")
+    w(f"| {n} | {fmt(p)} | {fmt(a)} | {fmt(ratio(p, a))} | {fmt(f)} | {fmt(g)} |")
 w("")
 
 w("## Redraw")
