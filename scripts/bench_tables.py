@@ -143,15 +143,25 @@ w("`std::from_chars`, keeps texts, numbers and points per item; no section rules
 w("messages or groups). Wall time, the file in the page cache. Goal: within 1.3x.")
 w(f"Load average: {load_of('load_bench')}.")
 w("")
-w("| Items | Minimal reader ms | `loadcadfile` ms | MB/s | Ratio | Goal 1.3 |")
-w("|---|---|---|---|---|---|")
+w("| Items | Minimal reader ms | `loadcadfile` ms | MB/s | Ratio | Goal 1.3 | CPU ms, reader / load |"
+  " CPU ratio |")
+w("|---|---|---|---|---|---|---|---|")
 for n in [1000, 10000, 100000, 1000000]:
     b = ms("load_bench", f"BM_plain_reader/{n}/real_time")
     p = ms("load_bench", f"BM_loadcadfile/{n}/real_time")
+    bc = ms("load_bench", f"BM_plain_reader/{n}/real_time", "cpu_time")
+    pc = ms("load_bench", f"BM_loadcadfile/{n}/real_time", "cpu_time")
     bps = counter("load_bench", f"BM_loadcadfile/{n}/real_time", "bytes_per_second")
     r = ratio(p, b)
     w(f"| {n} | {fmt(b)} | {fmt(p)} | {fmt(bps / 1e6 if bps else None)} | {fmt(r)} | "
-      f"{verdict(r, 1.3)} |")
+      f"{verdict(r, 1.3)} | {fmt(bc)} / {fmt(pc)} | {fmt(ratio(pc, bc))} |")
+w("")
+w("Wall time includes waiting for the processor on a loaded machine; the CPU columns show")
+w("the work itself.")
+w("")
+
+w("Launch to first frame (goal: within 1.5x of the load time at 100 000 items) has no")
+w("benchmark program yet, so this script gives no figure for it.")
 w("")
 
 w("## Selection")
@@ -340,4 +350,13 @@ walks = [f"{d}: {fmt(ms('redraw_bench', f'Walk/{d}/no_drawing'))} ms"
 w("")
 w("The walk alone, without drawing (`FindExtents`): " + ", ".join(walks) + ".")
 w("")
+# Figures of programs this script does not run yet, kept by hand beside the tables.
+extra = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench", "by_hand.md")
+if os.path.exists(extra):
+    text = open(extra).read().split("\n")
+    w("# Figures measured by hand")
+    w("")
+    w("From `bench/by_hand.md`: programs that this script does not run yet.")
+    w("")
+    out.extend(line for line in text if not line.startswith("# "))
 print("\n".join(out))
