@@ -415,12 +415,16 @@ void UnselectAllItems() {
 }
 
 void SetItemSelected(int index, int selected) {
-  if (inrange(index) && items[index].active) items[index].selected = selected;
+  if (!inrange(index) || !items[index].active || items[index].selected == selected) return;
+  journal_touch_selection(index);
+  items[index].selected = selected;
 }
 
 void SetItemHighlighted(int index, int highlighted) {
-  if (inrange(index) && items[index].active)
-    items[index].highlighted = static_cast<std::uint8_t>(highlighted);
+  const auto flag = static_cast<std::uint8_t>(highlighted);
+  if (!inrange(index) || !items[index].active || items[index].highlighted == flag) return;
+  journal_touch_selection(index);
+  items[index].highlighted = flag;
 }
 
 void reset_items() {

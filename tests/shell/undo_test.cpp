@@ -188,6 +188,9 @@ TEST_F(UndoTest, EveryKindOfStepIsUndoneAndRedoneExactly) {
        }},
       {"Select nearest", {}, [] { in_frame([] { spider_select_item_nearest(4, 4, 0); }); }},
       {"Unselect all", {}, [] { in_frame([] { UnselectAllItems(); }); }},
+      {"Invert Selection", {}, [] { run("Invert Selection"); }},
+      {"Select None", [] { capture([] { items[0].selected = 3, items[0].highlighted = 1; }); },
+       [] { run("Select None"); }},
       {"Move", {}, [] { in_frame([] { spider_offset_selected(1, 2, 0); }); }},
       {"Add Line", [] { tool_start("Add Line"); },
        [] {
