@@ -461,6 +461,10 @@ int journal_undo_count() {
 int journal_redo_count() {
   return static_cast<int>(redos.size());
 }
+std::uint32_t journal_position() {
+  return position();
+}
+
 std::size_t journal_bytes() {
   return totalbytes;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace sketra {
@@ -60,7 +61,8 @@ bool journal_can_undo();
 bool journal_can_redo();
 int journal_undo_count();
 int journal_redo_count();
-std::size_t journal_bytes();  // memory the kept steps hold
+std::size_t journal_bytes();       // memory the kept steps hold
+std::uint32_t journal_position();  // names the state undo and redo have reached
 
 // The drawing as it is now matches its file (after a save or a load): `modified` becomes 0
 // whenever undo or redo comes back to this point.

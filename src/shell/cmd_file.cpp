@@ -15,6 +15,7 @@
 #include "model/layers.h"
 #include "settings/settings.h"
 #include "shell/ask.h"
+#include "shell/autosave.h"
 #include "shell/requests.h"
 #include "shell/window.h"
 
@@ -61,6 +62,7 @@ bool save_all(const std::string& path) {
   if (spider_save(path.c_str()) == 0) {
     modified = 0;
     journal_mark_saved();
+    autosave_remove();
     return true;
   }
   tell("NOT SAVED! Unable to write \"" + path + "\"");
@@ -131,6 +133,7 @@ void file_save_as() {
 void file_new() {
   if (!may_discard("File->New: Unsaved changes!", "File New")) return;
   std::printf("New!\n");
+  autosave_remove();
   spider_new();
   filename.clear();
   set_window_title("Sketra");
@@ -142,6 +145,7 @@ void file_new() {
 void file_quit() {
   if (!may_discard("File->Quit: Unsaved changes!", "File Quit")) return;
   std::printf("Quit!\n");
+  autosave_remove();
   std::fflush(stdout);
   quitrequested = 1;
 }

@@ -8,6 +8,7 @@
 #include "engine/spider.h"
 #include "files/loader.h"
 #include "settings/settings.h"
+#include "shell/autosave.h"
 #include "shell/cmd_file.h"
 #include "shell/cmd_undo.h"
 #include "shell/dispatch.h"
@@ -42,7 +43,10 @@ void frame_begin() {
 
 void frame_events() {
   if (!event_queue) return;
-  while (al_get_next_event(event_queue, &event)) handle_event(event);
+  while (al_get_next_event(event_queue, &event)) {
+    handle_event(event);
+    autosave_note_input();
+  }
 }
 
 void frame_pointer() {
@@ -159,6 +163,7 @@ Present run_frame() {
   frame_dispatch();
   frame_tool();
   journal_frame_end();
+  if (display) autosave_step(autosave_clock(), mouse_lb_down || mouse_mb_down || mouse_rb_down);
   frame_replay();
   frame_arrow_pan();
   frame_scene_redraw();

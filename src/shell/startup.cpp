@@ -19,6 +19,7 @@
 #include "model/layers.h"
 #include "settings/settings.h"
 #include "shell/ask.h"
+#include "shell/autosave.h"
 #include "shell/cmd_file.h"
 #include "shell/frame.h"
 #include "shell/input.h"
@@ -137,6 +138,7 @@ int sketra_main(int argc, char** argv) {
     loadcadfile(argv[i]);
   }
   journal_mark_saved();  // undo back to here is the drawing as loaded
+  recovery_offer();
 
   // The loop; ALT+X is tested before each frame, and "File Quit" ends it after its frame.
   keystate.fill(0);

@@ -12,6 +12,7 @@
 #include "model/layers.h"
 #include "settings/settings.h"
 #include "shell/ask.h"
+#include "shell/autosave.h"
 #include "shell/cmd_file.h"
 #include "shell/cmd_settings.h"
 #include "shell/editstate.h"
@@ -37,6 +38,7 @@ void reset_all() {
   reset_page();
   reset_items();
   reset_journal();
+  reset_autosave();
   reset_layers();
   reset_style();
   reset_groups();
