@@ -5,8 +5,8 @@
 #include <new>
 
 #include "model/fatal.h"
-#include "model/journal.h"
 #include "model/layers.h"
+#include "model/touch.h"
 
 namespace sketra {
 

@@ -21,8 +21,6 @@
 
 namespace sketra {
 
-bool journal_recording = false;
-bool journal_dirty = false;
 int journal_max_steps = 1000;
 
 namespace {
@@ -398,6 +396,15 @@ void journal_forget() {
   savedserial = -1;
   update_dirty();
 }
+
+namespace {
+// The model's touch hooks lead here from the start.
+[[maybe_unused]] const bool hooks_installed = [] {
+  journal_hooks = {journal_record_item, journal_record_geometry, journal_record_selection,
+                   journal_record_layers, journal_forget};
+  return true;
+}();
+}  // namespace
 
 std::string journal_undo() {
   const bool reopen = isopen;

@@ -1,17 +1,16 @@
 // The undo journal: each step keeps the prior state of the slots and layers it touched, so
-// that undo and redo swap them back in. Every model operation and pass calls a touch hook
-// before it changes a slot; the hooks cost one test while no step is open.
+// that undo and redo swap them back in. It listens to the model's touch hooks.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "model/touch.h"
+
 namespace sketra {
 
-extern bool journal_recording;  // a step is open and still recording
-extern bool journal_dirty;      // steps are kept that a change outside a step would spoil
-extern int journal_max_steps;   // steps kept, 1000; the oldest go first
+extern int journal_max_steps;  // steps kept, 1000; the oldest go first
 
 void journal_begin();  // opens a step, or nests in the one that is open
 void journal_end();    // closes the outermost step unless a tool holds it open
@@ -25,32 +24,6 @@ void journal_record_geometry(int index);   // the points and the arc centre only
 void journal_record_selection(int index);  // the selection number and highlight only
 void journal_record_layers();              // the layer table
 void journal_forget();                     // a change no step holds: every step is dropped
-
-// Before a model operation changes slot `index` (whole, geometry only, selection only).
-inline void journal_touch_item(int index) {
-  if (journal_recording)
-    journal_record_item(index);
-  else if (journal_dirty)
-    journal_forget();
-}
-inline void journal_touch_geometry(int index) {
-  if (journal_recording)
-    journal_record_geometry(index);
-  else if (journal_dirty)
-    journal_forget();
-}
-inline void journal_touch_selection(int index) {
-  if (journal_recording)
-    journal_record_selection(index);
-  else if (journal_dirty)
-    journal_forget();
-}
-inline void journal_touch_layers() {
-  if (journal_recording)
-    journal_record_layers();
-  else if (journal_dirty)
-    journal_forget();
-}
 
 // Undo and redo of whole steps. Each returns the step's name, or empty when there was none.
 std::string journal_undo();

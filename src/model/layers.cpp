@@ -1,7 +1,7 @@
 // The 256 layers and the current style that new items take.
 #include "model/layers.h"
 
-#include "model/journal.h"
+#include "model/touch.h"
 #include "settings/settings.h"
 
 namespace sketra {
