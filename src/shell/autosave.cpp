@@ -22,7 +22,7 @@
 #include "model/layers.h"
 #include "settings/settings.h"
 #include "shell/ask.h"
-#include "shell/cmd_file.h"
+#include "shell/document.h"
 #include "shell/requests.h"
 #include "shell/window.h"
 

@@ -71,8 +71,6 @@ bool save_all(const std::string& path) {
 
 }  // namespace
 
-std::string filename;
-std::string filenameexport;
 std::string FileTypeExtentions = kFileTypeExtentions;
 
 // The question before New and Quit; `queued` is the command that asks again once a Save As

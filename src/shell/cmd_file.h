@@ -1,15 +1,12 @@
 // The file commands: load, save, save as, save selected as, new, quit and print.
 #pragma once
 
-#include <cstddef>
 #include <string>
+
+#include "shell/document.h"
 
 namespace sketra {
 
-constexpr std::size_t FILENAMEMAX = 1023;  // characters `filename` and `filenameexport` hold
-
-extern std::string filename;        // path of the current drawing, empty when none
-extern std::string filenameexport;  // the last export path
 // Print targets, each followed directly by the extension its files get.
 extern std::string FileTypeExtentions;
 
