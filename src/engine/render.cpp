@@ -21,6 +21,7 @@ std::vector<float> vertices;
 std::vector<int> vertex_counts;
 int next_vertex = 0, next_vertex_count = 0;
 float minwidth = 1.0f;
+DrawWindow drawwindow;
 
 namespace {
 
@@ -175,7 +176,48 @@ double normalise_bearing(double a) {
   return a;
 }
 
+// Pixels beyond half the stroke that a drawn item may still colour: antialiasing, the 2-px
+// outline of a borderless fill, and the rounding of the 1-pixel floor.
+constexpr double CullMargin = 3;
+
+// The screen box of world box (x1, y1)-(x2, y2) grown by `grow` pixels touches the window.
+bool box_reaches_window(double x1, double y1, double x2, double y2, double grow) {
+  const double sx1 = real2screenx(x1) - grow, sx2 = real2screenx(x2) + grow;
+  const double sy1 = real2screeny(y2) - grow, sy2 = real2screeny(y1) + grow;
+  if (!std::isfinite(sx1) || !std::isfinite(sx2) || !std::isfinite(sy1) || !std::isfinite(sy2))
+    return true;
+  return sx2 >= drawwindow.x1 && sx1 < drawwindow.x2 && sy2 >= drawwindow.y1 && sy1 < drawwindow.y2;
+}
+
 }  // namespace
+
+bool item_reaches_window(const Item& item, double dx, double dy) {
+  if (!drawwindow.on) return true;
+  if (item.line && !item.line->points.empty()) {
+    const ItemLine& line = *item.line;
+    double x1 = line.points[0].x, x2 = x1, y1 = line.points[0].y, y2 = y1;
+    auto take = [&](const std::vector<Point3>& pts) {
+      for (const Point3& p : pts) {
+        x1 = std::min(x1, p.x), x2 = std::max(x2, p.x);
+        y1 = std::min(y1, p.y), y2 = std::max(y2, p.y);
+      }
+    };
+    take(line.points);
+    for (const Cutout& c : line.cutouts) take(c.points);
+    const double grow = static_cast<double>(stroke_width(line.width)) / 2 + CullMargin;
+    if (box_reaches_window(x1 + dx, y1 + dy, x2 + dx, y2 + dy, grow)) return true;
+  }
+  if (item.arc) {
+    const ItemArc& arc = *item.arc;
+    const double r = std::abs(arc.radius);
+    const double cx = arc.center.x + dx, cy = arc.center.y + dy;
+    float w = static_cast<float>(xscale * arc.width * xscreendpi);
+    if (!(w >= minwidth)) w = minwidth;
+    if (box_reaches_window(cx - r, cy - r, cx + r, cy + r, static_cast<double>(w) / 2 + CullMargin))
+      return true;
+  }
+  return false;
+}
 
 DrawColour resolve_colour(const Item& item) {
   DrawColour c{item.r, item.g, item.b, item.a};
@@ -353,6 +395,7 @@ void reset_render() {
   kept_pixel_x = kept_pixel_y = 0;
   vertex_unusable = false;
   minwidth = 1.0f;
+  drawwindow = DrawWindow{};
   if (fill.tess) gluDeleteTess(fill.tess);
   fill = Tessellation{};
 }

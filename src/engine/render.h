@@ -30,6 +30,19 @@ extern float minwidth;  // thinnest stroke in pixels
 
 DrawColour resolve_colour(const Item& item);  // every pass, per item
 
+// The window rectangle a drawing pass has to fill, in pixels: a redraw leaves out the items
+// that cannot reach into it. Off, every item is drawn (the overlays, export-like uses).
+struct DrawWindow {
+  bool on = false;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // x1 <= x < x2, y1 <= y < y2
+};
+extern DrawWindow drawwindow;
+
+// False only when nothing the "Draw" pass would draw for `item`, moved by (dx, dy) world
+// units, can touch `drawwindow`: its rings or arc grown by half the stroke, the markers and
+// the antialiasing. Values that are not finite are never left out.
+bool item_reaches_window(const Item& item, double dx, double dy);
+
 void vertices_begin(const ItemLine& line);    // before the main ring's points
 void vertex_add(double x, double y);          // one point (after any displacement), world units
 void vertices_ring_end();                     // after every ring's points
@@ -47,6 +60,6 @@ void draw_arc(double cx, double cy, const ArcView& view, const ItemArc& arc,
 // Main ring counter-clockwise and holes clockwise on screen, reversing rings in place.
 void fix_polygon_winding_direction(float* vertices, int* vertex_counts);
 
-void reset_render();  // releases the vertex buffers (tests)
+void reset_render();  // releases the vertex buffers, switches `drawwindow` off (tests)
 
 }  // namespace sketra

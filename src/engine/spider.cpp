@@ -418,8 +418,10 @@ void visit(const Pass& ps, int index) {
   }
 }
 
-// The items of the walk order, each visited once.
+// The items of the walk order, each visited once. A redraw passes over the items that cannot
+// reach into the window being drawn.
 void walk(const Pass& ps, int taking) {
+  const bool cull = ps.bitmask == Draw && drawwindow.on;
   for (int k = 0; k < taking; ++k) {
     // The walk jumps between layers' slots, which defeats the hardware's own prefetching.
     if (k + 16 < taking) {
@@ -439,6 +441,11 @@ void walk(const Pass& ps, int taking) {
         const std::size_t bytes = ahead.line->points.size() * sizeof(Point3);
         for (std::size_t at = 0; at < bytes && at < 512; at += 64) __builtin_prefetch(p + at);
       }
+    }
+    if (cull) {
+      const Item& it = items[walkorder[k]];
+      const bool displaced = ps.displace && it.selected != 0;
+      if (!item_reaches_window(it, displaced ? ps.dx : 0, displaced ? ps.dy : 0)) continue;
     }
     visit(ps, walkorder[k]);
     if ((k & 255) == 255) progress_step(k + 1);

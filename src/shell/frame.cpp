@@ -24,8 +24,9 @@
 namespace sketra {
 
 namespace {
-int replayframes = 0;  // replay frames since the last progress dot
-}
+int replayframes = 0;   // replay frames since the last progress dot
+double lastscroll = 0;  // when the scene was last scrolled (seconds of the program clock)
+}  // namespace
 
 void frame_keypress(int c) {
   const int replace = cmdstr.size() >= 2 && cmdstr[0] == 'Z' ? 1 : 0;
@@ -106,6 +107,19 @@ void frame_arrow_pan() {
 }
 
 void frame_scene_redraw() {
+  const double now = al_is_system_installed() ? al_get_time() : 0;
+  if (needtoscrollscene && !needtodrawscene) {
+    if (scene && scrollscene(scene)) {
+      lastscroll = now;
+      needtoshowscene = 1;
+      doflip = 1;
+    } else {
+      needtodrawscene = 1;
+    }
+  }
+  needtoscrollscene = 0;
+  // Once the view has been still a while, a full redraw puts back what the strips left.
+  if (scene_unsettled() && now - lastscroll >= SCENESETTLESECONDS) needtodrawscene = 1;
   if (!needtodrawscene) return;
   if (scene) drawscene(scene);
   needtodrawscene = 0;
@@ -146,8 +160,8 @@ Present present_step() {
 }
 
 bool frame_wants_continuous() {
-  return needanotherframe || replay || any_input_held() || needtodrawscene || needtoshowscene ||
-         needtoshowmouse || !callback.empty() || !queuedcallback.empty();
+  return needanotherframe || replay || any_input_held() || needtodrawscene || needtoscrollscene ||
+         needtoshowscene || needtoshowmouse || !callback.empty() || !queuedcallback.empty();
 }
 
 Present run_frame() {
@@ -200,6 +214,8 @@ void reset_frame() {
   reset_menu();
   reset_tools();
   replayframes = 0;
+  lastscroll = 0;
+  reset_scene();
 }
 
 }  // namespace sketra

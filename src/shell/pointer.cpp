@@ -167,18 +167,18 @@ void zoom_pan_step() {
         case 'X':
           if (mouse_lb_downed && mouse_lb_down) {
             leftpan = pan_start();
-            needtodrawscene = 1;
+            needtoscrollscene = 1;
           }
           if (mouse_lb_down && moved) {
             pan_follow(leftpan, mode == 'X' ? 10 : 1);
-            needtodrawscene = 1;
+            needtoscrollscene = 1;
           }
           break;
         case 'F':
           if (mouse_lb_down) {
             xoffset += (mx - mouse_lb_downed_at_x_int) / (xscale * xscreendpi) / 10;
             yoffset -= (my - mouse_lb_downed_at_y_int) / (yscale * yscreendpi) / 10;
-            needtodrawscene = 1;
+            needtoscrollscene = 1;
             needanotherframe = 1;  // the view drifts while the button is held still
           }
           break;
@@ -186,7 +186,7 @@ void zoom_pan_step() {
           if (mouse_lb_upped) {
             xoffset += (mx - (vpw / 2 + vpx)) / (xscale * xscreendpi);
             yoffset -= (my - (vph / 2 + vpy)) / (yscale * yscreendpi);
-            needtodrawscene = 1;
+            needtoscrollscene = 1;
           }
           break;
         default:
@@ -199,11 +199,11 @@ void zoom_pan_step() {
   if (mouse_mb_down || mouse_mb_upped) {
     if (mouse_mb_downed) {
       middlepan = pan_start();
-      needtodrawscene = 1;
+      needtoscrollscene = 1;
     }
     if (mxd != 0 || myd != 0) {
       pan_follow(middlepan, panratio);
-      needtodrawscene = 1;
+      needtoscrollscene = 1;
     }
   }
 }
@@ -216,19 +216,19 @@ void arrow_pan_step() {
   const double ystep = vph / panspeedfactor / (yscreendpi * yscale);
   if (left) {
     xoffset -= xstep;
-    needtodrawscene = 1;
+    needtoscrollscene = 1;
   }
   if (right) {
     xoffset += xstep;
-    needtodrawscene = 1;
+    needtoscrollscene = 1;
   }
   if (up) {
     yoffset += ystep;
-    needtodrawscene = 1;
+    needtoscrollscene = 1;
   }
   if (down) {
     yoffset -= ystep;
-    needtodrawscene = 1;
+    needtoscrollscene = 1;
   }
 }
 

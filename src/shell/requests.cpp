@@ -4,6 +4,7 @@
 namespace sketra {
 
 int needtodrawscene = 1;
+int needtoscrollscene = 0;
 int needtoshowscene = 1;
 int needtoshowmouse = 1;
 int needtoshowmousetwice = 0;
@@ -27,6 +28,7 @@ void start_activity(const std::string& name) {
 void reset_requests() {
   needtodrawscene = needtoshowscene = needtoshowmouse = 1;
   needtoshowmousetwice = 0;
+  needtoscrollscene = 0;
   doflip = 0;
   novsync = 0;
   needanotherframe = 0;

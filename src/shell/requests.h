@@ -15,6 +15,7 @@ constexpr int NOVSYNCFRAMES = 10;                 // presentations without retra
 
 // Repaint flags: any module may set them, the frame consumes them.
 extern int needtodrawscene;       // the drawing or the view changed: redraw `scene`
+extern int needtoscrollscene;     // only the view's offsets moved (a pan): scroll `scene`
 extern int needtoshowscene;       // restore the window from `scene`
 extern int needtoshowmouse;       // draw the overlays again
 extern int needtoshowmousetwice;  // a command ran: repaint the overlays once more later

@@ -188,10 +188,47 @@ std::string status_line() {
                 style.widthtext.c_str(), xcs, ycs, style.snaptext.c_str());
 }
 
-void drawscene(ALLEGRO_BITMAP* target) {
-  if (target == nullptr) return;
-  ALLEGRO_BITMAP* previous = al_get_target_bitmap();
-  al_set_target_bitmap(target);
+namespace {
+
+// The view the scene bitmap holds.
+struct DrawnView {
+  bool valid = false;
+  double xoffset = 0, yoffset = 0, xscale = 0, yscale = 0, xdpi = 0, ydpi = 0;
+  double vpx = 0, vpy = 0, vpw = 0, vph = 0;
+  int w = 0, h = 0;
+} drawn;
+
+bool unsettled = false;
+ALLEGRO_BITMAP* spare = nullptr;  // the scroll copies through it
+
+DrawnView current_view(ALLEGRO_BITMAP* target) {
+  return {true,
+          xoffset,
+          yoffset,
+          xscale,
+          yscale,
+          xscreendpi,
+          yscreendpi,
+          vpx,
+          vpy,
+          vpw,
+          vph,
+          al_get_bitmap_width(target),
+          al_get_bitmap_height(target)};
+}
+
+// Everything but the offsets is the same.
+bool same_but_offsets(const DrawnView& a, const DrawnView& b) {
+  return a.valid && b.valid && a.xscale == b.xscale && a.yscale == b.yscale && a.xdpi == b.xdpi &&
+         a.ydpi == b.ydpi && a.vpx == b.vpx && a.vpy == b.vpy && a.vpw == b.vpw && a.vph == b.vph &&
+         a.w == b.w && a.h == b.h;
+}
+
+// The picture inside the rectangle (x, y, w, h) of the current target, at the current view;
+// the items that cannot reach into it are left out.
+void draw_region(int x, int y, int w, int h, float fullw, float fullh) {
+  al_set_clipping_rectangle(x, y, w, h);
+  drawwindow = DrawWindow{true, double(x), double(y), double(x) + w, double(y) + h};
   al_clear_to_color(al_map_rgb(64, 64, 64));
 
   // While a tool builds an item, the overlay draws that item; during a move preview the
@@ -204,18 +241,105 @@ void drawscene(ALLEGRO_BITMAP* target) {
   } else {
     spider("Draw", "AllButSingleItem", nullptr);
   }
+  drawwindow = DrawWindow{};
 
-  if (get("Show Preview Frame") == "Show Preview Frame")
-    preview_frame(static_cast<float>(al_get_bitmap_width(target)),
-                  static_cast<float>(al_get_bitmap_height(target)));
+  if (get("Show Preview Frame") == "Show Preview Frame") preview_frame(fullw, fullh);
 
   // Origin marker: both axes one inch long from the origin, each with a half arrowhead.
   world_line(0, -0.1, 0, 1);
   world_line(0, 1, -0.1, 0.9);
   world_line(-0.1, 0, 1, 0);
   world_line(1, 0, 0.9, -0.1);
+  al_reset_clipping_rectangle();
+}
 
+// `target` moved by (dx, dy) pixels through the spare bitmap, copied as it is.
+bool shift_bitmap(ALLEGRO_BITMAP* target, int dx, int dy) {
+  const int w = al_get_bitmap_width(target), h = al_get_bitmap_height(target);
+  if (spare && (al_get_bitmap_width(spare) != w || al_get_bitmap_height(spare) != h ||
+                al_get_bitmap_flags(spare) != al_get_bitmap_flags(target) ||
+                al_get_bitmap_format(spare) != al_get_bitmap_format(target))) {
+    al_destroy_bitmap(spare);
+    spare = nullptr;
+  }
+  if (!spare) {
+    ALLEGRO_STATE state;
+    al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS);
+    al_set_new_bitmap_flags(al_get_bitmap_flags(target));
+    al_set_new_bitmap_format(al_get_bitmap_format(target));
+    spare = al_create_bitmap(w, h);
+    al_restore_state(&state);
+    if (!spare) return false;
+  }
+  ALLEGRO_STATE state;
+  al_store_state(&state, ALLEGRO_STATE_BLENDER);
+  al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
+  al_set_target_bitmap(spare);
+  al_draw_bitmap(target, static_cast<float>(dx), static_cast<float>(dy), 0);
+  al_set_target_bitmap(target);
+  al_draw_bitmap(spare, 0, 0, 0);
+  al_restore_state(&state);
+  return true;
+}
+
+}  // namespace
+
+void drawscene(ALLEGRO_BITMAP* target) {
+  if (target == nullptr) return;
+  ALLEGRO_BITMAP* previous = al_get_target_bitmap();
+  al_set_target_bitmap(target);
+  const int w = al_get_bitmap_width(target), h = al_get_bitmap_height(target);
+  draw_region(0, 0, w, h, static_cast<float>(w), static_cast<float>(h));
+  drawn = current_view(target);
+  unsettled = false;
   al_set_target_bitmap(previous);
+}
+
+bool scrollscene(ALLEGRO_BITMAP* target) {
+  if (target == nullptr) return false;
+  const DrawnView now = current_view(target);
+  if (!same_but_offsets(drawn, now)) return false;
+  const double ppx = xscreendpi * xscale, ppy = yscreendpi * yscale;
+  const double sx = (drawn.xoffset - xoffset) * ppx;  // the picture moves right
+  const double sy = (yoffset - drawn.yoffset) * ppy;  // and down
+  if (!(std::abs(sx) < now.w) || !(std::abs(sy) < now.h)) return false;
+  const int dx = static_cast<int>(std::lround(sx)), dy = static_cast<int>(std::lround(sy));
+  if (dx != 0 || dy != 0) {
+    ALLEGRO_BITMAP* previous = al_get_target_bitmap();
+    if (!shift_bitmap(target, dx, dy)) {
+      al_set_target_bitmap(previous);
+      return false;
+    }
+    // The strips are drawn at the view the shifted picture holds: the offsets moved by whole
+    // pixels, the remainder left for the next pan or the settling redraw.
+    const double realx = xoffset, realy = yoffset;
+    xoffset = drawn.xoffset - dx / ppx;
+    yoffset = drawn.yoffset + dy / ppy;
+    const float fw = static_cast<float>(now.w), fh = static_cast<float>(now.h);
+    if (dx > 0) draw_region(0, 0, dx, now.h, fw, fh);
+    if (dx < 0) draw_region(now.w + dx, 0, -dx, now.h, fw, fh);
+    if (dy > 0) draw_region(0, 0, now.w, dy, fw, fh);
+    if (dy < 0) draw_region(0, now.h + dy, now.w, -dy, fw, fh);
+    drawn.xoffset = xoffset;
+    drawn.yoffset = yoffset;
+    xoffset = realx;
+    yoffset = realy;
+    al_set_target_bitmap(previous);
+  }
+  unsettled =
+      unsettled || dx != 0 || dy != 0 || drawn.xoffset != xoffset || drawn.yoffset != yoffset;
+  return true;
+}
+
+bool scene_unsettled() {
+  return unsettled;
+}
+
+void reset_scene() {
+  drawn = DrawnView{};
+  unsettled = false;
+  if (spare) al_destroy_bitmap(spare);
+  spare = nullptr;
 }
 
 void draw_overlays() {

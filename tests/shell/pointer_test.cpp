@@ -328,9 +328,9 @@ TEST_F(ZoomPanTest, DragPanMovesTheDrawingWithThePointerOrTenTimesAsFar) {
     frame(100, 100);
     mouse_lb_down = mouse_lb_downed = 1;
     const double wx = screen2realx(100), wy = screen2realy(100);
-    needtodrawscene = 0;
+    needtoscrollscene = 0;
     frame(100, 100);
-    EXPECT_EQ(needtodrawscene, 1) << "the press";
+    EXPECT_EQ(needtoscrollscene, 1) << "the press";
     frame(130, 80);
     // The grabbed world point is now `times` as far from the press as the pointer moved.
     EXPECT_NEAR(screen2realx(100 + 30 * times), wx, 1e-12) << mode;
@@ -427,17 +427,17 @@ TEST_F(PointerTest, ArrowKeysPanAHundredthOfTheViewportOrByThe141DivisorDiagonal
     keystate.fill(0);
     keystate[c.key1] = 1;
     if (c.key2) keystate[c.key2] = 1;
-    needtodrawscene = 0;
+    needtoscrollscene = 0;
     arrow_pan_step();
     EXPECT_EQ(panspeedfactor, c.factor);
     EXPECT_NEAR(xoffset, c.dx * 800 / c.factor / 400, 1e-12) << c.key1 << "+" << c.key2;
     EXPECT_NEAR(yoffset, c.dy * 600 / c.factor / 400, 1e-12) << c.key1 << "+" << c.key2;
-    EXPECT_EQ(needtodrawscene, 1);
+    EXPECT_EQ(needtoscrollscene, 1);
   }
   keystate.fill(0);
-  needtodrawscene = 0;
+  needtoscrollscene = 0;
   arrow_pan_step();
-  EXPECT_EQ(needtodrawscene, 0);
+  EXPECT_EQ(needtoscrollscene, 0);
   EXPECT_EQ(panspeedfactor, 100);
 }
 
