@@ -13,7 +13,7 @@ build=${1:-build-bench}
 reps=${BENCH_REPETITIONS:-5}
 export REDRAW_ITERATIONS=${REDRAW_ITERATIONS:-7}
 programs=(save_bench export_bench load_bench select_bench pass_bench groups_bench memory_bench
-  edit_bench repaint_bench holes_bench redraw_bench)
+  edit_bench undo_bench repaint_bench holes_bench redraw_bench)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j8 --target "${programs[@]}" >/dev/null
@@ -42,6 +42,7 @@ run pass_bench "${stats[@]}"
 run groups_bench "${stats[@]}"
 run memory_bench
 run edit_bench "${stats[@]}" --benchmark_enable_random_interleaving=true
+run undo_bench "${stats[@]}"
 run holes_bench  # single runs: one redraw by Allegro's own fill of 10 000 holes takes minutes
 run repaint_bench "${stats[@]}"
 

@@ -101,7 +101,7 @@ w("  drawn); a mismatch aborts that benchmark and shows below as an error.")
 w("")
 problems = []
 for p in ["save_bench", "export_bench", "load_bench", "select_bench", "pass_bench",
-          "groups_bench", "memory_bench", "edit_bench", "repaint_bench", "holes_bench",
+          "groups_bench", "memory_bench", "edit_bench", "undo_bench", "repaint_bench", "holes_bench",
           "redraw_bench"]:
     problems += errors(p)
 if problems:
@@ -349,6 +349,29 @@ walks = [f"{d}: {fmt(ms('redraw_bench', f'Walk/{d}/no_drawing'))} ms"
          for d in ["10k_items", "100k_items", "1M_points"]]
 w("")
 w("The walk alone, without drawing (`FindExtents`): " + ", ".join(walks) + ".")
+w("")
+w("## Undo journal")
+w("")
+w("`bench/undo_bench.cpp`, on the generated 100 000-item drawing with every item selected: each "
+  "command recorded as one step against the same pass with no step open; undo and redo of "
+  "the recorded move against the move pass; an autosave against a plain save.")
+w(f"Load average: {load_of('undo_bench')}.")
+w("")
+w("| What | Without journal ms | With journal ms | Ratio | Goal |")
+w("|---|---|---|---|---|")
+move = ms("undo_bench", "BM_Move/0")
+for label, base, run, goal in [
+        ("Move of every item", "BM_Move/0", "BM_Move/1", 1.5),
+        ("Delete of every item", "BM_Delete/0/iterations:8", "BM_Delete/1/iterations:8", 1.5),
+        ("Undo of the move (against the move pass)", "BM_Move/0", "BM_UndoRedoMove/0", 2),
+        ("Redo of the move (against the move pass)", "BM_Move/0", "BM_UndoRedoMove/1", 2),
+        ("Autosave (against a plain save)", "BM_AutosavePause/0/iterations:6",
+         "BM_AutosavePause/1/iterations:6", None)]:
+    b, p = ms("undo_bench", base), ms("undo_bench", run)
+    r = ratio(p, b)
+    w(f"| {label} | {fmt(b)} | {fmt(p)} | {fmt(r)} | {verdict(r, goal) if goal else '-'} |")
+w("")
+w(f"Journal memory per moved item: {fmt(counter('undo_bench', 'BM_Move/1', 'journal_bytes_per_item'))} bytes.")
 w("")
 # Figures of programs this script does not run yet, kept by hand beside the tables.
 extra = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench", "by_hand.md")
