@@ -11,9 +11,9 @@
 
 #include "engine/spider.h"
 #include "files/loader.h"
-#include "model/layers.h"
 #include "model/items.h"
 #include "model/journal.h"
+#include "model/layers.h"
 #include "pass_drawing.h"
 #include "quiet.h"
 #include "shell/autosave.h"
