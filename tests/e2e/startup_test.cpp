@@ -199,5 +199,29 @@ TEST(E2eStartup, ImageAddonFailureIsOnlyReported) {
   EXPECT_EQ(app.text(Err), "Failed to init IIO addon.\n");
 }
 
+// A file dialog that cannot be created is a cancelled one: Save As gives up without saving
+// and Load loads nothing, and the program goes on.
+TEST(E2eStartup, FileDialogThatCannotBeCreatedCountsAsCancelled) {
+  App app({.settings = "window.w=640\nwindow.h=480\n",
+           .env = {{"LD_PRELOAD", SKETRA_FAILING_ALLEGRO},
+                   {"SKETRA_E2E_FAIL", "al_create_native_file_dialog"}}});
+  ASSERT_TRUE(app.ready()) << app.text(Err);
+  // Each command is consumed by its handler before the dispatch's trace line, which then
+  // shows an empty name; no dialog window ever appears.
+  app.type("fa\n");
+  ASSERT_TRUE(app.wait_for([&] { return app.count_lines(Out, "callback=[]") == 1; }))
+      << app.text(Out);
+  EXPECT_FALSE(app.wait_for([&] { return app.window_named("Save As"); }, 2s));
+  app.type("fl\n");
+  ASSERT_TRUE(app.wait_for([&] { return app.count_lines(Out, "callback=[]") == 2; }))
+      << app.text(Out);
+  EXPECT_FALSE(app.window_named("Load File(s)"));
+  EXPECT_TRUE(app.running());
+  EXPECT_EQ(app.quit(), 0);
+  EXPECT_EQ(app.count_lines(Out, "Saving to \"untitled.skt\""), 0);
+  EXPECT_FALSE(app.exists("untitled.skt"));
+  for (const std::string& line : app.lines(Out)) EXPECT_FALSE(line.starts_with("Loading "));
+}
+
 }  // namespace
 }  // namespace sketra::e2e

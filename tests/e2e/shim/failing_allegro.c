@@ -38,3 +38,12 @@ void* al_create_event_queue(void) {
   void* (*real)(void) = (void* (*)(void))dlsym(RTLD_NEXT, "al_create_event_queue");
   return real();
 }
+
+void* al_create_native_file_dialog(const char* initial, const char* title, const char* patterns,
+                                   int mode) {
+  if (failing("al_create_native_file_dialog")) return NULL;
+  void* (*real)(const char*, const char*, const char*, int) =
+      (void* (*)(const char*, const char*, const char*, int))dlsym(RTLD_NEXT,
+                                                                   "al_create_native_file_dialog");
+  return real(initial, title, patterns, mode);
+}
