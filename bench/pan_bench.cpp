@@ -1,0 +1,135 @@
+// View changes of the scene on a display bitmap (run under Xvfb at 1024 x 768): a pan frame
+// (scroll and strips), a zoom step (the full redraw, which leaves out what is off screen),
+// and beside them in the same run the per-item baseline: the full redraw drawing every item.
+// Views: the drawing fitted, 4x in and 8x out, for the 10 000- and 100 000-item drawings.
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_primitives.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "drawing_gen.h"
+#include "engine/render.h"
+#include "engine/select.h"
+#include "engine/spider.h"
+#include "files/loader.h"
+#include "geometry/view.h"
+#include "model/items.h"
+#include "model/layers.h"
+#include "quiet.h"
+#include "settings/settings.h"
+#include "shell/scene.h"
+
+namespace {
+
+using namespace sketra;
+using bench::QuietStdout;
+
+constexpr int W = 1024, H = 768;
+
+ALLEGRO_BITMAP* target = nullptr;  // a video bitmap of the display, like the scene
+int loaded = -1;
+
+void init_once() {
+  if (target) return;
+  if (!al_init() || !al_init_primitives_addon()) throw std::runtime_error("allegro");
+  al_set_new_display_flags(ALLEGRO_WINDOWED);
+  if (!al_create_display(W, H)) throw std::runtime_error("no display (run under Xvfb)");
+  target = al_create_bitmap(W, H);
+  if (!target) throw std::runtime_error("bitmap");
+}
+
+void load(int count) {
+  init_once();
+  if (loaded == count) return;
+  loaded = count;
+  QuietStdout quiet;
+  reset_settings();
+  reset_items();
+  reset_layers();
+  load_default_layers();
+  loadcadfile(bench::write_generated_drawing(count, false).c_str());
+}
+
+// zoom 1: the drawing fits; 4: 4x in about the centre; 0.125: 8x out.
+void set_view(double zoom) {
+  reset_view();
+  set_viewport(0, 0, W, H);
+  spider_find_extents();
+  const double w = globalxmax - globalxmin, h = globalymax - globalymin;
+  const double fit = std::min(W / w, H / h) / xscreendpi;
+  xscale = yscale = fit * zoom;
+  const double cx = (globalxmin + globalxmax) / 2, cy = (globalymin + globalymax) / 2;
+  xoffset = cx - W / 2.0 / (xscreendpi * xscale);
+  yoffset = cy - H / 2.0 / (yscreendpi * yscale);
+}
+
+// Reading a pixel waits until the display's drawing has finished.
+void finish() {
+  al_lock_bitmap_region(target, 0, 0, 1, 1, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READONLY);
+  al_unlock_bitmap(target);
+}
+
+double zoom_of(benchmark::State& state) {
+  return state.range(1) == 0 ? 1.0 : state.range(1) == 1 ? 4.0 : 0.125;
+}
+
+// A pan frame: the offsets move by 10 pixels right and 6 down (the arrow keys' hundredth of
+// the window, rounded), the scene scrolls and draws its strips.
+void BM_PanFrame(benchmark::State& state) {
+  load(static_cast<int>(state.range(0)));
+  set_view(zoom_of(state));
+  drawscene(target);
+  finish();
+  int step = 0;
+  for (auto _ : state) {
+    const double d = ((step++ / 40) % 2 ? -1 : 1) / (xscreendpi * xscale);
+    xoffset += 10 * d;
+    yoffset -= 6 * d;
+    if (!scrollscene(target)) state.SkipWithError("the pan was not scrolled");
+    finish();
+  }
+}
+
+// A zoom step: the full redraw at a new scale, leaving out what is off screen.
+void BM_ZoomStep(benchmark::State& state) {
+  load(static_cast<int>(state.range(0)));
+  set_view(zoom_of(state));
+  int step = 0;
+  for (auto _ : state) {
+    const double f = (step++ % 2) ? 1 / 1.02 : 1.02;
+    xoffset += (1 - 1 / f) * W / 2.0 / (xscreendpi * xscale);
+    yoffset += (1 - 1 / f) * H / 2.0 / (yscreendpi * yscale);
+    xscale *= f, yscale *= f;
+    drawscene(target);
+    finish();
+  }
+}
+
+// The baseline: every item drawn, as a redraw did before items off screen were left out.
+void BM_FullRedrawEveryItem(benchmark::State& state) {
+  load(static_cast<int>(state.range(0)));
+  set_view(zoom_of(state));
+  al_set_target_bitmap(target);
+  for (auto _ : state) {
+    al_clear_to_color(al_map_rgb(64, 64, 64));
+    spider_draw();
+    finish();
+  }
+}
+
+void args(benchmark::internal::Benchmark* b) {
+  for (int count : {10000, 100000})
+    for (int view : {0, 1, 2}) b->Args({count, view});
+  b->ArgNames({"items", "view(fit,4x_in,8x_out)"})->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_PanFrame)->Apply(args)->MinTime(0.5);
+BENCHMARK(BM_ZoomStep)->Apply(args);
+BENCHMARK(BM_FullRedrawEveryItem)->Apply(args);
+
+}  // namespace
+
+BENCHMARK_MAIN();
