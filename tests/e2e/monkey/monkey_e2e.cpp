@@ -5,8 +5,11 @@
 // does not answer a probe within 10 seconds) or an end nobody asked for; at the end the
 // drawing is saved through the menu and must load back.
 //
-// SKETRA_MONKEY_SEED and SKETRA_MONKEY_SECONDS choose another seed and length (CI: 15, 60 s);
-// every failure prints both, with the number of the action it happened at.
+// SKETRA_MONKEY_SEED and SKETRA_MONKEY_SECONDS choose another seed and length (default 15,
+// 60 s); every failure prints both, with the number of the action it happened at. Run it as
+// build/tests/test_e2e_monkey; it is not a CI test yet, as a minute with seed 15 still stops
+// answering the probe now and then (with Replay, and since autosave also after an export
+// dialog is cancelled): those are open.
 #include <gtest/gtest.h>
 
 #include <chrono>
