@@ -288,6 +288,11 @@ bool App::running() {
   return true;
 }
 
+void App::kill_program() {
+  if (app_ > 0) kill(app_, SIGKILL);
+  exit_status();
+}
+
 int App::exit_status(Duration timeout) {
   wait_for([&] { return !running(); }, timeout);
   pump(0);

@@ -87,6 +87,7 @@ class App {
   // ALT+X is read from the keys held at the start of a frame, so a quick press may pass
   // unseen: quit() holds both until "Main loop exited normally." and returns the status.
   int quit(Duration timeout = 10s);
+  void kill_program();  // SIGKILL, as a crash or a kill from outside ends it
 
   // Output. A line is compared whole, without its line feed.
   bool wait_line(Stream s, const std::string& line, Duration timeout = 10s);
