@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "engine/pass.h"
 #include "engine/spider.h"
 #include "files/loader.h"
 #include "model/items.h"
@@ -133,6 +134,9 @@ void file_new() {
   std::printf("New!\n");
   autosave_remove();
   spider_new();
+  // A tool building an item and the single-item index would name slots that are gone.
+  currentactivity.clear();
+  singleitem = -1;
   filename.clear();
   set_window_title("Sketra");
   modified = 0;

@@ -369,10 +369,15 @@ bool names_active_item_or_none(int index) {
 // What must hold after every frame.
 void check_frame_state() {
   if (!names_active_item_or_none(singleitem)) broken("singleitem names no active item");
-  if (!names_active_item_or_none(line_tool_item())) broken("the line tool's item is gone");
-  if (!names_active_item_or_none(linestring_tool_item()))
+  // A tool's item counts while that tool is the one named to run.
+  const auto running = [](const char* name) { return currentactivity.rfind(name, 0) == 0; };
+  if (running("Add Line") && !running("Add Linestring") &&
+      !names_active_item_or_none(line_tool_item()))
+    broken("the line tool's item is gone");
+  if (running("Add Linestring ") && !names_active_item_or_none(linestring_tool_item()))
     broken("the linestring tool's item is gone");
-  if (!names_active_item_or_none(arc_tool_item())) broken("the arc tool's item is gone");
+  if (running("Add Arc ") && !names_active_item_or_none(arc_tool_item()))
+    broken("the arc tool's item is gone");
   for (const Item& it : items) {
     if (it.selected < 0) broken("negative selection number");
     if (!it.active) continue;
