@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# A short fuzz run of every file reader (libFuzzer, with AddressSanitizer and
-# UndefinedBehaviorSanitizer), SECONDS seconds each (default 60), starting from the kept corpus.
+# A short fuzz run of the fuzz targets (libFuzzer, with AddressSanitizer and
+# UndefinedBehaviorSanitizer), SECONDS seconds each (default 60), starting from the kept corpus:
+# `fuzz.sh [SECONDS [TARGET...]]`, every target when none is named (loader, settings, ...).
 # Needs clang; without clang++ it says so and does nothing. Any finding (a crash, a sanitizer
 # report, an input slower than 30 seconds) ends it with a failure; the input that caused it is
 # kept as build-fuzz/<target>-crash-* (or -timeout-*, -leak-*).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+shift || true
+wanted=("$@")
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "clang++ is not installed: the short fuzz runs are skipped."
@@ -21,6 +24,7 @@ root="$PWD"
 for source in tests/fuzz/fuzz_*.cpp; do
   target=$(basename "$source" .cpp)
   name=${target#fuzz_}
+  if [ ${#wanted[@]} -gt 0 ] && [[ " ${wanted[*]} " != *" $name "* ]]; then continue; fi
   corpus="$root/build-fuzz/corpus-$name"  # what this run finds; the kept corpus is read only
   mkdir -p "$corpus"
   options=(-max_total_time="$seconds" -timeout=30 -print_final_stats=1
