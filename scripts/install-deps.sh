@@ -11,6 +11,8 @@ packages=(
   # unit, end-to-end and benchmark programs
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev libxtst-dev imagemagick
+  # the window CPU benchmark moves the pointer with it
+  xdotool
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(
