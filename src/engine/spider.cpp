@@ -490,7 +490,9 @@ double spider(const std::string& operation, const std::string& filter, const cha
   ps.box = (ps.bitmask & SelectBox) != 0;
   ps.move = (ps.bitmask & Move) != 0;
   ps.hit = (ps.bitmask & (FindDistanceToNearest | SelectNearest | UnSelectNearest)) != 0;
-  ps.displace = ps.move || GlobalChars_DrawSelectedOffset;
+  // A previewed move is only shown: a file (a save, the clipboard, the recovery file) holds
+  // the items where they are, so it loads back to the drawing whatever becomes of the move.
+  ps.displace = ps.move || (GlobalChars_DrawSelectedOffset && !ps.saving);
   ps.restyle = ps.deleting || (ps.bitmask & (SetWidth | SetEndCaps | SetBorderFilledPolygons));
   ps.boxonly =
       ps.box && !ps.printing && !ps.saving && !ps.drawing && !ps.extents && !ps.move && !ps.hit;

@@ -186,20 +186,20 @@ TEST_F(SaveTest, SelectedSaveWritesAllLayersAndOnlySelectedItems) {
                              "!-item\n");
 }
 
-TEST_F(SaveTest, MovePreviewSavesSelectedItemsDisplaced) {
+// A move being previewed is not the drawing yet: a save in the middle of it (a menu save, an
+// autosave, the clipboard's copy) writes the items where they are, so the file loads back to
+// what the drawing holds whether the move is then dropped or committed.
+TEST_F(SaveTest, MovePreviewIsNotSaved) {
   only_layer_3();
-  int a = line(3, {{1, 1, 1}}).hole({{2, 2, 2}}).selected();
-  int b = arc(3, {5, 5}, 1, 0, 90).selected(2);
-  line(3, {{9, 9, 9}});  // unselected: stays
+  line(3, {{1, 1, 1}}).hole({{2, 2, 2}}).selected();
+  arc(3, {5, 5}, 1, 0, 90).selected(2);
+  line(3, {{9, 9, 9}});
+  const std::string all = saved(), selected = saved(true);
+  ASSERT_NE(all.find("\t\t\t1.000000,1.000000,1.000000\n"), std::string::npos);
   GlobalChars_DrawSelectedOffset = 1;
   GlobalDoubles_MX1 = 10, GlobalDoubles_MY1 = 20, GlobalDoubles_MZ1 = 30;
-  std::string file = saved();
-  EXPECT_NE(file.find("\t\t\t11.000000,21.000000,31.000000\n"), std::string::npos);
-  EXPECT_NE(file.find("\t\t\t\t12.000000,22.000000,32.000000\n"), std::string::npos);
-  EXPECT_NE(file.find("center=15.000000,25.000000,30.000000\n"), std::string::npos);
-  EXPECT_NE(file.find("\t\t\t9.000000,9.000000,9.000000\n"), std::string::npos);
-  EXPECT_EQ(items[a].line->points[0].x, 1);  // only the file sees the displacement
-  EXPECT_EQ(items[b].arc->center.x, 5);
+  EXPECT_EQ(saved(), all);
+  EXPECT_EQ(saved(true), selected);
 }
 
 TEST_F(SaveTest, SavingLeavesModifiedAlone) {
