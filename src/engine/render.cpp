@@ -191,32 +191,24 @@ bool box_reaches_window(double x1, double y1, double x2, double y2, double grow)
 
 }  // namespace
 
-bool item_reaches_window(const Item& item, double dx, double dy) {
-  if (!drawwindow.on) return true;
-  if (item.line && !item.line->points.empty()) {
-    const ItemLine& line = *item.line;
-    double x1 = line.points[0].x, x2 = x1, y1 = line.points[0].y, y2 = y1;
-    auto take = [&](const std::vector<Point3>& pts) {
-      for (const Point3& p : pts) {
-        x1 = std::min(x1, p.x), x2 = std::max(x2, p.x);
-        y1 = std::min(y1, p.y), y2 = std::max(y2, p.y);
-      }
-    };
-    take(line.points);
-    for (const Cutout& c : line.cutouts) take(c.points);
-    const double grow = static_cast<double>(stroke_width(line.width)) / 2 + CullMargin;
-    if (box_reaches_window(x1 + dx, y1 + dy, x2 + dx, y2 + dy, grow)) return true;
+bool extents_reach_window(const ItemExtents& e, double dx, double dy) {
+  if (!drawwindow.on || e.unbounded) return true;
+  if (e.hasline) {
+    const WorldBox& b = e.linebox;
+    const double grow = static_cast<double>(stroke_width(e.linewidth)) / 2 + CullMargin;
+    if (box_reaches_window(b.x1 + dx, b.y1 + dy, b.x2 + dx, b.y2 + dy, grow)) return true;
   }
-  if (item.arc) {
-    const ItemArc& arc = *item.arc;
-    const double r = std::abs(arc.radius);
-    const double cx = arc.center.x + dx, cy = arc.center.y + dy;
-    float w = static_cast<float>(xscale * arc.width * xscreendpi);
-    if (!(w >= minwidth)) w = minwidth;
-    if (box_reaches_window(cx - r, cy - r, cx + r, cy + r, static_cast<double>(w) / 2 + CullMargin))
-      return true;
+  if (e.hasarc) {
+    const WorldBox& b = e.arcbox;
+    const double grow = static_cast<double>(stroke_width(e.arcwidth)) / 2 + CullMargin;
+    if (box_reaches_window(b.x1 + dx, b.y1 + dy, b.x2 + dx, b.y2 + dy, grow)) return true;
   }
   return false;
+}
+
+bool item_reaches_window(int index, double dx, double dy) {
+  if (!drawwindow.on) return true;
+  return extents_reach_window(item_extents(index), dx, dy);
 }
 
 DrawColour resolve_colour(const Item& item) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "model/extents.h"
 #include "model/items.h"
 
 namespace sketra {
@@ -38,10 +39,12 @@ struct DrawWindow {
 };
 extern DrawWindow drawwindow;
 
-// False only when nothing the "Draw" pass would draw for `item`, moved by (dx, dy) world
-// units, can touch `drawwindow`: its rings or arc grown by half the stroke, the markers and
-// the antialiasing. Values that are not finite are never left out.
-bool item_reaches_window(const Item& item, double dx, double dy);
+// False only when nothing the "Draw" pass would draw for the item of slot `index`, moved by
+// (dx, dy) world units, can touch `drawwindow`: its rings or arc grown by half the stroke, the
+// markers and the antialiasing, from its kept extents. Values that are not finite are never
+// left out.
+bool item_reaches_window(int index, double dx, double dy);
+bool extents_reach_window(const ItemExtents& e, double dx, double dy);  // the same, for `e`
 
 void vertices_begin(const ItemLine& line);    // before the main ring's points
 void vertex_add(double x, double y);          // one point (after any displacement), world units

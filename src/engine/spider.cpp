@@ -445,7 +445,8 @@ void walk(const Pass& ps, int taking) {
     if (cull) {
       const Item& it = items[walkorder[k]];
       const bool displaced = ps.displace && it.selected != 0;
-      if (!item_reaches_window(it, displaced ? ps.dx : 0, displaced ? ps.dy : 0)) continue;
+      if (!item_reaches_window(walkorder[k], displaced ? ps.dx : 0, displaced ? ps.dy : 0))
+        continue;
     }
     visit(ps, walkorder[k]);
     if ((k & 255) == 255) progress_step(k + 1);

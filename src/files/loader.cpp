@@ -741,9 +741,12 @@ int loadcadfile(const char* path) {
     fatal_alloc(__LINE__, "loadcadfile");
   }
   grouptran.reset(sections);
+  const int first = itemscount();
   Loader(path, filesize).run(f);
   progress_end();
   grouptran.finish();
+  // The reader fills the new slots in place; they are marked once they are complete.
+  for (int i = first; i < itemscount(); ++i) mark_item_changed(i);
   std::fclose(f);
   return 0;
 }

@@ -1,6 +1,7 @@
 // The drawing: one growable array of items and the operations that build and change them.
 #include "model/items.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -12,6 +13,46 @@ namespace sketra {
 
 std::vector<Item> items;
 int modified = 0;
+
+namespace {
+std::uint64_t lastrevision = 0;  // never reset, so that no revision is given twice
+std::vector<int> changed;        // slots marked and not yet taken, with repeats
+bool changedall = false;         // more were marked than `changed` lists
+}  // namespace
+
+std::uint64_t next_item_revision() {
+  return ++lastrevision;
+}
+
+void mark_item_changed(int index) {
+  if (!(index >= 0 && index < itemscount())) return;
+  items[static_cast<std::size_t>(index)].revision = next_item_revision();
+  if (changedall) return;
+  // A long run of marks nobody takes (model operations in a loop without a redraw) stops
+  // being listed: the taker then looks at every slot once.
+  if (changed.size() >= std::max<std::size_t>(4096, 2 * items.size())) {
+    std::vector<int>().swap(changed);
+    changedall = true;
+    return;
+  }
+  try {
+    changed.push_back(index);
+  } catch (const std::bad_alloc&) {
+    fatal_alloc(__LINE__, "mark_item_changed");
+  }
+}
+
+std::uint64_t item_revision(int index) {
+  if (!(index >= 0 && index < itemscount())) return 0;
+  return items[static_cast<std::size_t>(index)].revision;
+}
+
+void take_changed_slots(std::vector<int>& out, bool& all) {
+  all = changedall;
+  out.clear();
+  out.swap(changed);
+  changedall = false;
+}
 
 namespace {
 
@@ -431,6 +472,8 @@ void reset_items() {
   items.clear();
   items.shrink_to_fit();
   modified = 0;
+  std::vector<int>().swap(changed);
+  changedall = false;
 }
 
 }  // namespace sketra

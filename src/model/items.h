@@ -44,6 +44,8 @@ struct ItemArc {
   std::int8_t dir = 1;
 };
 
+std::uint64_t next_item_revision();  // a revision no item has had yet
+
 // One slot of `items`. Absent texts are std::nullopt; readers treat them as empty.
 struct Item {
   std::int32_t selected = 0;  // 0, or the number under which the item was selected
@@ -56,6 +58,10 @@ struct Item {
   std::unique_ptr<ItemLine> line;
   std::unique_ptr<ItemArc> arc;
   std::uint8_t showname = 0;
+  // Names this content of this item: a new item, and every change marked on a slot, takes a
+  // new one, unique over the run; a move or swap of the item carries it along. A cache keyed
+  // on (slot, revision) is therefore never stale.
+  std::uint64_t revision = next_item_revision();
 };
 
 extern std::vector<Item> items;  // every slot, active and free; an index is an item's identity
@@ -92,6 +98,14 @@ enum class ItemText { Name, Group, Subgroup, Category, Net, Description, Id };
 // from what it was (an absent text reads as empty). `modified` is left to the caller, which
 // counts one change per item however many of its texts it set.
 bool SetItemText(int index, ItemText kind, const std::string& value);
+
+// Change marks. Every operation above, the passes, the journal's restores and the loader mark
+// each slot they change (most of them through the touch hooks, model/touch).
+void mark_item_changed(int index);       // slot `index` changes: its item takes a new revision
+std::uint64_t item_revision(int index);  // the revision of the slot's item; 0 out of range
+// Slots marked since the last call, with repeats (the spatial index takes them); `all` is set
+// instead when more were marked than are listed.
+void take_changed_slots(std::vector<int>& out, bool& all);
 
 void reset_items();  // empties the drawing and zeroes `modified` (tests)
 

@@ -199,6 +199,7 @@ void swap_entry(Step& s, Entry& e) {
       break;
     }
   }
+  mark_item_changed(e.index);
 }
 
 void swap_shared(Step& s) {
@@ -217,6 +218,7 @@ void take_back(Step& s) {
                     std::make_move_iterator(items.end()));
     }
     items.resize(static_cast<std::size_t>(s.nb));
+    for (int i = s.nb; i < now; ++i) mark_item_changed(i);  // slots the resize added, if any
     for (auto e = s.entries.rbegin(); e != s.entries.rend(); ++e) swap_entry(s, *e);
     swap_shared(s);
   } catch (const std::bad_alloc&) {
@@ -232,6 +234,7 @@ void do_again(Step& s) {
       items.insert(items.end(), std::make_move_iterator(s.tail.begin()),
                    std::make_move_iterator(s.tail.end()));
       s.tail.clear();
+      for (int i = s.nb; i < s.na; ++i) mark_item_changed(i);
     } else {
       items.resize(static_cast<std::size_t>(s.na));
     }

@@ -321,7 +321,7 @@ TEST_F(ScrollTest, CulledRedrawEqualsTheUnculledPicture) {
   // And the culling does leave items out: a window of one pixel far off every item.
   drawwindow = DrawWindow{true, -1e6, -1e6, -1e6 + 1, -1e6 + 1};
   int reached = 0;
-  for (const Item& it : items) reached += item_reaches_window(it, 0, 0) ? 1 : 0;
+  for (int i = 0; i < itemscount(); ++i) reached += item_reaches_window(i, 0, 0) ? 1 : 0;
   drawwindow = DrawWindow{};
   EXPECT_EQ(reached, 0);
 }

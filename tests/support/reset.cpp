@@ -7,6 +7,7 @@
 #include "engine/spider.h"
 #include "files/groups.h"
 #include "geometry/view.h"
+#include "model/extents.h"
 #include "model/items.h"
 #include "model/journal.h"
 #include "model/layers.h"
@@ -37,6 +38,7 @@ void reset_all() {
   reset_render();
   reset_page();
   reset_items();
+  reset_extents();
   reset_journal();
   reset_autosave();
   reset_layers();
