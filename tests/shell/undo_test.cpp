@@ -1,4 +1,5 @@
 // Undo and redo of whole commands: each step undone and redone against the whole drawing.
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/view.h"
 #include "model/journal.h"
 #include "shell/cmd_edit.h"
 #include "shell/cmd_file.h"
@@ -118,6 +120,36 @@ class UndoTest : public ToolTest {
     tool_frame();
     tool_frame();
   }
+  // One frame with the pointer at window pixel (px, py) and the wheel at `wheel`: the
+  // pointer step (world cursor, the wheel over the swatch), then the tools or the pointer
+  // selection, as one step.
+  static void pointer_frame(int px, int py, int wheel = 0) {
+    in_frame([&] {
+      mxold = mx, myold = my, mzold = mz;
+      mx = px, my = py, mz = wheel;
+      pointer_step();
+      tool_step();
+    });
+    mouse_lb_downed = mouse_rb_downed = mouse_lb_upped = mouse_rb_upped = 0;
+  }
+
+  // Undoes the steps from the last to the first, each giving back the drawing before it, then
+  // redoes them, each giving back the drawing after it. `states` holds the drawing before the
+  // first step and after each one; `names` the steps' names.
+  static void undo_and_redo_each(const std::vector<std::string>& states,
+                                 const std::vector<std::string>& names) {
+    ASSERT_EQ(states.size(), names.size() + 1);
+    for (std::size_t k = names.size(); k-- > 0;) {
+      run("Undo");
+      EXPECT_EQ(style.message, "Undo: " + names[k]);
+      EXPECT_EQ(snapshot(), states[k]) << "undo of " << names[k];
+    }
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      run("Redo");
+      EXPECT_EQ(style.message, "Redo: " + names[k]);
+      EXPECT_EQ(snapshot(), states[k + 1]) << "redo of " << names[k];
+    }
+  }
 };
 
 struct StepCase {
@@ -217,6 +249,99 @@ TEST_F(UndoTest, EveryKindOfStepIsUndoneAndRedoneExactly) {
     run("Undo");
     EXPECT_EQ(snapshot(), before) << c.name << ": undone again";
   }
+}
+
+// A linestring handed over to an arc and back gives the steps the user saw: the linestring up
+// to the arc, the arc, and the linestring that goes on from the arc's end.
+TEST_F(UndoTest, ALinestringHandedOverToAnArcAndBackIsUndoneStepByStep) {
+  std::vector<std::string> states{snapshot()};
+  const int steps = journal_undo_count();
+  tool_start("Add Linestring Open");
+  tool_click(5, 5);
+  tool_click(6, 5);
+  cmdstr = "R";  // hands over to the arc, which starts at (6, 5)
+  tool_frame();
+  ASSERT_EQ(currentactivity, "Add Arc RSEC");
+  ASSERT_EQ(journal_undo_count(), steps + 1) << "the linestring so far is one step";
+  states.push_back(snapshot());
+  tool_frame();
+  tool_frame();
+  tool_click(8, 5);  // the end; the next click places the centre
+  ASSERT_GE(singleitem, 0) << "the arc is being built";
+  xc = 7, yc = 5;
+  tool_frame();
+  mouse_lb_down = mouse_lb_downed = 1;
+  tool_frame();  // the arc is done and the linestring takes over
+  ASSERT_EQ(currentactivity, "Add Linestring Open");
+  ASSERT_EQ(journal_undo_count(), steps + 2) << "the arc is one step";
+  states.push_back(snapshot());
+  mouse_lb_down = 0;
+  mouse_lb_upped = 1;
+  tool_frame();  // the linestring's first point at the arc's end
+  tool_frame();
+  tool_click(9, 6);
+  mouse_lb_down = mouse_rb_down = 1;  // both buttons finish it
+  tool_frame();
+  mouse_lb_down = mouse_rb_down = 0;
+  tool_frame();
+  tool_frame();
+  ASSERT_EQ(journal_undo_count(), steps + 3);
+  states.push_back(snapshot());
+  ASSERT_EQ(itemscount(), 7) << "two linestrings and an arc added";
+  EXPECT_DOUBLE_EQ(items[6].line->points.front().x, 8) << "the second goes on from the arc's end";
+  undo_and_redo_each(states, {"Add Linestring Open", "Add Arc RSEC", "Add Linestring Open"});
+}
+
+// A fast move: a right drag that starts on the selection, then a click where it goes.
+TEST_F(UndoTest, AFastMoveIsOneStepUndoneAndRedoneExactly) {
+  reset_view();
+  set_viewport(0, 0, 800, 600);
+  const int px = static_cast<int>(std::lround(real2screenx(0.5)));
+  const int py = static_cast<int>(std::lround(real2screeny(0)));
+  ASSERT_NEAR(screen2realy(py), 0, 0.01) << "the press lies on the selected line";
+  const std::vector<std::string> states{snapshot()};
+  const int steps = journal_undo_count();
+  pointer_frame(px, py);
+  mouse_rb_down = mouse_rb_downed = 1;
+  mouse_lb_or_rb_downed_at_x_int = px, mouse_lb_or_rb_downed_at_y_int = py;
+  pointer_frame(px, py);
+  pointer_frame(px + 40, py - 30);
+  ASSERT_EQ(currentactivity, "MoveFast");
+  mouse_rb_down = 0;
+  mouse_rb_upped = 1;
+  pointer_frame(px + 40, py - 30);
+  pointer_frame(px + 60, py - 40);
+  mouse_lb_down = mouse_lb_downed = 1;
+  pointer_frame(px + 60, py - 40);
+  mouse_lb_down = 0;
+  mouse_lb_upped = 1;
+  pointer_frame(px + 60, py - 40);
+  pointer_frame(px + 60, py - 40);
+  ASSERT_EQ(currentactivity, "");
+  EXPECT_EQ(GlobalChars_DrawSelectedOffset, 0);
+  ASSERT_EQ(journal_undo_count(), steps + 1) << "the whole drag is one step";
+  const std::vector<std::string> moved{states[0], snapshot()};
+  ASSERT_NE(moved[1], moved[0]);
+  EXPECT_NE(items[0].line->points[0].x, 0) << "the selected line moved";
+  EXPECT_EQ(items[1].line->points[0].x, 0) << "the unselected one did not";
+  undo_and_redo_each(moved, {"MoveFast"});
+}
+
+// The wheel over the layer swatch changes the current layer and the selected items' layer:
+// undo puts both back.
+TEST_F(UndoTest, TheWheelOverTheSwatchIsUndoneAndRedoneExactly) {
+  const int sx = (SWATCHX1 + SWATCHX2) / 2, sy = (SWATCHY1 + SWATCHY2) / 2;
+  pointer_frame(sx, sy);
+  std::vector<std::string> states{snapshot()};
+  pointer_frame(sx, sy, 2);  // two steps of the wheel in one frame
+  ASSERT_EQ(style.layer, 2);
+  ASSERT_EQ(items[0].layer, 2) << "a selected item follows";
+  ASSERT_EQ(items[3].layer, 3) << "an unselected one does not";
+  states.push_back(snapshot());
+  pointer_frame(sx, sy, 1);
+  ASSERT_EQ(items[2].layer, 1);
+  states.push_back(snapshot());
+  undo_and_redo_each(states, {"Set Layer", "Set Layer"});
 }
 
 TEST_F(UndoTest, MessagesNameTheStepAndSayWhenThereIsNone) {
