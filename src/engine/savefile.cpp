@@ -32,6 +32,8 @@ std::string_view clean_text(const std::string& s, std::size_t max) {
 
 }  // namespace
 
+std::string save_trailer;
+
 std::string_view saved_text(const std::optional<std::string>& t) {
   if (!t) return {};
   return clean_text(*t, SAVETEXTMAX);
@@ -121,6 +123,7 @@ void save_item_end() {
 
 bool save_close() {
   if (!out) return false;
+  if (!save_trailer.empty()) w.text(save_trailer);
   if (!w.flush() && writeerror == 0) writeerror = w.error();
   out = nullptr;
   if (writeerror != 0) {

@@ -4,6 +4,7 @@
 // the old file as it was.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "model/items.h"
@@ -35,6 +36,9 @@ void save_cutouts_end();
 void save_line_end();
 void save_arc(const ItemArc& arc, double cx, double cy, double cz);  // centre as displaced
 void save_item_end();
-bool save_close();  // flush, close, rename over the target; false (reported) on any failure
+// Lines a save writes after the items, for the save that sets them only (the recovery
+// file's line naming the drawing's own file); empty for a plain save.
+extern std::string save_trailer;
+bool save_close();  // trailer, flush, close, rename over the target; false (reported) on failure
 
 }  // namespace sketra

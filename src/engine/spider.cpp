@@ -549,6 +549,13 @@ int spider_save(const char* path) {
   return writefailed ? -1 : 0;
 }
 
+int spider_save(const char* path, std::string_view trailer) {
+  save_trailer = trailer;
+  spider("Save", "All", path);
+  save_trailer.clear();
+  return writefailed ? -1 : 0;
+}
+
 int spider_save_selected(const char* path) {
   spider("Save", "Selected", path);
   return writefailed ? -1 : 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/pass.h"
 #include "engine/select.h"
@@ -23,6 +24,8 @@ int spider_draw_selected();
 int spider_draw_unselected();
 int spider_save(const char* path);           // 0 when saved, -1 when the file was not written
 int spider_save_selected(const char* path);  // 0 when saved, -1 when the file was not written
+// A save of every item followed by `trailer`, lines the loader skips, in the same safe write.
+int spider_save(const char* path, std::string_view trailer);
 int spider_new();
 int spider_delete_selected();
 int spider_print(const char* path, const std::string& filter);  // 0 written, -1 failed

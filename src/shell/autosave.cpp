@@ -1,6 +1,6 @@
 // Autosave and recovery. The recovery file is a drawing file like any other: the drawing
-// as a save writes it, then one comment line that names the drawing's own file. It is
-// written beside and renamed over, so a kill part-way leaves the previous one whole.
+// as a save writes it, then one comment line that names the drawing's own file, both in the
+// save's safe write, so a kill part-way leaves the previous one whole and nothing beside it.
 #include "shell/autosave.h"
 
 #include <fcntl.h>
@@ -34,7 +34,6 @@ const char* const recoverydiscarded = "sketra-recovery.skt.discarded";
 
 namespace {
 
-constexpr const char* kPart = "sketra-recovery.skt.part";
 constexpr std::string_view kNameLine = "# sketra recovery of: ";
 constexpr double DEFAULTAUTOSAVESECONDS = 60;
 
@@ -143,24 +142,9 @@ void autosave_note_input() {
 
 bool autosave_write() {
   if (!own_lock()) return false;
-  // The drawing goes to the part file, safely; the name line follows; the rename publishes
-  // both at once.
-  if (spider_save(kPart) != 0) {
-    std::remove(kPart);
-    return false;
-  }
-  std::FILE* f = std::fopen(kPart, "a");
-  bool ok = f != nullptr;
-  if (ok) {
-    const std::string line = std::string(kNameLine) + encode(filename) + "\n";
-    ok = std::fputs(line.c_str(), f) >= 0 && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
-    ok = std::fclose(f) == 0 && ok;
-  }
-  if (!ok || std::rename(kPart, recoveryfilename) != 0) {
-    std::remove(kPart);
-    return false;
-  }
-  return true;
+  // The name line goes into the same safe write as the drawing: the recovery file is replaced
+  // by a complete one or not at all.
+  return spider_save(recoveryfilename, std::string(kNameLine) + encode(filename) + "\n") == 0;
 }
 
 bool autosave_step(double now, bool buttonheld) {

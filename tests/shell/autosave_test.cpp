@@ -2,9 +2,13 @@
 #include "shell/autosave.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +16,7 @@
 
 #include "engine/spider.h"
 #include "files/loader.h"
+#include "io/safefile.h"
 #include "model/journal.h"
 #include "settings/settings.h"
 #include "shell/cmd_file.h"
@@ -132,6 +137,57 @@ TEST_F(AutosaveTest, RecoverReplacesTheDrawingDiscardKeepsOneGeneration) {
   capture([] { recovery_offer(); });
   uninstall_ask_script();
   EXPECT_TRUE(none.asked.empty()) << "nothing left to offer";
+}
+
+// The name line is written within the same safe write as the drawing: an autosave killed
+// while writing it (here by the kernel, at a file-size limit the drawing alone fits under)
+// leaves the previous recovery file and nothing beside it.
+TEST_F(AutosaveTest, KilledWhileWritingLeavesThePreviousFileAndNoDebris) {
+  filename = std::string(300, 'n') + ".skt";  // a name line longer than the limit's margin
+  ASSERT_TRUE(step(quiet()));
+  const std::string previous = slurp(recoveryfilename);
+  capture([] { spider_save("probe.skt"); });
+  const auto drawing = static_cast<rlim_t>(fs::file_size("probe.skt"));
+  fs::remove("probe.skt");
+  const auto names = [] {
+    std::vector<std::string> v;
+    for (const auto& e : fs::directory_iterator(".")) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  const std::vector<std::string> before = names();
+  modified = 4;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    struct rlimit none = {0, 0}, limit = {drawing + 16, drawing + 16};
+    setrlimit(RLIMIT_CORE, &none);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_DFL);
+    capture([] { autosave_write(); });
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the autosave was meant to be killed part-way";
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  EXPECT_EQ(slurp(recoveryfilename), previous);
+  EXPECT_EQ(names(), before);
+  EXPECT_EQ(modified, 4);
+}
+
+TEST_F(AutosaveTest, AWriteLeavesOnlyTheRecoveryFileAndItsLock) {
+  for (const bool tmpfile : {true, false}) {  // the unnamed and the named temporary file
+    safewrite_use_tmpfile = tmpfile;
+    modified = tmpfile ? 5 : 6;
+    EXPECT_TRUE(step(quiet() + (tmpfile ? 0 : 100)));
+    std::vector<std::string> v;
+    for (const auto& e : fs::directory_iterator(".")) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    EXPECT_EQ(v, (std::vector<std::string>{recoverylockname, recoveryfilename}));
+    EXPECT_NE(slurp(recoveryfilename).find("# sketra recovery of: my drawing %25.skt\n"),
+              std::string::npos);
+  }
+  safewrite_use_tmpfile = true;
 }
 
 TEST_F(AutosaveTest, ASecondProgramInTheDirectoryLeavesTheFirstOnesFileAlone) {
