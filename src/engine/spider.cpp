@@ -622,6 +622,26 @@ int spider_select_box(char flag) {
   return static_cast<int>(spider("SelectBox", flag ? "Selected" : "UnSelected", nullptr));
 }
 
+int spider_walk_order(const std::string& filter, const int** order) {
+  const int taking = build_walk_order(filter_of(filter));
+  *order = walkorder.data();
+  return taking;
+}
+
+void spider_draw_item(int index) {
+  if (index < 0 || index >= itemscount()) return;
+  Pass ps;
+  ps.bitmask = Draw;
+  ps.drawing = true;
+  ps.displace = GlobalChars_DrawSelectedOffset;
+  ps.dx = GlobalDoubles_MX1, ps.dy = GlobalDoubles_MY1, ps.dz = GlobalDoubles_MZ1;
+  const Item& it = items[index];
+  const bool displaced = ps.displace && it.selected != 0;
+  if (drawwindow.on && !item_reaches_window(it, displaced ? ps.dx : 0, displaced ? ps.dy : 0))
+    return;
+  visit(ps, index);
+}
+
 void reset_engine() {
   reset_pass_parameters();
   writefailed = false;

@@ -41,6 +41,12 @@ double spider_find_distance_to_nearest_item(double x, double y, double z,
                                             const std::string& filter);
 int spider_select_box(char flag);
 
+// The slots a pass with `filter` visits, in walk order, valid until the next pass; the count
+// is returned. The kept geometry draws in this order.
+int spider_walk_order(const std::string& filter, const int** order);
+// The "Draw" pass for one slot as a redraw draws it (left out when off `drawwindow`).
+void spider_draw_item(int index);
+
 void reset_engine();  // parameters and results to their start values (tests)
 
 }  // namespace sketra

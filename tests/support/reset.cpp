@@ -4,6 +4,7 @@
 #include "engine/export.h"
 #include "engine/page.h"
 #include "engine/render.h"
+#include "engine/render_cache.h"
 #include "engine/spider.h"
 #include "files/groups.h"
 #include "geometry/view.h"
@@ -36,6 +37,8 @@ void reset_all() {
   print_reset();  // closes an export file left open
   reset_engine();
   reset_render();
+  reset_render_cache();
+  reset_tessellate();
   reset_page();
   reset_items();
   reset_extents();

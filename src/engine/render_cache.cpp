@@ -1,0 +1,271 @@
+// The drawing's triangles kept per item between redraws (see the header).
+#include "engine/render_cache.h"
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_primitives.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "engine/spider.h"
+#include "geometry/view.h"
+#include "model/fatal.h"
+#include "model/items.h"
+#include "settings/settings.h"
+
+namespace sketra {
+
+namespace {
+
+// What is kept for one slot.
+struct Entry {
+  std::uint64_t mark = 0;  // the item's change mark the triangles were made from
+  bool made = false;       // `mark` and `t` (or `toobig`) hold
+  bool toobig = false;     // it did not fit under the bound: drawn by the "Draw" pass
+  std::size_t bound = 0;   // the bound it did not fit under
+  TessItem t;
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0, reach = 0;  // every chunk's box together
+};
+
+std::vector<Entry> entries;
+std::size_t keptbytes = 0;
+RenderCacheStats last;
+
+// Vertices handed to Allegro in one call, reused.
+constexpr std::size_t StageVertices = 3 * 8192;
+std::vector<ALLEGRO_VERTEX> stage;
+std::size_t staged = 0;
+
+// The change mark of a slot: a digest of everything the picture of the item depends on but
+// its colour, which is resolved at every redraw.
+std::uint64_t item_mark(const Item& it) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&](const void* p, std::size_t n) {
+    const unsigned char* c = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 1099511628211ull;
+  };
+  auto mixd = [&](double d) { mix(&d, sizeof d); };
+  if (it.line) {
+    const ItemLine& l = *it.line;
+    const unsigned char flags[] = {1, l.showpoints, l.showlines, l.closed, l.filled, l.endcaps};
+    mix(flags, sizeof flags);
+    mixd(l.width);
+    mix(l.points.data(), l.points.size() * sizeof(Point3));
+    for (const Cutout& c : l.cutouts) {
+      const std::size_t n = c.points.size();
+      mix(&n, sizeof n);
+      mix(c.points.data(), n * sizeof(Point3));
+    }
+  }
+  if (it.arc) {
+    const ItemArc& a = *it.arc;
+    const double v[] = {a.center.x, a.center.y, a.radius, a.angle1, a.angle2, a.width};
+    mix(v, sizeof v);
+    const int d[] = {a.endcaps, a.dir};
+    mix(d, sizeof d);
+  }
+  return h;
+}
+
+// The bound in bytes: "Render Cache MB", 1024 when unset or not a number.
+std::size_t cache_bound() {
+  const std::string& text = get("Render Cache MB");
+  double mb = 1024;
+  if (!text.empty()) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() && std::isfinite(v) && v >= 0) mb = v;
+  }
+  return static_cast<std::size_t>(std::min(mb, 1e12) * 1024 * 1024);
+}
+
+ALLEGRO_COLOR premultiplied(DrawColour c) {
+  const float aa = c.a / 255.0f;
+  return al_map_rgba_f(aa * c.r / 255.0f, aa * c.g / 255.0f, aa * c.b / 255.0f, aa);
+}
+
+void flush() {
+  if (staged == 0) return;
+  al_draw_prim(stage.data(), nullptr, nullptr, 0, static_cast<int>(staged),
+               ALLEGRO_PRIM_TRIANGLE_LIST);
+  staged = 0;
+}
+
+// The window area a redraw fills, in pixels.
+struct Area {
+  float x1, y1, x2, y2;
+};
+
+Area drawn_area() {
+  if (drawwindow.on)
+    return {static_cast<float>(drawwindow.x1), static_cast<float>(drawwindow.y1),
+            static_cast<float>(drawwindow.x2), static_cast<float>(drawwindow.y2)};
+  int x, y, w, h;
+  al_get_clipping_rectangle(&x, &y, &w, &h);
+  return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w),
+          static_cast<float>(y + h)};
+}
+
+// Where the anchors of a tessellation land at the current view: x = bx + ax * kx + ox * k.
+struct Placement {
+  float bx, by, kx, ky, k;
+};
+
+Placement placement(const TessItem& t, bool fixedpx) {
+  const double kx = xscreendpi * xscale, ky = yscreendpi * yscale;
+  return {static_cast<float>((t.originx - xoffset) * kx + vpx),
+          static_cast<float>(vph + vpy - (t.originy - yoffset) * ky), static_cast<float>(kx),
+          static_cast<float>(ky), fixedpx ? 1.0f : static_cast<float>(kx / t.kx)};
+}
+
+// Grown by a pixel for the rounding of the rasteriser.
+bool box_meets(const Placement& p, float x1, float y1, float x2, float y2, float reach,
+               const Area& a) {
+  const float grow = reach * std::max(p.k, 1.0f) + 1;
+  const float sx1 = p.bx + x1 * p.kx - grow, sx2 = p.bx + x2 * p.kx + grow;
+  const float sy1 = p.by - y2 * p.ky - grow, sy2 = p.by - y1 * p.ky + grow;
+  return sx2 >= a.x1 && sx1 < a.x2 && sy2 >= a.y1 && sy1 < a.y2;
+}
+
+// Stages the chunks of `t` that reach the area, in the item's colour.
+void stage_item(const TessItem& t, DrawColour c, const Area* area) {
+  const ALLEGRO_COLOR fill = premultiplied(c);
+  const ALLEGRO_COLOR marker = al_map_rgba(c.r, c.g, c.b, c.a);
+  const Placement scaled = placement(t, false), fixed = placement(t, true);
+  for (const TessChunk& ch : t.chunks) {
+    const Placement& p = ch.fixedpx ? fixed : scaled;
+    if (area && !box_meets(p, ch.x1, ch.y1, ch.x2, ch.y2, ch.reach, *area)) continue;
+    if (staged + ch.count > stage.size()) flush();
+    const ALLEGRO_COLOR colour = ch.marker ? marker : fill;
+    const TessVertex* v = t.vertices.data() + ch.first;
+    ALLEGRO_VERTEX* out = stage.data() + staged;
+    for (std::uint32_t i = 0; i < ch.count; ++i) {
+      out[i].x = p.bx + v[i].ax * p.kx + v[i].ox * p.k;
+      out[i].y = p.by - v[i].ay * p.ky + v[i].oy * p.k;
+      out[i].z = 0;
+      out[i].u = out[i].v = 0;
+      out[i].color = colour;
+    }
+    staged += ch.count;
+    last.triangles += ch.count / 3;
+  }
+}
+
+void forget(Entry& e) {
+  keptbytes -= e.made && !e.toobig ? e.t.bytes() : 0;
+  e = Entry{};
+}
+
+// Makes the triangles of slot `index` anew, or marks it too big for the bound.
+void make(Entry& e, const Item& it, std::uint64_t mark, const TessView& v, std::size_t bound) {
+  forget(e);
+  e.mark = mark;
+  e.made = true;
+  tessellate_item(it, v, e.t);
+  ++last.tessellated;
+  const std::size_t bytes = e.t.bytes();
+  if (keptbytes + bytes > bound) {
+    e.t = TessItem{};
+    e.toobig = true;
+    e.bound = bound;
+    return;
+  }
+  keptbytes += bytes;
+  e.x1 = e.y1 = INFINITY;
+  e.x2 = e.y2 = -INFINITY;
+  for (const TessChunk& c : e.t.chunks) {
+    e.x1 = std::min(e.x1, c.x1), e.y1 = std::min(e.y1, c.y1);
+    e.x2 = std::max(e.x2, c.x2), e.y2 = std::max(e.y2, c.y2);
+    e.reach = std::max(e.reach, c.reach);
+  }
+}
+
+}  // namespace
+
+TessView current_tess_view() {
+  TessView v;
+  v.kx = xscreendpi * xscale;
+  v.ky = yscreendpi * yscale;
+  v.minwidth = minwidth;
+  return v;
+}
+
+void draw_tessellation(const TessItem& t, DrawColour c) {
+  if (stage.size() < StageVertices) stage.resize(StageVertices);
+  stage_item(t, c, nullptr);
+  flush();
+}
+
+void cache_draw(const std::string& filter) {
+  const std::size_t bound = cache_bound();
+  last = RenderCacheStats{};
+  last.bound = bound;
+  try {
+    if (stage.size() < StageVertices) stage.resize(StageVertices);
+    const std::size_t n = static_cast<std::size_t>(itemscount());
+    if (entries.size() > n) {
+      for (std::size_t i = n; i < entries.size(); ++i) forget(entries[i]);
+      entries.resize(n);
+    }
+    if (entries.size() < n) entries.resize(n);
+  } catch (const std::bad_alloc&) {
+    fatal_alloc(__LINE__, "spider");
+  }
+  if (keptbytes > bound)  // the bound was lowered
+    for (Entry& e : entries) forget(e);
+
+  const TessView view = current_tess_view();
+  const Area area = drawn_area();
+  // A redraw of the whole target also lets go of the triangles of freed slots.
+  if (!drawwindow.on)
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].made && !items[i].active) forget(entries[i]);
+
+  const int* order = nullptr;
+  const int taking = spider_walk_order(filter, &order);
+  for (int k = 0; k < taking; ++k) {
+    const int index = order[k];
+    const Item& it = items[index];
+    Entry& e = entries[static_cast<std::size_t>(index)];
+    const std::uint64_t mark = item_mark(it);
+    const bool fresh = e.made && e.mark == mark &&
+                       (e.toobig ? e.bound == bound : view.kx >= e.t.lo && view.kx < e.t.hi);
+    if (!fresh) {
+      // Items that cannot show are made when they come into view.
+      if (drawwindow.on && !item_reaches_window(it, 0, 0)) continue;
+      make(e, it, mark, view, bound);
+    }
+    if (e.toobig) {
+      flush();
+      ++last.drawnperitem;
+      spider_draw_item(index);
+      continue;
+    }
+    if (e.t.chunks.empty()) continue;
+    const Placement p = placement(e.t, false);
+    if (!box_meets(p, e.x1, e.y1, e.x2, e.y2, e.reach, area)) continue;
+    stage_item(e.t, resolve_colour(it), &area);
+  }
+  flush();
+  for (const Entry& e : entries) last.kept += e.made && !e.toobig;
+  last.bytes = keptbytes;
+}
+
+RenderCacheStats render_cache_stats() {
+  return last;
+}
+
+void reset_render_cache() {
+  std::vector<Entry>().swap(entries);
+  std::vector<ALLEGRO_VERTEX>().swap(stage);
+  keptbytes = 0;
+  staged = 0;
+  last = RenderCacheStats{};
+}
+
+}  // namespace sketra

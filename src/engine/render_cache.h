@@ -1,0 +1,39 @@
+// The drawing's triangles kept per item between redraws: a redraw through the cache draws the
+// kept triangles of the items in walk order with a few batched calls, making them again only
+// for items that changed or when the zoom moved too far. Past the memory bound of the
+// setting "Render Cache MB" (1024 when unset) items are drawn one by one by the "Draw" pass.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "engine/render.h"
+#include "engine/tessellate.h"
+
+namespace sketra {
+
+// What the cache holds and what the last redraw through it did.
+struct RenderCacheStats {
+  std::size_t bytes = 0;    // memory of the kept triangles
+  std::size_t bound = 0;    // the bound in bytes the last redraw used
+  int kept = 0;             // items with kept triangles
+  int tessellated = 0;      // items whose triangles the last redraw made
+  int drawnperitem = 0;     // items the last redraw drew one by one
+  long long triangles = 0;  // triangles the last redraw drew
+};
+
+// Draws the items that a "Draw" pass with `filter` ("All", "UnSelected",
+// "AllButSingleItem") draws, into the current target at the current view, leaving out what
+// cannot reach `drawwindow` (or the target's clipping rectangle when it is off).
+void cache_draw(const std::string& filter);
+
+// Draws one tessellation in colour `c` at the current view (tests, benchmarks).
+void draw_tessellation(const TessItem& t, DrawColour c);
+
+// The tessellation view of the current zoom.
+TessView current_tess_view();
+
+RenderCacheStats render_cache_stats();
+void reset_render_cache();  // releases every kept triangle (tests)
+
+}  // namespace sketra

@@ -1,0 +1,432 @@
+// Triangles of one item, made once for a zoom and kept (see the header).
+#include "engine/tessellate.h"
+
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <new>
+
+#include "engine/render.h"
+#include "geometry/geometry.h"
+#include "model/fatal.h"
+
+namespace sketra {
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+// Largest distance in pixels between a round edge and its chords at the zoom the triangles
+// were made for; a zoom step of up to 2x in doubles it.
+constexpr double ChordError = 0.125;
+
+// Join and cap fans are left out of strokes thinner than this (in pixels): there they cover
+// less than half a pixel.
+constexpr float FanMinHalfWidth = 1.0f;
+
+// Angle of one fan or arc segment for a round edge of radius `r` pixels.
+double segment_angle(double r) {
+  if (!(r > ChordError)) return Pi / 2;
+  return std::max(2 * std::acos(1 - ChordError / r), 2 * Pi / 4096);
+}
+
+int segments_for(double r, double sweep) {
+  const double n = std::ceil(std::abs(sweep) / segment_angle(r));
+  return static_cast<int>(std::clamp(n, 1.0, 4096.0));
+}
+
+// Grows `out` one triangle at a time into chunks of the current offset and colour rule.
+class Builder {
+ public:
+  explicit Builder(TessItem& out) : out_(out) {}
+
+  void kind(bool fixedpx, bool marker) {
+    fixedpx_ = fixedpx;
+    marker_ = marker;
+    open_ = false;  // the next triangle starts a chunk
+  }
+
+  // Corners: anchors in drawing units from the origin, offsets in pixels.
+  void triangle(double ax, double ay, float ox, float oy, double bx, double by, float px, float py,
+                double cx, double cy, float qx, float qy) {
+    if (!open_ || out_.chunks.back().count >= 3 * TESSCHUNKTRIANGLES) {
+      TessChunk c{};
+      c.x1 = c.y1 = INFINITY;
+      c.x2 = c.y2 = -INFINITY;
+      c.first = static_cast<std::uint32_t>(out_.vertices.size());
+      c.fixedpx = fixedpx_;
+      c.marker = marker_;
+      out_.chunks.push_back(c);
+      open_ = true;
+    }
+    corner(ax, ay, ox, oy);
+    corner(bx, by, px, py);
+    corner(cx, cy, qx, qy);
+    out_.chunks.back().count += 3;
+  }
+
+ private:
+  void corner(double x, double y, float ox, float oy) {
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    out_.vertices.push_back(TessVertex{fx, fy, ox, oy});
+    TessChunk& c = out_.chunks.back();
+    c.x1 = std::min(c.x1, fx), c.x2 = std::max(c.x2, fx);
+    c.y1 = std::min(c.y1, fy), c.y2 = std::max(c.y2, fy);
+    c.reach = std::max(c.reach, std::hypot(ox, oy));
+  }
+
+  TessItem& out_;
+  bool fixedpx_ = false, marker_ = false, open_ = false;
+};
+
+// One ring vertex: the anchor in drawing units from the origin and its position in pixels
+// from the origin's (y down) at the tessellation's zoom.
+struct RingPoint {
+  double x, y;    // anchor
+  double px, py;  // pixels
+};
+
+// The tessellation's own geometry of an item, drawn as the "Draw" pass draws it.
+class ItemShapes {
+ public:
+  explicit ItemShapes(TessItem& out) : b_(out) {}
+
+  // A disc of radius `r` pixels at anchor (x, y).
+  void disc(double x, double y, float r) {
+    const int n = std::max(4, segments_for(r, 2 * Pi));
+    fan(x, y, r, 0, 2 * Pi, n);
+  }
+
+  // Straight segments along `ring` (pixels from the origin), closing it when `closed`, of
+  // half-width `h` pixels, with round joins and, on an open one, round caps when asked.
+  void stroke(const std::vector<RingPoint>& ring, bool closed, float h, bool caps) {
+    const std::size_t n = ring.size();
+    if (n < 2) return;
+    // The segments that have a direction, each from ring point i to the next.
+    segs_.clear();
+    const std::size_t last = closed ? n : n - 1;
+    for (std::size_t i = 0; i < last; ++i) {
+      const RingPoint &a = ring[i], &b = ring[(i + 1) % n];
+      const double dx = b.px - a.px, dy = b.py - a.py, len = std::hypot(dx, dy);
+      if (!(len > 0)) continue;
+      segs_.push_back(Seg{i, (i + 1) % n, dx / len, dy / len});
+    }
+    if (segs_.empty()) return;
+    for (const Seg& s : segs_) {
+      const RingPoint &a = ring[s.from], &c = ring[s.to];
+      const float nx = static_cast<float>(-s.dy * h), ny = static_cast<float>(s.dx * h);
+      b_.triangle(a.x, a.y, nx, ny, a.x, a.y, -nx, -ny, c.x, c.y, nx, ny);
+      b_.triangle(a.x, a.y, -nx, -ny, c.x, c.y, -nx, -ny, c.x, c.y, nx, ny);
+    }
+    if (h < FanMinHalfWidth) return;
+    const std::size_t joins = closed ? segs_.size() : segs_.size() - 1;
+    for (std::size_t k = 0; k < joins; ++k) {
+      const Seg &p = segs_[k], &q = segs_[(k + 1) % segs_.size()];
+      const double cross = p.dx * q.dy - p.dy * q.dx, dot = p.dx * q.dx + p.dy * q.dy;
+      const double turn = std::atan2(cross, dot);
+      if (turn == 0) continue;
+      // The gap opens on the side away from the turn.
+      const double side = cross > 0 ? -1 : 1;
+      const double from = std::atan2(side * p.dx, -side * p.dy);
+      const RingPoint& at = ring[p.to];
+      fan(at.x, at.y, h, from, turn, segments_for(h, turn));
+    }
+    if (!closed && caps) {
+      const Seg &s = segs_.front(), &e = segs_.back();
+      const RingPoint &a = ring[s.from], &z = ring[e.to];
+      fan(a.x, a.y, h, std::atan2(s.dx, -s.dy), Pi, segments_for(h, Pi));
+      fan(z.x, z.y, h, std::atan2(-e.dx, e.dy), Pi, segments_for(h, Pi));
+    }
+  }
+
+  // Triangles around anchor (x, y) from angle `from` (radians, screen: x right, y down) over
+  // `sweep`, radius `r` pixels, in `n` steps.
+  void fan(double x, double y, float r, double from, double sweep, int n) {
+    float px = static_cast<float>(r * std::cos(from)), py = static_cast<float>(r * std::sin(from));
+    for (int i = 1; i <= n; ++i) {
+      const double a = from + sweep * i / n;
+      const float qx = static_cast<float>(r * std::cos(a)),
+                  qy = static_cast<float>(r * std::sin(a));
+      b_.triangle(x, y, 0, 0, x, y, px, py, x, y, qx, qy);
+      px = qx, py = qy;
+    }
+  }
+
+  Builder& builder() { return b_; }
+
+ private:
+  struct Seg {
+    std::size_t from, to;
+    double dx, dy;  // unit direction in pixels
+  };
+  Builder b_;
+  std::vector<Seg> segs_;
+};
+
+// Stroke width in pixels at the tessellation's zoom, never below the floor, as the pass has it.
+float stroke_px(double width, const TessView& v) {
+  float w = static_cast<float>(v.kx * width);
+  if (!(w >= v.minwidth)) w = v.minwidth;
+  return w;
+}
+
+bool floored(double width, const TessView& v) {
+  return !(static_cast<float>(v.kx * width) >= v.minwidth);
+}
+
+// Narrows the zoom range to the side of the floor `width` is on.
+void keep_floor_side(double width, const TessView& v, TessItem& out) {
+  if (!(width > 0) || !std::isfinite(width)) return;  // floored at every zoom
+  const double edge = v.minwidth / width;             // kx where the stroke reaches the floor
+  if (floored(width, v))
+    out.hi = std::min(out.hi, edge);
+  else
+    out.lo = std::max(out.lo, edge);
+}
+
+// A ring's points as anchors and pixels; a point on the half pixel of the last one kept adds
+// nothing visible at this zoom and is dropped (the first is always kept). False when a
+// position is out of range.
+bool ring_points(const std::vector<Point3>& pts, const TessView& v, const TessItem& out,
+                 std::vector<RingPoint>& ring) {
+  ring.clear();
+  double lastx = 0, lasty = 0;
+  for (const Point3& p : pts) {
+    const double x = p.x - out.originx, y = p.y - out.originy;
+    const double px = x * v.kx, py = -y * v.ky;
+    if (!std::isfinite(px) || !std::isfinite(py) || !std::isfinite(static_cast<float>(x)) ||
+        !std::isfinite(static_cast<float>(y)))
+      return false;
+    const double hx = std::floor(2 * px), hy = std::floor(2 * py);
+    if (!ring.empty() && hx == lastx && hy == lasty) continue;
+    ring.push_back(RingPoint{x, y, px, py});
+    lastx = hx, lasty = hy;
+  }
+  return true;
+}
+
+// The GLU tessellator, made once, with the even-odd rule.
+struct Triangulator {
+  GLUtesselator* tess = nullptr;
+  const double* coords = nullptr;  // x, y, z of every ring vertex
+  std::size_t ringvertices = 0;
+  std::vector<double> extra;  // x, y of the vertices made where edges cross
+  std::vector<double>* out = nullptr;
+  bool failed = false;
+} tri;
+
+void* tag(std::size_t index) {
+  return reinterpret_cast<void*>(static_cast<std::uintptr_t>(index + 1));
+}
+
+void GLAPIENTRY on_vertex(void* data, void* user) {
+  auto& t = *static_cast<Triangulator*>(user);
+  const std::size_t i = reinterpret_cast<std::uintptr_t>(data) - 1;
+  if (i < t.ringvertices) {
+    t.out->push_back(t.coords[3 * i]);
+    t.out->push_back(t.coords[3 * i + 1]);
+  } else {
+    t.out->push_back(t.extra[2 * (i - t.ringvertices)]);
+    t.out->push_back(t.extra[2 * (i - t.ringvertices) + 1]);
+  }
+}
+
+void GLAPIENTRY on_combine(GLdouble c[3], void* [4], GLfloat[4], void** out, void* user) {
+  auto& t = *static_cast<Triangulator*>(user);
+  t.extra.push_back(c[0]);
+  t.extra.push_back(c[1]);
+  *out = tag(t.ringvertices + t.extra.size() / 2 - 1);
+}
+
+// With an edge-flag callback the tessellator hands out separate triangles only.
+void GLAPIENTRY on_edge_flag(GLboolean, void*) {}
+void GLAPIENTRY on_begin(GLenum, void*) {}
+void GLAPIENTRY on_end(void*) {}
+void GLAPIENTRY on_error(GLenum, void* user) {
+  static_cast<Triangulator*>(user)->failed = true;
+}
+
+using Callback = void(GLAPIENTRY*)();
+
+GLUtesselator* triangulator() {
+  if (tri.tess) return tri.tess;
+  tri.tess = gluNewTess();
+  if (!tri.tess) fatal_alloc(__LINE__, "spider");
+  gluTessCallback(tri.tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<Callback>(on_begin));
+  gluTessCallback(tri.tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(on_vertex));
+  gluTessCallback(tri.tess, GLU_TESS_END_DATA, reinterpret_cast<Callback>(on_end));
+  gluTessCallback(tri.tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(on_edge_flag));
+  gluTessCallback(tri.tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(on_combine));
+  gluTessCallback(tri.tess, GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(on_error));
+  gluTessProperty(tri.tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+  gluTessNormal(tri.tess, 0, 0, 1);
+  return tri.tess;
+}
+
+}  // namespace
+
+std::size_t TessItem::bytes() const {
+  return sizeof(TessItem) + vertices.capacity() * sizeof(TessVertex) +
+         chunks.capacity() * sizeof(TessChunk);
+}
+
+bool triangulate_even_odd(const double* xy, const int* counts, std::vector<double>& out) {
+  std::size_t total = 0;
+  for (const int* n = counts; *n != 0; ++n) total += static_cast<std::size_t>(*n);
+  std::vector<double> coords(3 * total);
+  for (std::size_t i = 0; i < total; ++i) {
+    coords[3 * i] = xy[2 * i];
+    coords[3 * i + 1] = xy[2 * i + 1];
+  }
+  tri.coords = coords.data();
+  tri.ringvertices = total;
+  tri.extra.clear();
+  tri.out = &out;
+  tri.failed = false;
+  const std::size_t before = out.size();
+  GLUtesselator* t = triangulator();
+  gluTessBeginPolygon(t, &tri);
+  std::size_t at = 0;
+  for (const int* n = counts; *n != 0; ++n) {
+    gluTessBeginContour(t);
+    for (int i = 0; i < *n; ++i, ++at) gluTessVertex(t, &coords[3 * at], tag(at));
+    gluTessEndContour(t);
+  }
+  gluTessEndPolygon(t);
+  tri.out = nullptr;
+  if (tri.failed) out.resize(before);
+  return !tri.failed;
+}
+
+void tessellate_item(const Item& item, const TessView& v, TessItem& out) {
+  TessItem made;
+  made.kx = v.kx;
+  made.lo = v.kx / 2;
+  made.hi = v.kx * 2;
+  if (item.line && !item.line->points.empty()) {
+    made.originx = item.line->points[0].x;
+    made.originy = item.line->points[0].y;
+  } else if (item.arc) {
+    made.originx = item.arc->center.x;
+    made.originy = item.arc->center.y;
+  }
+  if (!std::isfinite(made.originx) || !std::isfinite(made.originy)) made.originx = made.originy = 0;
+
+  try {
+    ItemShapes shapes(made);
+    Builder& b = shapes.builder();
+    if (item.line && !item.line->points.empty()) {
+      const ItemLine& line = *item.line;
+      const float lw = stroke_px(line.width, v), h = lw / 2;
+      const bool thin = floored(line.width, v);
+      keep_floor_side(line.width, v, made);
+
+      // Markers come first, on every main-ring point, duplicates included.
+      if (line.showpoints && std::isfinite(h)) {
+        b.kind(thin, true);
+        for (const Point3& p : line.points) {
+          const double x = p.x - made.originx, y = p.y - made.originy;
+          if (std::isfinite(x * v.kx) && std::isfinite(y * v.ky)) shapes.disc(x, y, h);
+        }
+      }
+
+      std::vector<std::vector<RingPoint>> rings;
+      bool usable = std::isfinite(lw);
+      rings.emplace_back();
+      usable = ring_points(line.points, v, made, rings[0]) && usable;
+      for (const Cutout& c : line.cutouts) {
+        if (c.points.empty()) continue;
+        rings.emplace_back();
+        usable = ring_points(c.points, v, made, rings.back()) && usable;
+      }
+      if (usable && !rings[0].empty()) {
+        const std::vector<RingPoint>& main = rings[0];
+        if (line.filled) {
+          std::vector<double> xy;
+          std::vector<int> counts;
+          for (const auto& r : rings) {
+            for (const RingPoint& p : r) xy.push_back(p.x), xy.push_back(p.y);
+            counts.push_back(static_cast<int>(r.size()));
+          }
+          counts.push_back(0);
+          std::vector<double> tris;
+          if (triangulate_even_odd(xy.data(), counts.data(), tris) && tris.size() >= 6) {
+            b.kind(false, false);
+            for (std::size_t i = 0; i + 5 < tris.size(); i += 6)
+              b.triangle(tris[i], tris[i + 1], 0, 0, tris[i + 2], tris[i + 3], 0, 0, tris[i + 4],
+                         tris[i + 5], 0, 0);
+          }
+          if (!line.showlines) {  // a 2-pixel border of the main ring, whatever the zoom
+            b.kind(true, false);
+            shapes.stroke(main, true, 1.0f, false);
+          }
+        }
+        if (line.showlines) {
+          b.kind(thin, false);
+          if (main.size() == 1) {
+            shapes.disc(main[0].x, main[0].y, h);
+          } else if (line.closed) {
+            shapes.stroke(main, true, h, false);
+            if (line.filled)
+              for (const auto& r : rings) shapes.stroke(r, true, h, false);
+          } else {
+            shapes.stroke(main, false, h, line.endcaps != 0);
+          }
+        }
+      }
+    }
+
+    if (item.arc) {
+      const ItemArc& arc = *item.arc;
+      const ArcView view = arc_view(arc);
+      const float lw = stroke_px(arc.width, v), h = lw / 2;
+      const double r = static_cast<float>(v.kx * arc.radius);  // as the pass computes it
+      const double start = radiansof(view.angle1 - 90);
+      const double delta = radiansof(view.angledelta);
+      const double cx = arc.center.x - made.originx, cy = arc.center.y - made.originy;
+      keep_floor_side(arc.width, v, made);
+      if (r >= 0 && std::isfinite(r) && std::isfinite(lw) && std::isfinite(cx * v.kx) &&
+          std::isfinite(cy * v.ky) && std::isfinite(start) && std::isfinite(delta)) {
+        b.kind(floored(arc.width, v), false);
+        // The centre line's point at screen angle a, as an anchor.
+        auto ax = [&](double a) { return cx + r * std::cos(a) / v.kx; };
+        auto ay = [&](double a) { return cy - r * std::sin(a) / v.ky; };
+        const int n = segments_for(std::max(r, 1.0), delta);
+        double a0 = start;
+        for (int i = 1; i <= n; ++i) {
+          const double a1 = start + delta * i / n;
+          const float u0 = static_cast<float>(h * std::cos(a0)),
+                      w0 = static_cast<float>(h * std::sin(a0));
+          const float u1 = static_cast<float>(h * std::cos(a1)),
+                      w1 = static_cast<float>(h * std::sin(a1));
+          b.triangle(ax(a0), ay(a0), u0, w0, ax(a0), ay(a0), -u0, -w0, ax(a1), ay(a1), u1, w1);
+          b.triangle(ax(a0), ay(a0), -u0, -w0, ax(a1), ay(a1), -u1, -w1, ax(a1), ay(a1), u1, w1);
+          a0 = a1;
+        }
+        if (arc.endcaps) {
+          // Half-discs beyond both ends, centred on the direction of travel.
+          auto cap = [&](double bearing, double from) {
+            const double e = radiansof(bearing - 90);
+            shapes.fan(ax(e), ay(e), h, radiansof(from), Pi, segments_for(h, Pi));
+          };
+          cap(view.angle1, view.angle1 + view.dir * 90.0);
+          cap(view.angle2, view.angle2 - view.dir * 90.0);
+        }
+      }
+    }
+    made.vertices.shrink_to_fit();
+    made.chunks.shrink_to_fit();
+  } catch (const std::bad_alloc&) {
+    fatal_alloc(__LINE__, "spider");
+  }
+  out = std::move(made);
+}
+
+void reset_tessellate() {
+  if (tri.tess) gluDeleteTess(tri.tess);
+  tri = Triangulator{};
+}
+
+}  // namespace sketra
