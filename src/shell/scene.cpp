@@ -12,6 +12,7 @@
 
 #include "engine/page.h"
 #include "engine/render.h"
+#include "engine/render_cache.h"
 #include "engine/spider.h"
 #include "geometry/geometry.h"
 #include "geometry/view.h"
@@ -233,14 +234,10 @@ void draw_region(int x, int y, int w, int h, float fullw, float fullh) {
 
   // While a tool builds an item, the overlay draws that item; during a move preview the
   // overlay draws the selection at its offset. The scene leaves those out.
-  if (singleitem < 0) {
-    if (GlobalChars_DrawSelectedOffset)
-      spider_draw_unselected();
-    else
-      spider_draw();
-  } else {
-    spider("Draw", "AllButSingleItem", nullptr);
-  }
+  if (singleitem >= 0)
+    cache_draw("AllButSingleItem");
+  else
+    cache_draw(GlobalChars_DrawSelectedOffset ? "UnSelected" : "All");
   drawwindow = DrawWindow{};
 
   if (get("Show Preview Frame") == "Show Preview Frame") preview_frame(fullw, fullh);
