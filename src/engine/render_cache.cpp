@@ -24,7 +24,7 @@ namespace {
 
 // What is kept for one slot.
 struct Entry {
-  std::uint64_t mark = 0;  // the item's change mark the triangles were made from
+  std::uint64_t mark = 0;  // the item's revision the triangles were made from
   bool made = false;       // `mark` and `t` (or `toobig`) hold
   bool toobig = false;     // it did not fit under the bound: drawn by the "Draw" pass
   std::size_t bound = 0;   // the bound it did not fit under
@@ -40,37 +40,6 @@ RenderCacheStats last;
 constexpr std::size_t StageVertices = 3 * 8192;
 std::vector<ALLEGRO_VERTEX> stage;
 std::size_t staged = 0;
-
-// The change mark of a slot: a digest of everything the picture of the item depends on but
-// its colour, which is resolved at every redraw.
-std::uint64_t item_mark(const Item& it) {
-  std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&](const void* p, std::size_t n) {
-    const unsigned char* c = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 1099511628211ull;
-  };
-  auto mixd = [&](double d) { mix(&d, sizeof d); };
-  if (it.line) {
-    const ItemLine& l = *it.line;
-    const unsigned char flags[] = {1, l.showpoints, l.showlines, l.closed, l.filled, l.endcaps};
-    mix(flags, sizeof flags);
-    mixd(l.width);
-    mix(l.points.data(), l.points.size() * sizeof(Point3));
-    for (const Cutout& c : l.cutouts) {
-      const std::size_t n = c.points.size();
-      mix(&n, sizeof n);
-      mix(c.points.data(), n * sizeof(Point3));
-    }
-  }
-  if (it.arc) {
-    const ItemArc& a = *it.arc;
-    const double v[] = {a.center.x, a.center.y, a.radius, a.angle1, a.angle2, a.width};
-    mix(v, sizeof v);
-    const int d[] = {a.endcaps, a.dir};
-    mix(d, sizeof d);
-  }
-  return h;
-}
 
 // The bound in bytes: "Render Cache MB", 1024 when unset or not a number.
 std::size_t cache_bound() {
@@ -232,12 +201,12 @@ void cache_draw(const std::string& filter) {
     const int index = order[k];
     const Item& it = items[index];
     Entry& e = entries[static_cast<std::size_t>(index)];
-    const std::uint64_t mark = item_mark(it);
+    const std::uint64_t mark = it.revision;
     const bool fresh = e.made && e.mark == mark &&
                        (e.toobig ? e.bound == bound : view.kx >= e.t.lo && view.kx < e.t.hi);
     if (!fresh) {
       // Items that cannot show are made when they come into view.
-      if (drawwindow.on && !item_reaches_window(it, 0, 0)) continue;
+      if (drawwindow.on && !item_reaches_window(index, 0, 0)) continue;
       make(e, it, mark, view, bound);
     }
     if (e.toobig) {

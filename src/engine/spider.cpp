@@ -637,7 +637,7 @@ void spider_draw_item(int index) {
   ps.dx = GlobalDoubles_MX1, ps.dy = GlobalDoubles_MY1, ps.dz = GlobalDoubles_MZ1;
   const Item& it = items[index];
   const bool displaced = ps.displace && it.selected != 0;
-  if (drawwindow.on && !item_reaches_window(it, displaced ? ps.dx : 0, displaced ? ps.dy : 0))
+  if (drawwindow.on && !item_reaches_window(index, displaced ? ps.dx : 0, displaced ? ps.dy : 0))
     return;
   visit(ps, index);
 }
