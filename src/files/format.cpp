@@ -8,11 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sketra {
 
 namespace {
 
 constexpr std::size_t READCHUNK = 1 << 18;
+constexpr std::size_t READPAD = 16;  // the line scan reads whole 16-byte blocks past the data
 
 constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -24,7 +29,7 @@ bool is_c_space(char c) {
 
 }  // namespace
 
-CadLineReader::CadLineReader(std::FILE* f) : f_(f), buf_(READCHUNK + CADLINEMAX) {}
+CadLineReader::CadLineReader(std::FILE* f) : f_(f), buf_(READCHUNK + CADLINEMAX + READPAD) {}
 
 // Keeps the unread tail at the front and appends what the file has next.
 bool CadLineReader::fill() {
@@ -34,7 +39,7 @@ bool CadLineReader::fill() {
     len_ -= pos_;
     pos_ = 0;
   }
-  std::size_t got = std::fread(buf_.data() + len_, 1, buf_.size() - len_, f_);
+  std::size_t got = std::fread(buf_.data() + len_, 1, buf_.size() - READPAD - len_, f_);
   if (got == 0) eof_ = true;  // end of file or read error (a directory, say)
   len_ += got;
   return got > 0;
@@ -74,6 +79,25 @@ inline std::uint64_t bytes_equal(std::uint64_t w, unsigned char c) {
 
 inline std::uint64_t bytes_below_32(std::uint64_t w) {
   return ~(((w & kLow7) + kOnes * 0x60) | w) & kHigh;
+}
+
+}  // namespace
+
+namespace {
+
+// The shape of a cleaned line of `n` characters from what its scan noted (positions in it).
+CadLineShape shape_of(std::size_t n, std::size_t eq, int commas, std::size_t lastcomma) {
+  CadLineShape shape;
+  if (eq != std::string_view::npos && eq >= n) eq = std::string_view::npos;
+  shape.eq = eq;
+  std::size_t liststart = eq == std::string_view::npos ? 0 : eq + 1;
+  if (liststart >= n)
+    shape.values = 0;
+  else if (commas == 0)
+    shape.values = 1;
+  else
+    shape.values = commas + (lastcomma + 1 < n ? 1 : 0);
+  return shape;
 }
 
 }  // namespace
@@ -136,19 +160,109 @@ std::string_view clean_cad_line(std::string_view piece, char* out, CadLineShape*
       if (out[k] == '\t') out[k] = ' ';
   while (n > 0 && out[n - 1] == ' ') --n;
   out[n] = '\0';
-  if (shape) {
-    if (eq != std::string_view::npos && eq >= n) eq = std::string_view::npos;
-    shape->eq = eq;
-    std::size_t liststart = eq == std::string_view::npos ? 0 : eq + 1;
-    if (liststart >= n)
-      shape->values = 0;
-    else if (commas == 0)
-      shape->values = 1;
-    else
-      shape->values = commas + (lastcomma + 1 < n ? 1 : 0);
-  }
+  if (shape) *shape = shape_of(n, eq, commas, lastcomma);
   return std::string_view(out, n);
 }
+
+#if defined(__SSE2__)
+
+// Sixteen bytes at a time: each test gives a mask with one bit per byte. The piece ends at
+// its line feed, after 1999 characters or at the end of the file, exactly as next() cuts it.
+bool CadLineReader::next_clean(std::string_view& line, CadLineShape& shape, char* spare) {
+  const std::size_t want = CADLINEMAX - 1;
+  while (!eof_ && len_ - pos_ < want) fill();
+  const std::size_t avail = len_ - pos_;
+  if (avail == 0) return false;
+  const std::size_t limit = avail < want ? avail : want;
+  unsigned char* in = reinterpret_cast<unsigned char*>(buf_.data() + pos_);
+
+  const __m128i tab = _mm_set1_epi8('\t'), blank = _mm_set1_epi8(' ');
+  const __m128i hash = _mm_set1_epi8('#'), del = _mm_set1_epi8(127);
+  const __m128i equal = _mm_set1_epi8('='), comma = _mm_set1_epi8(',');
+  const __m128i c31 = _mm_set1_epi8(31);
+  auto mask = [](__m128i v, __m128i c) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c)));
+  };
+  std::size_t start = 0, stop = limit, eq = std::string_view::npos, lastcomma = 0;
+  int commas = 0;
+  bool started = false, tabs = false;
+  for (std::size_t i = 0; i < limit; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const unsigned valid = limit - i >= 16 ? 0xFFFFu : (1u << (limit - i)) - 1;
+    const unsigned t = mask(v, tab);
+    const unsigned control = mask(_mm_min_epu8(v, c31), v);  // bytes up to 31
+    const unsigned ends = ((control & ~t) | mask(v, hash) | mask(v, del) | ~valid) & 0xFFFFu;
+    unsigned live = ends ? (ends & (0u - ends)) - 1 : 0xFFFFu;  // the bytes before the end
+    if (!started) {  // leading blanks and TABs never reach the result
+      const unsigned text = ~(t | mask(v, blank)) & live;
+      if (text) {
+        const int at = std::countr_zero(text);
+        start = i + static_cast<std::size_t>(at);
+        live &= ~((1u << at) - 1);
+        started = true;
+      }
+    }
+    if (started) {
+      tabs = tabs || (t & live) != 0;
+      unsigned c = mask(v, comma) & live;
+      if (eq == std::string_view::npos) {
+        if (const unsigned q = mask(v, equal) & live) {
+          const int at = std::countr_zero(q);
+          eq = i + static_cast<std::size_t>(at);
+          commas = 0;  // the value list starts after the first "="
+          c &= ~((2u << at) - 1);
+        }
+      }
+      if (c) {
+        for (unsigned rest = c; rest; rest &= rest - 1) ++commas;  // a few at most
+        lastcomma = i + static_cast<std::size_t>(31 - std::countl_zero(c));
+      }
+    }
+    if (ends) {
+      stop = i + static_cast<std::size_t>(std::countr_zero(ends));
+      break;
+    }
+  }
+
+  std::size_t piecelen = limit;
+  if (stop < limit) {
+    if (in[stop] == '\n') {
+      piecelen = stop + 1;
+    } else if (const void* nl = std::memchr(in + stop, '\n', limit - stop)) {
+      piecelen = static_cast<std::size_t>(static_cast<const unsigned char*>(nl) - in) + 1;
+    }
+  }
+  std::size_t n = started ? stop - start : 0;
+  if (!started) start = 0;
+  unsigned char* text = in + start;
+  if (tabs)
+    for (std::size_t k = 0; k < n; ++k)
+      if (text[k] == '\t') text[k] = ' ';
+  while (n > 0 && text[n - 1] == ' ') --n;
+  char* out = reinterpret_cast<char*>(text);
+  if (start + n == piecelen) {  // no room for the terminating NUL inside the piece
+    std::memcpy(spare, text, n);
+    out = spare;
+  }
+  out[n] = '\0';
+  shape = shape_of(n, eq == std::string_view::npos ? eq : eq - start, commas,
+                   commas ? lastcomma - start : 0);
+  line = std::string_view(out, n);
+  pos_ += piecelen;
+  consumed_ += piecelen;
+  return true;
+}
+
+#else
+
+bool CadLineReader::next_clean(std::string_view& line, CadLineShape& shape, char* spare) {
+  std::string_view piece;
+  if (!next(piece)) return false;
+  line = clean_cad_line(piece, spare, &shape);
+  return true;
+}
+
+#endif
 
 int read_int_prefix(std::string_view s) {
   std::size_t i = 0;
@@ -164,6 +278,63 @@ int read_int_prefix(std::string_view s) {
   if (v < INT_MIN) return INT_MIN;
   return static_cast<int>(v);
 }
+
+namespace {
+
+constexpr std::uint64_t kPow10u[9] = {1,      10,      100,      1000,     10000,
+                                      100000, 1000000, 10000000, 100000000};
+
+// The run of decimal digits at `p` (up to eight, none past `last`): how many there are, and
+// their value in `value`. Eight bytes are tested at once; `base` is where the text starts,
+// so that a short tail can be read as the last eight bytes of the text.
+inline int eight_digits(const char* p, const char* last, const char* base, std::uint64_t& value) {
+  const std::size_t avail = static_cast<std::size_t>(last - p);
+  if (avail == 0) return 0;
+  std::uint64_t w = 0;
+  if (avail >= 8) {
+    std::memcpy(&w, p, 8);
+  } else if (last - base >= 8) {  // the tail, shifted down: the bytes past it read as 0
+    std::memcpy(&w, last - 8, 8);
+    w >>= 8 * (8 - avail);
+  } else {
+    for (std::size_t k = 0; k < avail; ++k)
+      w |= std::uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
+  }
+  // High bit of each byte that is not a digit. A carry or borrow only runs upward, from a
+  // byte that is not a digit, so every byte up to the first such one is judged right.
+  const std::uint64_t notdigit =
+      ((w + 0x4646464646464646ull) | (w - 0x3030303030303030ull)) & kHigh;
+  const int k = notdigit ? std::countr_zero(notdigit) / 8 : 8;
+  if (k == 0) return 0;
+  std::uint64_t d = w - 0x3030303030303030ull;
+  if (k < 8) d = (d & ((std::uint64_t{1} << (8 * k)) - 1)) << (8 * (8 - k));  // leading zeros
+  // The first digit is the low byte: pairs, then all eight in two multiplications.
+  d = d * 10 + (d >> 8);
+  d = (((d & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+       (((d >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+      32;
+  value = d;
+  return k;
+}
+
+// Appends the digit run at `p` to `m`, eight at a time, while at most 19 digits are taken in
+// all (so that `m` stays exact); returns false when the run holds more than that.
+inline bool take_digits(const char*& p, const char* last, const char* base, std::uint64_t& m,
+                        int& digits, int* decimals) {
+  for (;;) {
+    std::uint64_t v;
+    const int k = eight_digits(p, last, base, v);
+    if (k == 0) return true;
+    if (digits + k > 19) return false;
+    m = m * kPow10u[k] + v;
+    digits += k;
+    if (decimals) *decimals += k;
+    p += k;
+    if (k < 8) return true;
+  }
+}
+
+}  // namespace
 
 double read_real_prefix(std::string_view s, std::size_t* used) {
   std::size_t i = 0;
@@ -187,16 +358,14 @@ double read_real_prefix(std::string_view s, std::size_t* used) {
     std::uint64_t m = 0;
     int digits = 0, decimals = 0;
     const char* p = first;
-    while (p < last && static_cast<unsigned>(*p - '0') < 10 && digits < 19)
-      m = m * 10 + static_cast<unsigned>(*p++ - '0'), ++digits;
-    if (p < last && *p == '.') {
+    bool fits = take_digits(p, last, s.data(), m, digits, nullptr);
+    if (fits && p < last && *p == '.') {
       ++p;
-      while (p < last && static_cast<unsigned>(*p - '0') < 10 && digits < 19)
-        m = m * 10 + static_cast<unsigned>(*p++ - '0'), ++digits, ++decimals;
+      fits = take_digits(p, last, s.data(), m, digits, &decimals);
     }
     const bool more =
         p < last && (static_cast<unsigned>(*p - '0') < 10 || *p == 'e' || *p == 'E' || *p == '.');
-    if (digits > 0 && !more && m <= (std::uint64_t{1} << 53) && decimals <= 22) {
+    if (fits && digits > 0 && !more && m <= (std::uint64_t{1} << 53) && decimals <= 22) {
       double d = static_cast<double>(m);
       if (decimals > 0) d /= kPowersOfTen[decimals];
       if (used) *used = static_cast<std::size_t>(p - s.data());

@@ -13,12 +13,22 @@ constexpr int CADLINEMAX = 2000;      // line buffer of the reader: at most 1999
 constexpr int CSVLISTMAX = 1024;      // capacity of a value list
 constexpr int CSVLISTCOUNTED = 1023;  // values counted in a list; further ones are refused
 
+// What the cleaning pass notes about a line on the way, so that nothing scans it again.
+struct CadLineShape {
+  std::size_t eq;  // position of the first "=", or npos
+  int values;      // count_values of the value list (after the "=", else the whole line)
+};
+
 // Hands out the lines of an open file the way a 2000-byte fgets would: a piece ends after
 // its line feed, after 1999 characters, or at the end of the file. A read error ends it.
 class CadLineReader {
  public:
   explicit CadLineReader(std::FILE* f);
-  bool next(std::string_view& piece);                 // false at the end of the file
+  bool next(std::string_view& piece);  // false at the end of the file
+  // The next piece as clean_cad_line cleans it, in one pass over its bytes and mostly in
+  // place: the line stays valid until the next call. `spare` (capacity CADLINEMAX) holds
+  // it when it fills the whole piece.
+  bool next_clean(std::string_view& line, CadLineShape& shape, char* spare);
   std::size_t consumed() const { return consumed_; }  // bytes handed out so far
 
  private:
@@ -27,12 +37,6 @@ class CadLineReader {
   std::vector<char> buf_;
   std::size_t pos_ = 0, len_ = 0, consumed_ = 0;
   bool eof_ = false;
-};
-
-// What the cleaning pass notes about a line on the way, so that nothing scans it again.
-struct CadLineShape {
-  std::size_t eq;  // position of the first "=", or npos
-  int values;      // count_values of the value list (after the "=", else the whole line)
 };
 
 // Cleans one piece into `out` (NUL-terminated, capacity CADLINEMAX): TABs become blanks, the

@@ -395,13 +395,12 @@ const SectionRow Loader::known_sections[] = {
 
 void Loader::run(std::FILE* f) {
   CadLineReader reader(f);
-  std::string_view piece;
-  char buf[CADLINEMAX + 1];
+  std::string_view ln;
+  CadLineShape shape;
+  char spare[CADLINEMAX + 1];
   try {
-    while (reader.next(piece)) {
+    while (reader.next_clean(ln, shape, spare)) {
       ++linenum_;
-      CadLineShape shape;
-      std::string_view ln = clean_cad_line(piece, buf, &shape);
       if (!ln.empty()) line(ln, shape);
       if ((linenum_ & 1023) == 0)
         progress_step(progressbase_ + static_cast<long long>(reader.consumed()));

@@ -83,6 +83,50 @@ TEST(CleanCadLine, NotesTheKeySplitAndTheValueCountOnTheWay) {
   }
 }
 
+// The one-pass reader against next() then clean_cad_line on random files of the bytes that
+// matter (blanks, TABs, "#", "=", ",", control characters, 127, bytes above it, NUL) and of
+// lines around the 1999-character piece limit, across several buffer refills: the same
+// lines, shapes and byte counts, in order.
+TEST(CadLineReader, CleanPiecesAreThoseOfNextThenCleanCadLine) {
+  std::mt19937_64 rng(5);
+  // The first seven never end a line: a line of only those fills its whole piece.
+  const char alphabet[] = {' ', '\t', '=', ',', '\xc3', 'a', '1', '#', '\r', '\x01', '\x7f', '\0'};
+  for (int round = 0; round < 40; ++round) {
+    std::string content;
+    const std::size_t size = round < 30 ? rng() % 3000 : 300000 + rng() % 300000;
+    while (content.size() < size) {
+      std::size_t len = rng() % 8 == 0 ? 1990 + rng() % 20 : rng() % 40;
+      std::size_t letters = rng() % 2 ? 7 : std::size(alphabet);
+      for (std::size_t k = 0; k < len; ++k) content += alphabet[rng() % letters];
+      if (rng() % 16) content += '\n';
+    }
+    std::FILE* a = tmpfile();
+    std::fwrite(content.data(), 1, content.size(), a);
+    std::rewind(a);
+    std::FILE* b = tmpfile();
+    std::fwrite(content.data(), 1, content.size(), b);
+    std::rewind(b);
+    CadLineReader plain(a), fused(b);
+    std::string_view piece, line;
+    char buf[CADLINEMAX + 1], spare[CADLINEMAX + 1];
+    int lines = 0;
+    for (;; ++lines) {
+      CadLineShape want{}, got{};
+      bool more = plain.next(piece);
+      ASSERT_EQ(fused.next_clean(line, got, spare), more) << round << ":" << lines;
+      if (!more) break;
+      std::string_view cleaned = clean_cad_line(piece, buf, &want);
+      ASSERT_EQ(std::string(line), std::string(cleaned)) << round << ":" << lines;
+      ASSERT_EQ(line.data()[line.size()], '\0');
+      ASSERT_EQ(got.eq, want.eq) << round << ":" << lines;
+      ASSERT_EQ(got.values, want.values) << round << ":" << lines;
+      ASSERT_EQ(fused.consumed(), plain.consumed());
+    }
+    std::fclose(a);
+    std::fclose(b);
+  }
+}
+
 TEST(ReadIntPrefix, DecimalPrefixClampedToInt) {
   struct Case {
     const char* in;
