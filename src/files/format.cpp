@@ -285,10 +285,11 @@ constexpr std::uint64_t kPow10u[9] = {1,      10,      100,      1000,     10000
                                       100000, 1000000, 10000000, 100000000};
 
 // The run of decimal digits at `p` (up to eight, none past `last`): how many there are, and
-// their value in `value`. Eight bytes are tested at once; `base` is where the text starts,
-// so that a short tail can be read as the last eight bytes of the text.
+// their value in `value` (0 for none). Eight bytes are tested at once; `base` is where the text
+// starts, so that a short tail can be read as the last eight bytes of the text.
 inline int eight_digits(const char* p, const char* last, const char* base, std::uint64_t& value) {
   const std::size_t avail = static_cast<std::size_t>(last - p);
+  value = 0;
   if (avail == 0) return 0;
   std::uint64_t w = 0;
   if (avail >= 8) {
@@ -337,6 +338,39 @@ inline bool take_digits(const char*& p, const char* last, const char* base, std:
 }  // namespace
 
 double read_real_prefix(std::string_view s, std::size_t* used) {
+  // The writer's form first, "-12.345678": fewer than eight digits on each side of the
+  // point fit an exact integer below 2^53, so one division by an exact power of ten rounds
+  // correctly and gives strtod's value. Anything else takes the longer way below.
+  {
+    const char* base = s.data();
+    const char* last = base + s.size();
+    const char* p = base;
+    const bool neg = p < last && *p == '-';
+    p += neg;
+    std::uint64_t m;
+    const int k = eight_digits(p, last, base, m);
+    if (k > 0 && k < 8) {
+      p += k;
+      int decimals = 0;
+      if (p < last && *p == '.') {
+        std::uint64_t f;
+        decimals = eight_digits(p + 1, last, base, f);
+        if (decimals < 8) {
+          m = m * kPow10u[decimals] + f;
+          p += 1 + decimals;
+        } else {
+          p = nullptr;
+        }
+      }
+      // An exponent, a second point or the "x" of a hexadecimal number go the longer way.
+      if (p && !(p < last && (*p == 'e' || *p == 'E' || *p == '.' || *p == 'x' || *p == 'X'))) {
+        double d = static_cast<double>(m);
+        if (decimals > 0) d /= kPowersOfTen[decimals];
+        if (used) *used = static_cast<std::size_t>(p - base);
+        return neg ? -d : d;
+      }
+    }
+  }
   std::size_t i = 0;
   while (i < s.size() && is_c_space(s[i])) ++i;
   std::size_t signpos = i;
@@ -411,7 +445,9 @@ int read_values(std::string_view s, double* out, int max) {
   while (p < s.size() && n < max) {
     std::size_t used = 0;
     out[n++] = read_real_prefix(s.substr(p), &used);
-    std::size_t comma = s.find(',', p + used);  // a number never holds a comma
+    // A number never holds a comma; in a saved file the comma follows it at once.
+    std::size_t comma = p + used;
+    if (comma >= s.size() || s[comma] != ',') comma = s.find(',', comma);
     if (comma == std::string_view::npos) break;
     p = comma + 1;
   }

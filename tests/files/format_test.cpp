@@ -186,12 +186,12 @@ TEST(ReadRealPrefix, SameAsStrtod) {
 }
 
 // Random decimal texts of every length around the exact-integer limits (up to 25 digits,
-// any place of the point, signs, leading zeros, exponents and junk after): the value and
-// the characters taken are strtod's.
+// any place of the point, signs, leading zeros, exponents, hexadecimal tails and junk after):
+// the value and the characters taken are strtod's.
 TEST(ReadRealPrefix, RandomDecimalsAsStrtod) {
   std::mt19937_64 rng(11);
-  const char* tails[] = {"",  ",",  " ", "x", "e", "e5",        "E-3",
-                         ".", ".5", "#", ":", "/", ",12345678", "123456789"};
+  const char* tails[] = {"",   ",", " ", "x", "e",         "e5",        "E-3", ".",
+                         ".5", "#", ":", "/", ",12345678", "123456789", "x1f", "Xa.8p3"};
   for (int i = 0; i < 300000; ++i) {
     std::string t;
     if (rng() % 4 == 0) t += rng() % 2 ? '-' : '+';
