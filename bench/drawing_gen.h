@@ -107,7 +107,10 @@ inline std::string write_generated_drawing(const GenOptions& opt) {
   std::FILE* f = std::fopen(tmp.c_str(), "w");
   if (!f) throw std::runtime_error("cannot write " + tmp);
   GenStats st;
-  detail::Rng rng(static_cast<std::uint64_t>(opt.items) * 31 + static_cast<int>(opt.groups));
+  // Without groups and with a group per item the geometry is the same (neither draws from the
+  // generator for its groups), so that one is the other's baseline.
+  detail::Rng rng(static_cast<std::uint64_t>(opt.items) * 31 +
+                  (opt.groups == GenGroups::shared ? 1 : 0));
 
   static const char* const names[] = {"White",   "Grey",  "Black",   "Red",     "Orange",
                                       "Yellow",  "Green", "Cyan",    "Blue",    "Violet",

@@ -3,6 +3,8 @@
 // cost one visit per item plus one per point whatever the number of defined layers.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "pass_drawing.h"
 
 namespace sketra::bench {
@@ -47,24 +49,62 @@ void BM_MoveAll(benchmark::State& state) {
   set_counters(state, points_of_drawing());
 }
 
-// The floor: every item once, every point once, no pass machinery.
+// The floor: every item once, every point once, no pass machinery. Returns what it visited.
+struct Bare {
+  long long items = 0, points = 0, arcs = 0;
+  double sum = 0;
+};
+
+Bare bare_loop() {
+  Bare b;
+  for (const Item& it : items) {
+    if (!it.active) continue;
+    ++b.items;
+    b.sum += it.selected + it.layer;
+    if (it.line) {
+      for (const Point3& p : it.line->points) b.sum += p.x + p.y + p.z;
+      b.points += static_cast<long long>(it.line->points.size());
+      for (const Cutout& c : it.line->cutouts) {
+        for (const Point3& p : c.points) b.sum += p.x + p.y + p.z;
+        b.points += static_cast<long long>(c.points.size());
+      }
+    }
+    if (it.arc) {
+      b.sum += it.arc->center.x + it.arc->center.y;
+      ++b.arcs;
+    }
+  }
+  return b;
+}
+
+// The bare loop visits what a pass visits: as many items as "Move" takes, and every point and
+// arc centre it moves. Moving everything by 0.5 on each axis raises the loop's sum by 1.5 for
+// each point and 1 for each centre (of which it adds x and y); one missed or extra point or
+// centre is off by at least 1, far beyond the rounding of the sum.
+bool bare_loop_visits_what_a_pass_moves(benchmark::State& state) {
+  select_all(1);
+  const Bare before = bare_loop();
+  const int moved = spider_offset_selected(0.5, 0.5, 0.5);
+  const Bare after = bare_loop();
+  spider_offset_selected(-0.5, -0.5, -0.5);
+  GlobalDoubles_MX1 = GlobalDoubles_MY1 = GlobalDoubles_MZ1 = 0;
+  const double rise = after.sum - before.sum;
+  select_all(0);
+  modified = 0;
+  const double want = 1.5 * static_cast<double>(before.points) + static_cast<double>(before.arcs);
+  if (before.items != moved || before.points != points_of_drawing() ||
+      std::fabs(rise - want) > 0.25) {
+    state.SkipWithError("the bare loop does not visit what the pass moves");
+    return false;
+  }
+  return true;
+}
+
 void BM_BareLoop(benchmark::State& state) {
   use_drawing(static_cast<int>(state.range(0)));
   use_layers(19);
-  for (auto _ : state) {
-    double sum = 0;
-    for (const Item& it : items) {
-      if (!it.active) continue;
-      sum += it.selected + it.layer;
-      if (it.line) {
-        for (const Point3& p : it.line->points) sum += p.x + p.y + p.z;
-        for (const Cutout& c : it.line->cutouts)
-          for (const Point3& p : c.points) sum += p.x + p.y + p.z;
-      }
-      if (it.arc) sum += it.arc->center.x + it.arc->center.y;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
+  if (!bare_loop_visits_what_a_pass_moves(state)) return;
+  for (auto _ : state) benchmark::DoNotOptimize(bare_loop().sum);
   set_counters(state, points_of_drawing());
 }
 
