@@ -211,6 +211,161 @@ bool item_reaches_window(int index, double dx, double dy) {
   return extents_reach_window(item_extents(index), dx, dy);
 }
 
+bool drawwindow_area(WorldBox& area) {
+  const double ppx = xscreendpi * xscale, ppy = yscreendpi * yscale;
+  if (!drawwindow.on || !std::isfinite(ppx) || !(ppx > 0) || ppx != ppy) return false;
+  // Half the thinnest stroke, the margin, and a pixel for the rounding to single precision.
+  const double grow = minwidth / 2.0 + CullMargin + 1;
+  area = {screen2realx(drawwindow.x1 - grow), screen2realy(drawwindow.y2 + grow),
+          screen2realx(drawwindow.x2 + grow), screen2realy(drawwindow.y1 - grow)};
+  return std::isfinite(area.x1) && std::isfinite(area.x2) && std::isfinite(area.y1) &&
+         std::isfinite(area.y2) && area.x1 <= area.x2 && area.y1 <= area.y2;
+}
+
+namespace {
+
+// The screen position of one point of a line as the vertex lists map it.
+struct ScreenPoint {
+  float x, y;
+};
+ScreenPoint screen_point(const Point3& p, bool displaced, double dx, double dy) {
+  const double x = displaced ? p.x + dx : p.x, y = displaced ? p.y + dy : p.y;
+  return {static_cast<float>(real2screenx(x)), static_cast<float>(real2screeny(y))};
+}
+
+// A stretch of the main ring to be stroked: kept points from position `from` to `to`, both
+// kept; positions count on past the last point into the ring again (closed rings).
+struct Run {
+  long from, to;
+};
+std::vector<Run> runs;
+std::vector<float> runvertices;
+std::vector<char> reach;  // per chunk of the line being drawn
+
+}  // namespace
+
+bool draw_line_chunks(const ItemLine& line, const ItemExtents& e, bool displaced, double dx,
+                      double dy, DrawColour c) {
+  const std::vector<Point3>& pts = line.points;
+  const long n = static_cast<long>(pts.size());
+  const long chunks = static_cast<long>(e.chunks.size());
+  if (chunks < 2 || line.filled || n < 3) return false;
+  const float linewidth = stroke_width(line.width);
+  if (!std::isfinite(linewidth)) return false;
+  const double ox = displaced ? dx : 0, oy = displaced ? dy : 0;
+  // A line within a few pixels may collapse to a dot, which the whole drawing decides; a
+  // position out of single precision stops the whole line being drawn at all.
+  {
+    const float sx1 = static_cast<float>(real2screenx(e.linebox.x1 + ox));
+    const float sx2 = static_cast<float>(real2screenx(e.linebox.x2 + ox));
+    const float sy1 = static_cast<float>(real2screeny(e.linebox.y2 + oy));
+    const float sy2 = static_cast<float>(real2screeny(e.linebox.y1 + oy));
+    if (!std::isfinite(sx1) || !std::isfinite(sx2) || !std::isfinite(sy1) || !std::isfinite(sy2))
+      return false;
+    if (sx2 - sx1 < 4 && sy2 - sy1 < 4) return false;
+  }
+  const double grow = static_cast<double>(linewidth) / 2 + CullMargin;
+  reach.resize(static_cast<std::size_t>(chunks));
+  long reaching = 0;
+  for (long k = 0; k < chunks; ++k) {
+    const WorldBox& b = e.chunks[static_cast<std::size_t>(k)];
+    const bool r = box_reaches_window(b.x1 + ox, b.y1 + oy, b.x2 + ox, b.y2 + oy, grow);
+    reach[static_cast<std::size_t>(k)] = r;
+    reaching += r;
+  }
+  if (reaching == chunks) return false;
+  if (reaching == 0) return true;
+
+  // The runs of reaching chunks, as positions along the ring (a closed ring's positions go on
+  // past its last point into the next lap). Each run reaches back to the kept point at or
+  // before its first point and on to the one at or after its last, so that it holds every
+  // segment of the whole stroke that crosses its chunks, and one kept point further each way,
+  // so that the joins at those points are drawn too; runs that then meet become one.
+  const bool closed = line.closed != 0;
+  auto point_at = [&](long pos) -> const Point3& {
+    return pts[static_cast<std::size_t>(((pos % n) + n) % n)];
+  };
+  auto kept = [&](long pos) {
+    const long i = ((pos % n) + n) % n;
+    if (i == 0) return true;
+    const ScreenPoint a = screen_point(pts[static_cast<std::size_t>(i - 1)], displaced, dx, dy);
+    const ScreenPoint b = screen_point(pts[static_cast<std::size_t>(i)], displaced, dx, dy);
+    return std::floor(a.x) != std::floor(b.x) || std::floor(a.y) != std::floor(b.y);
+  };
+  auto back = [&](long pos) {  // the kept position at or before pos
+    const long floor = closed ? pos - n : 0;
+    while (pos > floor && !kept(pos)) --pos;
+    return pos;
+  };
+  auto ahead = [&](long pos) {  // the kept position at or after pos; an open line's last
+    const long ceiling = closed ? pos + n : n - 1;
+    while (pos < ceiling && !kept(pos)) ++pos;
+    return !closed && !kept(pos) ? back(pos) : pos;
+  };
+  runs.clear();
+  // A closed ring is walked from a chunk that does not reach, so that no run is cut in two.
+  long first = 0;
+  if (closed)
+    while (reach[static_cast<std::size_t>(first)]) ++first;
+  for (long j = 0; j < chunks; ++j) {
+    const long k = first + j;
+    if (!reach[static_cast<std::size_t>(k % chunks)]) continue;
+    long last = k;
+    while (j + 1 < chunks && reach[static_cast<std::size_t>((last + 1) % chunks)]) ++last, ++j;
+    const long lo = (k % chunks) * CHUNKPOINTS + (k / chunks) * n;
+    // A chunk's points run to the next chunk's first; the last chunk's to the ring's end.
+    const long lap = (last / chunks) * n;
+    const long hi = last % chunks == chunks - 1 ? lap + (closed ? n : n - 1)
+                                                : lap + (last % chunks + 1) * CHUNKPOINTS;
+    long from = back(lo), to = ahead(hi);
+    if (closed || from > 0) from = back(from - 1);
+    if (closed || to < n - 1) to = ahead(to + 1);
+    if (!runs.empty() && from <= runs.back().to)
+      runs.back().to = std::max(runs.back().to, to);
+    else
+      runs.push_back({from, to});
+  }
+  if (closed && runs.size() > 1 && runs.back().to >= runs.front().from + n) {
+    runs.front().from = runs.back().from - n;
+    runs.pop_back();
+  }
+  for (const Run& r : runs)
+    if (closed && r.to - r.from >= n) return false;  // the runs went all round after all
+
+  // Markers first, as the walk draws them before the stroke: every point of a reaching chunk,
+  // once (neighbouring chunks share their end point).
+  if (line.showpoints) {
+    long drawnto = -1;
+    for (long k = 0; k < chunks; ++k) {
+      if (!reach[static_cast<std::size_t>(k)]) continue;
+      const long lastpoint = std::min((k + 1) * CHUNKPOINTS, n - 1);
+      for (long i = std::max(k * CHUNKPOINTS, drawnto + 1); i <= lastpoint; ++i) {
+        const Point3& p = pts[static_cast<std::size_t>(i)];
+        draw_point_marker(displaced ? p.x + dx : p.x, displaced ? p.y + dy : p.y, line, c);
+      }
+      drawnto = lastpoint;
+    }
+  }
+  if (!line.showlines) return true;
+
+  const ALLEGRO_COLOR colour = premultiplied(c);
+  const int cap = !closed && line.endcaps ? ALLEGRO_LINE_CAP_ROUND : ALLEGRO_LINE_CAP_NONE;
+  for (const Run& r : runs) {
+    runvertices.clear();
+    for (long pos = r.from; pos <= r.to; ++pos) {
+      if (!kept(pos)) continue;
+      const ScreenPoint p = screen_point(point_at(pos), displaced, dx, dy);
+      runvertices.push_back(p.x);
+      runvertices.push_back(p.y);
+    }
+    const int count = static_cast<int>(runvertices.size() / 2);
+    if (count < 2) continue;
+    al_draw_polyline(runvertices.data(), 2 * sizeof(float), count, ALLEGRO_LINE_JOIN_ROUND, cap,
+                     colour, linewidth, 5.0f);
+  }
+  return true;
+}
+
 DrawColour resolve_colour(const Item& item) {
   DrawColour c{item.r, item.g, item.b, item.a};
   if (!item.useowncolor && item.layer >= 0 && item.layer < MAXLAYERS) {
@@ -390,6 +545,9 @@ void reset_render() {
   drawwindow = DrawWindow{};
   if (fill.tess) gluDeleteTess(fill.tess);
   fill = Tessellation{};
+  std::vector<Run>().swap(runs);
+  std::vector<float>().swap(runvertices);
+  std::vector<char>().swap(reach);
 }
 
 }  // namespace sketra

@@ -46,6 +46,18 @@ extern DrawWindow drawwindow;
 bool item_reaches_window(int index, double dx, double dy);
 bool extents_reach_window(const ItemExtents& e, double dx, double dy);  // the same, for `e`
 
+// The drawing's area that `drawwindow` shows, grown by what every item adds at this zoom beyond
+// half its own width (the thinnest stroke, the margin); false when the view cannot say (a
+// scale that is not finite and positive, or unequal pixel sizes across and up).
+bool drawwindow_area(WorldBox& area);
+
+// Draws a long unfilled line (one with chunks in `e`) only where its chunks reach into
+// `drawwindow`, in the pixels and order the whole line would give there: the markers, then
+// the runs of reaching chunks as strokes. False, with nothing drawn, when the whole line is to
+// be drawn instead (every chunk reaches, or the line is too small on screen to split).
+bool draw_line_chunks(const ItemLine& line, const ItemExtents& e, bool displaced, double dx,
+                      double dy, DrawColour c);
+
 void vertices_begin(const ItemLine& line);    // before the main ring's points
 void vertex_add(double x, double y);          // one point (after any displacement), world units
 void vertices_ring_end();                     // after every ring's points

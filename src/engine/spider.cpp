@@ -1,6 +1,7 @@
 // The traversal pass: one walk over every item, layer by layer, applying one named operation.
 #include "engine/spider.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -17,6 +18,7 @@
 #include "model/items.h"
 #include "model/journal.h"
 #include "model/layers.h"
+#include "model/spatial.h"
 
 namespace sketra {
 
@@ -160,6 +162,33 @@ int build_walk_order(Filter f) {
   for (int i = 0; i < n; ++i)
     if (slotlayer[i] >= 0) walkorder[start[slotlayer[i]]++] = i;
   return taking;
+}
+
+// The walk order of a redraw of `drawwindow` from the spatial index: only the slots that may
+// reach into it, in the order of the whole walk. False when the index cannot serve this pass
+// (items drawn displaced, a view it cannot map) or would give most of the drawing anyway.
+std::vector<int> nearby;
+std::vector<std::uint64_t> nearbykeys;
+bool build_walk_order_near(Filter f, const Pass& ps, int& taking) {
+  WorldBox area;
+  if (ps.bitmask != Draw || f == Filter::SingleItem || (ps.displace && f != Filter::UnSelected) ||
+      !drawwindow_area(area))
+    return false;
+  nearby.clear();
+  items_in_area(area, nearby);
+  if (nearby.size() > items.size() / 2) return false;
+  nearbykeys.clear();
+  for (int s : nearby) {
+    const Item& it = items[s];
+    if (!(it.layer >= 0 && it.layer < MAXLAYERS && layers[it.layer].defined && passes(it, s, f)))
+      continue;
+    nearbykeys.push_back(std::uint64_t(MAXLAYERS - 1 - it.layer) << 32 | std::uint32_t(s));
+  }
+  std::sort(nearbykeys.begin(), nearbykeys.end());
+  taking = static_cast<int>(nearbykeys.size());
+  grow_to(walkorder, nearbykeys.size());
+  for (int k = 0; k < taking; ++k) walkorder[k] = static_cast<int>(nearbykeys[k] & 0xffffffffu);
+  return true;
 }
 
 // The counters of the select box end as the last examined slot left them: the last index
@@ -445,7 +474,12 @@ void walk(const Pass& ps, int taking) {
     if (cull) {
       const Item& it = items[walkorder[k]];
       const bool displaced = ps.displace && it.selected != 0;
-      if (!item_reaches_window(walkorder[k], displaced ? ps.dx : 0, displaced ? ps.dy : 0))
+      const double dx = displaced ? ps.dx : 0, dy = displaced ? ps.dy : 0;
+      const ItemExtents& e = item_extents(walkorder[k]);
+      if (!extents_reach_window(e, dx, dy)) continue;
+      // A long stroke reaching in by a few of its chunks is drawn by those alone.
+      if (!e.chunks.empty() && !e.hasarc && it.line &&
+          draw_line_chunks(*it.line, e, displaced, dx, dy, resolve_colour(it)))
         continue;
     }
     visit(ps, walkorder[k]);
@@ -500,7 +534,8 @@ double spider(const std::string& operation, const std::string& filter, const cha
   ps.dx = GlobalDoubles_MX1, ps.dy = GlobalDoubles_MY1, ps.dz = GlobalDoubles_MZ1;
   ps.mx = GlobalDoubles_MX1, ps.my = GlobalDoubles_MY1;
 
-  const int taking = build_walk_order(f);
+  int taking = 0;
+  if (!build_walk_order_near(f, ps, taking)) taking = build_walk_order(f);
   passitems = taking;
   if (ps.printing) print_walk(walkorder.data(), taking);
   if (ps.boxonly && f != Filter::SingleItem && taking > 0) {
@@ -648,6 +683,9 @@ void reset_engine() {
   reset_select();
   std::vector<int>().swap(walkorder);
   std::vector<std::int16_t>().swap(slotlayer);
+  std::vector<int>().swap(nearby);
+  std::vector<std::uint64_t>().swap(nearbykeys);
+  reset_spatial();
 }
 
 }  // namespace sketra

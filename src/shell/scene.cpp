@@ -250,13 +250,15 @@ void draw_region(int x, int y, int w, int h, float fullw, float fullh) {
   al_reset_clipping_rectangle();
 }
 
-// `target` moved by (dx, dy) pixels through the spare bitmap, copied as it is.
-bool shift_bitmap(ALLEGRO_BITMAP* target, int dx, int dy) {
+// The spare bitmap holding `target`'s picture moved by (dx, dy) pixels, copied as it is; the
+// caller draws the uncovered strips into it and then swaps the two. Null when there is none.
+ALLEGRO_BITMAP* shifted_copy(ALLEGRO_BITMAP* target, int dx, int dy) {
   const int w = al_get_bitmap_width(target), h = al_get_bitmap_height(target);
-  if (spare && (al_get_bitmap_width(spare) != w || al_get_bitmap_height(spare) != h ||
-                al_get_bitmap_flags(spare) != al_get_bitmap_flags(target) ||
-                al_get_bitmap_format(spare) != al_get_bitmap_format(target))) {
-    al_destroy_bitmap(spare);
+  if (spare &&
+      (spare == target || al_get_bitmap_width(spare) != w || al_get_bitmap_height(spare) != h ||
+       al_get_bitmap_flags(spare) != al_get_bitmap_flags(target) ||
+       al_get_bitmap_format(spare) != al_get_bitmap_format(target))) {
+    if (spare != target) al_destroy_bitmap(spare);
     spare = nullptr;
   }
   if (!spare) {
@@ -266,17 +268,15 @@ bool shift_bitmap(ALLEGRO_BITMAP* target, int dx, int dy) {
     al_set_new_bitmap_format(al_get_bitmap_format(target));
     spare = al_create_bitmap(w, h);
     al_restore_state(&state);
-    if (!spare) return false;
+    if (!spare) return nullptr;
   }
   ALLEGRO_STATE state;
   al_store_state(&state, ALLEGRO_STATE_BLENDER);
   al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
   al_set_target_bitmap(spare);
   al_draw_bitmap(target, static_cast<float>(dx), static_cast<float>(dy), 0);
-  al_set_target_bitmap(target);
-  al_draw_bitmap(spare, 0, 0, 0);
   al_restore_state(&state);
-  return true;
+  return spare;
 }
 
 }  // namespace
@@ -292,7 +292,7 @@ void drawscene(ALLEGRO_BITMAP* target) {
   al_set_target_bitmap(previous);
 }
 
-bool scrollscene(ALLEGRO_BITMAP* target) {
+bool scrollscene(ALLEGRO_BITMAP*& target) {
   if (target == nullptr) return false;
   const DrawnView now = current_view(target);
   if (!same_but_offsets(drawn, now)) return false;
@@ -303,7 +303,8 @@ bool scrollscene(ALLEGRO_BITMAP* target) {
   const int dx = static_cast<int>(std::lround(sx)), dy = static_cast<int>(std::lround(sy));
   if (dx != 0 || dy != 0) {
     ALLEGRO_BITMAP* previous = al_get_target_bitmap();
-    if (!shift_bitmap(target, dx, dy)) {
+    ALLEGRO_BITMAP* moved = shifted_copy(target, dx, dy);
+    if (!moved) {
       al_set_target_bitmap(previous);
       return false;
     }
@@ -321,7 +322,10 @@ bool scrollscene(ALLEGRO_BITMAP* target) {
     drawn.yoffset = yoffset;
     xoffset = realx;
     yoffset = realy;
-    al_set_target_bitmap(previous);
+    // The moved picture becomes the scene; the old one waits for the next pan.
+    spare = target;
+    target = moved;
+    al_set_target_bitmap(previous == spare ? target : previous);
   }
   unsettled =
       unsettled || dx != 0 || dy != 0 || drawn.xoffset != xoffset || drawn.yoffset != yoffset;

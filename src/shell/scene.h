@@ -15,8 +15,11 @@ void drawscene(ALLEGRO_BITMAP* target);
 // A pan: when the view differs from the one `target` was drawn for only in its offsets,
 // shifts the picture by the whole pixels they moved and draws only the uncovered strips;
 // a remainder under a pixel is carried (the picture stays drawn for the view it reached).
-// False when a full redraw is needed instead (another change, or a shift of a whole window).
-bool scrollscene(ALLEGRO_BITMAP* target);
+// The shifted picture is made in a second bitmap of the same kind, in one copy, which then
+// takes the place of `target`; the old one is kept for the next pan (and released by
+// reset_scene). False when a full redraw is needed instead (another change, or a shift of a
+// whole window).
+bool scrollscene(ALLEGRO_BITMAP*& target);
 
 // Strips were drawn or a remainder carried since the last full redraw: the frame redraws
 // in full once the view has been still for SCENESETTLESECONDS.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/pass.h"
 #include "engine/render.h"
@@ -93,6 +94,7 @@ class ScrollTest : public test::DrawingTest {
     build_mixed_drawing(14);
   }
   void TearDown() override {
+    if (scene) scene_ = scene;  // the frame's pans swapped it with the spare bitmap
     scene = nullptr;
     reset_scene();
     al_set_target_bitmap(nullptr);
@@ -101,10 +103,11 @@ class ScrollTest : public test::DrawingTest {
     DrawingTest::TearDown();
   }
 
-  // The scene against a full redraw of the current view into `full_`.
+  // The scene (the frame's, when a test runs frames) against a full redraw of the current
+  // view into `full_`.
   int against_full_redraw(int tolerance = 0) {
     drawscene(full_);
-    return differing_pixels(scene_, full_, tolerance);
+    return differing_pixels(scene ? scene : scene_, full_, tolerance);
   }
 
   ALLEGRO_BITMAP* scene_ = nullptr;
@@ -285,8 +288,36 @@ TEST_F(ScrollTest, TheFrameScrollsAPanAndRedrawsAChangeAtTheNextFrame) {
   EXPECT_EQ(against_full_redraw(), 0);
 }
 
+// Long lines across the window and past it, which a redraw draws by their chunks: a random
+// walk with markers and round ends, translucent and crossing itself; a closed ring larger than
+// the window; a dense line whose points share pixels at most zooms; a wide closed zigzag.
+void add_long_lines() {
+  std::mt19937 rng(5);
+  auto uni = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+  std::vector<Point3> walk, ring, dense, zigzag;
+  double x = -1, y = 1;
+  for (int i = 0; i < 400; ++i) {
+    x += uni(-0.1, 0.14), y += uni(-0.12, 0.12);
+    walk.push_back({x, y, 0});
+  }
+  for (int i = 0; i < 300; ++i) {
+    const double a = 6.283185307179586 * i / 300, r = uni(1.3, 1.5);
+    ring.push_back({1.5 + r * std::sin(a), 1 + r * std::cos(a), 0});
+  }
+  for (int i = 0; i < 600; ++i)
+    dense.push_back({-0.5 + i * 0.006, 0.4 + 0.2 * std::sin(i * 0.05), 0});
+  for (int i = 0; i < 200; ++i)
+    zigzag.push_back({0.2 + i * 0.013, i % 2 ? 0.3 : 1.7 + uni(-0.3, 0.3), 0});
+  test::line(2, walk, {.width = 0.04, .showpoints = true, .endcaps = 1})
+      .own_colour(200, 50, 9, 120);
+  test::line(1, ring, {.width = 0.08, .closed = true}).own_colour(20, 250, 90);
+  test::line(3, dense, {.width = 0, .endcaps = 0}).own_colour(255, 255, 255, 200);
+  test::line(0, zigzag, {.width = 0.12, .closed = true}).own_colour(90, 90, 255, 150);
+}
+
 // Leaving out the items that cannot reach the window changes nothing drawn, at any zoom,
-// for the whole window and for a strip of it (with the clipping the strip is drawn with).
+// for the whole window and for a strip of it (with the clipping the strip is drawn with);
+// nor does drawing only the chunks of a long line that reach in.
 TEST_F(ScrollTest, CulledRedrawEqualsTheUnculledPicture) {
   struct Rect {
     int x, y, w, h;
@@ -298,6 +329,7 @@ TEST_F(ScrollTest, CulledRedrawEqualsTheUnculledPicture) {
   test::line(2, {{2.8, 1.0}}, wide).own_colour(0, 255, 0);                        // right
   test::line(3, {{1.0, 2.0}, {2.0, 2.0}}, {.width = 0, .showpoints = true});      // markers
   test::arc(1, {1.5, -0.4}, 0.4, 270, 90, {.width = 0.3}).own_colour(0, 0, 255);  // bottom
+  add_long_lines();
   for (double zoom : {1.0, 4.0, 0.125, 30.0}) {
     for (const Rect& r : rects) {
       SCOPED_TRACE("zoom " + std::to_string(zoom) + " rect " + std::to_string(r.x) + "," +
