@@ -2,6 +2,9 @@
 // (scroll and strips), a zoom step (the full redraw, which leaves out what is off screen),
 // and beside them in the same run the per-item baseline: the full redraw drawing every item.
 // Views: the drawing fitted, 4x in and 8x out, for the 10 000- and 100 000-item drawings.
+// The scene draws through the kept triangles; the zoom step is also measured drawing item by
+// item ("Render Cache MB" 0), and the first frame (every visible item tessellated) and the
+// tessellation alone with its memory.
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_primitives.h>
 #include <benchmark/benchmark.h>
@@ -9,11 +12,14 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "drawing_gen.h"
 #include "engine/render.h"
+#include "engine/render_cache.h"
 #include "engine/select.h"
 #include "engine/spider.h"
+#include "engine/tessellate.h"
 #include "files/loader.h"
 #include "geometry/view.h"
 #include "model/items.h"
@@ -108,6 +114,50 @@ void BM_ZoomStep(benchmark::State& state) {
   }
 }
 
+// The same zoom step drawing item by item, as the scene did before the triangles were kept.
+void BM_ZoomStepPerItem(benchmark::State& state) {
+  set("Render Cache MB", "0");
+  BM_ZoomStep(state);
+  set("Render Cache MB", "");
+}
+
+// The first frame at a view: every item that shows is tessellated, then drawn.
+void BM_FirstFrame(benchmark::State& state) {
+  load(static_cast<int>(state.range(0)));
+  set_view(zoom_of(state));
+  for (auto _ : state) {
+    state.PauseTiming();
+    reset_render_cache();
+    state.ResumeTiming();
+    drawscene(target);
+    finish();
+  }
+  const RenderCacheStats s = render_cache_stats();
+  state.counters["tessellated"] = s.tessellated;
+  state.counters["triangles"] = static_cast<double>(s.triangles);
+  state.counters["cache_MB"] = static_cast<double>(s.bytes) / (1024 * 1024);
+}
+
+// Tessellation alone of every item, with the memory it keeps.
+void BM_Tessellate(benchmark::State& state) {
+  load(static_cast<int>(state.range(0)));
+  set_view(zoom_of(state));
+  std::vector<TessItem> kept(items.size());
+  std::size_t bytes = 0, vertices = 0;
+  for (auto _ : state) {
+    bytes = vertices = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (!items[i].active) continue;
+      tessellate_item(items[i], current_tess_view(), kept[i]);
+      bytes += kept[i].bytes();
+      vertices += kept[i].vertices.size();
+    }
+  }
+  state.counters["MB"] = static_cast<double>(bytes) / (1024 * 1024);
+  state.counters["vertices"] = static_cast<double>(vertices);
+  state.counters["bytes_per_vertex"] = static_cast<double>(sizeof(TessVertex));
+}
+
 // The baseline: every item drawn, as a redraw did before items off screen were left out.
 void BM_FullRedrawEveryItem(benchmark::State& state) {
   load(static_cast<int>(state.range(0)));
@@ -128,6 +178,9 @@ void args(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_PanFrame)->Apply(args)->MinTime(0.5);
 BENCHMARK(BM_ZoomStep)->Apply(args);
+BENCHMARK(BM_ZoomStepPerItem)->Apply(args);
+BENCHMARK(BM_FirstFrame)->Apply(args);
+BENCHMARK(BM_Tessellate)->Apply(args);
 BENCHMARK(BM_FullRedrawEveryItem)->Apply(args);
 
 }  // namespace

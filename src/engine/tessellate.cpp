@@ -26,6 +26,10 @@ constexpr double ChordError = 0.125;
 // less than half a pixel.
 constexpr float FanMinHalfWidth = 1.0f;
 
+// Below this half-width (pixels) a join is one bevel triangle and a cap two: the round edge
+// would lie at most about half a pixel further out.
+constexpr float RoundMinHalfWidth = 2.0f;
+
 // Angle of one fan or arc segment for a round edge of radius `r` pixels.
 double segment_angle(double r) {
   if (!(r > ChordError)) return Pi / 2;
@@ -131,13 +135,14 @@ class ItemShapes {
       const double side = cross > 0 ? -1 : 1;
       const double from = std::atan2(side * p.dx, -side * p.dy);
       const RingPoint& at = ring[p.to];
-      fan(at.x, at.y, h, from, turn, segments_for(h, turn));
+      fan(at.x, at.y, h, from, turn, h < RoundMinHalfWidth ? 1 : segments_for(h, turn));
     }
     if (!closed && caps) {
       const Seg &s = segs_.front(), &e = segs_.back();
       const RingPoint &a = ring[s.from], &z = ring[e.to];
-      fan(a.x, a.y, h, std::atan2(s.dx, -s.dy), Pi, segments_for(h, Pi));
-      fan(z.x, z.y, h, std::atan2(-e.dx, e.dy), Pi, segments_for(h, Pi));
+      const int n = h < RoundMinHalfWidth ? 2 : segments_for(h, Pi);
+      fan(a.x, a.y, h, std::atan2(s.dx, -s.dy), Pi, n);
+      fan(z.x, z.y, h, std::atan2(-e.dx, e.dy), Pi, n);
     }
   }
 
