@@ -6,6 +6,7 @@
 #include "model/journal.h"
 #include "model/layers.h"
 #include "shell/requests.h"
+#include "shell/toolstep.h"
 
 namespace sketra {
 
@@ -15,7 +16,10 @@ void command_undo() {
     // tool starts over.
     const std::string name = journal_cancel_open();
     singleitem = -1;
-    if (!currentactivity.empty()) start_activity(currentactivity);
+    if (!currentactivity.empty()) {
+      restart_tool();
+      start_activity(currentactivity);
+    }
     style.message = "Undo: " + name;
     needtodrawscene = 1;
     return;

@@ -56,6 +56,14 @@ std::span<const ToolRow> tool_table() {
   return {toolrows, std::size(toolrows)};
 }
 
+void restart_tool() {
+  for (const ToolRow& row : tool_table()) {
+    if (!row.step || !name_matches(currentactivity, row.name, row.match)) continue;
+    if (row.restart) row.restart();
+    return;
+  }
+}
+
 void tool_step() {
   if (currentactivity.empty()) linearcmode = 0;  // no linestring waits for its arc
   walk_tools(tool_table());

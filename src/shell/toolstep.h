@@ -23,6 +23,10 @@ bool walk_tools(std::span<const ToolRow> rows);
 
 std::span<const ToolRow> tool_table();  // the program's tools
 
+// Puts the tool named by `currentactivity` back to its start now, not at its next step: a
+// frame may not reach that step, and the tool's item may already be gone.
+void restart_tool();
+
 // Frame step 10: the tool named by `currentactivity`; with no tool and an empty command
 // string, the pointer selection.
 void tool_step();

@@ -13,6 +13,9 @@
 #include "shell/cmd_file.h"
 #include "shell/cmd_undo.h"
 #include "shell/tool_driver.h"
+#include "shell/tools/arc.h"
+#include "shell/tools/line.h"
+#include "shell/tools/linestring.h"
 #include "support/ask_script.h"
 #include "support/drawing.h"
 
@@ -417,6 +420,29 @@ TEST_F(UndoTest, UndoWhileAToolBuildsCancelsTheItemFirst) {
   EXPECT_EQ(journal_undo_count(), 2);
   run("Undo");
   EXPECT_EQ(snapshot(), oneline);
+}
+
+// The tool is back at its start as soon as the undo has taken its item: a frame that does not
+// reach the tool step (a button of the panel held) must not find the tool naming a gone slot.
+TEST_F(UndoTest, UndoWhileBuildingLeavesNoToolNamingTheGoneItem) {
+  const struct {
+    const char* tool;
+    int (*item)();
+  } cases[] = {{"Add Line", line_tool_item},
+               {"Add Linestring Open", linestring_tool_item},
+               {"Add Arc LCSE", arc_tool_item}};
+  for (const auto& c : cases) {
+    SetUp();
+    tool_start(c.tool);
+    tool_click(5, 5);
+    xc = 6, yc = 6;
+    tool_frame();
+    ASSERT_GE(singleitem, 0) << c.tool;
+    ASSERT_EQ(c.item(), singleitem) << c.tool;
+    run("Undo");
+    EXPECT_EQ(c.item(), -1) << c.tool;
+    EXPECT_EQ(currentactivity, c.tool);
+  }
 }
 
 TEST_F(UndoTest, BoundsDropTheOldestStepsAndRefuseAStepTooLarge) {
