@@ -5,9 +5,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/spider.h"
 #include "files/loader.h"
@@ -66,8 +68,7 @@ void BM_Move(benchmark::State& state) {
       journal_end();
       state.PauseTiming();
       bytes = static_cast<double>(journal_bytes());
-      reset_journal();
-      journal_forget();
+      journal_forget();  // the step goes; the journal stays as a program's would after a step
       state.ResumeTiming();
     }
   }
@@ -110,6 +111,49 @@ void BM_UndoRedoMove(benchmark::State& state) {
   }
 }
 
+double now_ms() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The same drawing moved without and with a journal, then the recorded move undone and
+// redone, one after the other in every iteration, so that the ratios hold when the shared
+// machine's load changes between the benchmarks above. Counters: medians of the iterations.
+void BM_MoveInterleaved(benchmark::State& state) {
+  fresh();
+  std::vector<double> plain, recorded, undo, redo;
+  for (auto _ : state) {
+    double t = now_ms();
+    spider_offset_selected(0.001, 0, 0);
+    plain.push_back(now_ms() - t);
+    t = now_ms();
+    journal_begin();
+    spider_offset_selected(0.001, 0, 0);
+    journal_end();
+    recorded.push_back(now_ms() - t);
+    t = now_ms();
+    journal_undo();
+    undo.push_back(now_ms() - t);
+    t = now_ms();
+    journal_redo();
+    redo.push_back(now_ms() - t);
+    state.PauseTiming();
+    journal_forget();
+    state.ResumeTiming();
+  }
+  const double base = median(plain);
+  state.counters["move_ms"] = base;
+  state.counters["recorded_ratio"] = median(recorded) / base;
+  state.counters["undo_ratio"] = median(undo) / base;
+  state.counters["redo_ratio"] = median(redo) / base;
+}
+
 // Arg 0: a plain save of the drawing; 1: an autosave of it (the pause a user sees).
 void BM_AutosavePause(benchmark::State& state) {
   fresh();
@@ -127,5 +171,6 @@ void BM_AutosavePause(benchmark::State& state) {
 BENCHMARK(BM_Move)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Delete)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_UndoRedoMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveInterleaved)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_AutosavePause)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK_MAIN();

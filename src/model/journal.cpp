@@ -4,6 +4,8 @@
 // them again from the first. Slots added by a step are kept aside while it is undone.
 #include "model/journal.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -34,7 +36,50 @@ struct Entry {
   std::uint8_t highlighted;  // Selection: the highlight
   std::int32_t index;
   std::int32_t selected;  // Selection: the selection number
-  std::size_t at;         // Item: place in `fulls`; Geometry: first point in `points`
+  union {
+    std::size_t at;  // Item: place in `fulls`
+    Point3* points;  // Geometry: the first of the slot's points, in a block of `Points`
+  };
+};
+
+// The points a step keeps, in blocks that never move: a step that grows appends a block
+// instead of copying what it holds, and the first blocks are small for the many small steps.
+// Large blocks ask for huge pages, which spares the kernel a fault per 4 KiB page when a
+// move of a whole drawing is recorded into fresh memory.
+struct Points {
+  static constexpr std::size_t FIRST = 16, LARGEST = std::size_t{1} << 18;
+  static constexpr std::size_t HUGEPAGE = std::size_t{2} << 20;
+  struct Free {
+    void operator()(Point3* p) const { std::free(p); }
+  };
+  std::vector<std::unique_ptr<Point3[], Free>> blocks;
+  std::size_t used = 0, room = 0;  // points used of the last block, and its size
+  std::size_t bytes = 0;           // the blocks' memory
+
+  // Room for `n` points, left for the caller to fill.
+  Point3* take(std::size_t n) {
+    if (room - used < n) {
+      std::size_t size = std::max(n, blocks.empty() ? FIRST : std::min(2 * room, LARGEST));
+      std::size_t length = size * sizeof(Point3);
+      void* block = nullptr;
+      if (length >= HUGEPAGE) {
+        length = (length + HUGEPAGE - 1) / HUGEPAGE * HUGEPAGE;
+        block = std::aligned_alloc(HUGEPAGE, length);
+        if (block) ::madvise(block, length, MADV_HUGEPAGE);
+        size = length / sizeof(Point3);
+      } else {
+        block = std::malloc(length);
+      }
+      if (!block) throw std::bad_alloc();
+      blocks.emplace_back(static_cast<Point3*>(block));
+      bytes += length;
+      used = 0;
+      room = size;
+    }
+    Point3* p = blocks.back().get() + used;
+    used += n;
+    return p;
+  }
 };
 
 struct Step {
@@ -42,7 +87,7 @@ struct Step {
   std::uint32_t serial = 0;
   std::vector<Entry> entries;
   std::vector<Item> fulls;
-  std::vector<Point3> points;
+  Points points;
   std::vector<Item> tail;  // the slots the step added, while it is undone
   std::unique_ptr<std::array<Layer, MAXLAYERS>> layertable;
   int nb = 0, na = 0;  // slots before and after
@@ -127,8 +172,8 @@ void drop_all() {
 }
 
 std::size_t open_bytes() {
-  return open.entries.capacity() * sizeof(Entry) + open.points.capacity() * sizeof(Point3) +
-         open.bytes + (open.layertable ? sizeof(*open.layertable) : 0);
+  return open.entries.capacity() * sizeof(Entry) + open.points.bytes + open.bytes +
+         (open.layertable ? sizeof(*open.layertable) : 0);
 }
 
 // The open step outgrew the bound: it cannot be undone, and no earlier step can be either.
@@ -139,7 +184,7 @@ void check_bound() {
   drop_all();
   std::vector<Entry>().swap(open.entries);
   std::vector<Item>().swap(open.fulls);
-  std::vector<Point3>().swap(open.points);
+  open.points = Points{};
   open.layertable.reset();
   open.bytes = 0;
   savedserial = -1;
@@ -189,7 +234,7 @@ void swap_entry(Step& s, Entry& e) {
       break;
     }
     case Kind::Geometry: {
-      Point3* p = s.points.data() + e.at;
+      Point3* p = e.points;
       if (it.line) {
         p = std::swap_ranges(it.line->points.begin(), it.line->points.end(), p);
         for (Cutout& c : it.line->cutouts)
@@ -200,6 +245,37 @@ void swap_entry(Step& s, Entry& e) {
     }
   }
   mark_item_changed(e.index);
+}
+
+// The slots of a step lie scattered as the pass that recorded them walked them, which defeats
+// the hardware's own prefetching: the slot, its line and its first points are asked for ahead.
+// Swaps every record of a step, from the last to the first or from the first to the last.
+void swap_entries(Step& s, bool backward) {
+  const std::size_t n = s.entries.size();
+  const auto slot = [&](std::size_t i) -> const Item& {
+    return items[static_cast<std::size_t>(s.entries[backward ? n - 1 - i : i].index)];
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + 16 < n) {
+      const Item& ahead = slot(i + 16);
+      __builtin_prefetch(&ahead);
+      __builtin_prefetch(&ahead.line);
+    }
+    if (i + 8 < n) {
+      const Item& ahead = slot(i + 8);
+      if (ahead.line) __builtin_prefetch(ahead.line.get());
+      if (ahead.arc) __builtin_prefetch(ahead.arc.get());
+    }
+    if (i + 4 < n) {
+      const Item& ahead = slot(i + 4);
+      if (ahead.line && !ahead.line->points.empty()) {
+        const char* p = reinterpret_cast<const char*>(ahead.line->points.data());
+        const std::size_t bytes = ahead.line->points.size() * sizeof(Point3);
+        for (std::size_t at = 0; at < bytes && at < 512; at += 64) __builtin_prefetch(p + at);
+      }
+    }
+    swap_entry(s, s.entries[backward ? n - 1 - i : i]);
+  }
 }
 
 void swap_shared(Step& s) {
@@ -219,7 +295,7 @@ void take_back(Step& s) {
     }
     items.resize(static_cast<std::size_t>(s.nb));
     for (int i = s.nb; i < now; ++i) mark_item_changed(i);  // slots the resize added, if any
-    for (auto e = s.entries.rbegin(); e != s.entries.rend(); ++e) swap_entry(s, *e);
+    swap_entries(s, true);
     swap_shared(s);
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "undo");
@@ -228,7 +304,7 @@ void take_back(Step& s) {
 
 void do_again(Step& s) {
   try {
-    for (Entry& e : s.entries) swap_entry(s, e);
+    swap_entries(s, false);
     swap_shared(s);
     if (s.na > s.nb) {
       items.insert(items.end(), std::make_move_iterator(s.tail.begin()),
@@ -283,8 +359,7 @@ void close_step() {
   try {
     for (int i = open.nb; i < open.na; ++i)
       open.bytes += item_bytes(items[static_cast<std::size_t>(i)]);
-    open.bytes += open.entries.capacity() * sizeof(Entry) +
-                  open.points.capacity() * sizeof(Point3) +
+    open.bytes += open.entries.capacity() * sizeof(Entry) + open.points.bytes +
                   (open.layertable ? sizeof(*open.layertable) : 0) + sizeof(Step);
     totalbytes += open.bytes;
     const std::string name = open.name;
@@ -339,7 +414,9 @@ void journal_record_item(int index) {
   try {
     open.fulls.push_back(clone(items[i]));
     open.bytes += item_bytes(open.fulls.back());
-    open.entries.push_back(Entry{Kind::Item, 0, index, 0, open.fulls.size() - 1});
+    Entry e{Kind::Item, 0, index, 0, {}};
+    e.at = open.fulls.size() - 1;
+    open.entries.push_back(e);
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "journal");
   }
@@ -354,14 +431,21 @@ void journal_record_geometry(int index) {
   stampgeometry[i] = open.serial;
   const Item& it = items[i];
   try {
-    const std::size_t at = open.points.size();
+    std::size_t n = it.arc ? 1 : 0;
     if (it.line) {
-      open.points.insert(open.points.end(), it.line->points.begin(), it.line->points.end());
-      for (const Cutout& c : it.line->cutouts)
-        open.points.insert(open.points.end(), c.points.begin(), c.points.end());
+      n += it.line->points.size();
+      for (const Cutout& c : it.line->cutouts) n += c.points.size();
     }
-    if (it.arc) open.points.push_back(it.arc->center);
-    open.entries.push_back(Entry{Kind::Geometry, 0, index, 0, at});
+    Point3* const at = open.points.take(n);
+    Point3* p = at;
+    if (it.line) {
+      p = std::copy(it.line->points.begin(), it.line->points.end(), p);
+      for (const Cutout& c : it.line->cutouts) p = std::copy(c.points.begin(), c.points.end(), p);
+    }
+    if (it.arc) *p = it.arc->center;
+    Entry e{Kind::Geometry, 0, index, 0, {}};
+    e.points = at;
+    open.entries.push_back(e);
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "journal");
   }
@@ -376,7 +460,7 @@ void journal_record_selection(int index) {
   stampselection[i] = open.serial;
   const Item& it = items[i];
   try {
-    open.entries.push_back(Entry{Kind::Selection, it.highlighted, index, it.selected, 0});
+    open.entries.push_back(Entry{Kind::Selection, it.highlighted, index, it.selected, {}});
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "journal");
   }

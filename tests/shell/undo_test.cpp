@@ -347,6 +347,25 @@ TEST_F(UndoTest, TheWheelOverTheSwatchIsUndoneAndRedoneExactly) {
   undo_and_redo_each(states, {"Set Layer", "Set Layer"});
 }
 
+// A move of items of every size: the kept points fill blocks of growing size, one item may
+// need more than the largest block, and each must come back to its own slot exactly.
+TEST_F(UndoTest, AMoveOfManyPointsIsUndoneAndRedoneExactly) {
+  capture([] {
+    for (int n : {1, 15, 17, 40, 1000, 5000, 263000, 3}) {
+      const int k = AddItem(1, 0, 0, 0, 0, 0, 0);
+      AddLine(k, 0, 0, 1, 0, 0, 0);
+      for (int i = 0; i < n; ++i) AddPoint(k, i * 0.1, n + 1.0 / (i + 1), i);
+      items[k].selected = 1;
+    }
+  });
+  const std::vector<std::string> states{snapshot(), [] {
+                                          in_frame([] { spider_offset_selected(0.3, -0.7, 2); });
+                                          return snapshot();
+                                        }()};
+  ASSERT_NE(states[0], states[1]);
+  undo_and_redo_each(states, {"Set Layer"});
+}
+
 TEST_F(UndoTest, MessagesNameTheStepAndSayWhenThereIsNone) {
   run("Undo");
   EXPECT_EQ(style.message, "Nothing to undo.");
