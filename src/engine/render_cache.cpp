@@ -34,6 +34,7 @@ struct Entry {
 
 std::vector<Entry> entries;
 std::size_t keptbytes = 0;
+int keptitems = 0;
 RenderCacheStats last;
 
 // Vertices handed to Allegro in one call, reused.
@@ -126,7 +127,10 @@ void stage_item(const TessItem& t, DrawColour c, const Area* area) {
 }
 
 void forget(Entry& e) {
-  keptbytes -= e.made && !e.toobig ? e.t.bytes() : 0;
+  if (e.made && !e.toobig) {
+    keptbytes -= e.t.bytes();
+    --keptitems;
+  }
   e = Entry{};
 }
 
@@ -145,6 +149,7 @@ void make(Entry& e, const Item& it, std::uint64_t mark, const TessView& v, std::
     return;
   }
   keptbytes += bytes;
+  ++keptitems;
   e.x1 = e.y1 = INFINITY;
   e.x2 = e.y2 = -INFINITY;
   for (const TessChunk& c : e.t.chunks) {
@@ -191,7 +196,9 @@ void cache_draw(const std::string& filter) {
   const TessView view = current_tess_view();
   const Area area = drawn_area();
   // A redraw of the whole target also lets go of the triangles of freed slots.
-  if (!drawwindow.on)
+  ALLEGRO_BITMAP* target = al_get_target_bitmap();
+  if (target && area.x1 <= 0 && area.y1 <= 0 && area.x2 >= al_get_bitmap_width(target) &&
+      area.y2 >= al_get_bitmap_height(target))
     for (std::size_t i = 0; i < entries.size(); ++i)
       if (entries[i].made && !items[i].active) forget(entries[i]);
 
@@ -221,7 +228,7 @@ void cache_draw(const std::string& filter) {
     stage_item(e.t, resolve_colour(it), &area);
   }
   flush();
-  for (const Entry& e : entries) last.kept += e.made && !e.toobig;
+  last.kept = keptitems;
   last.bytes = keptbytes;
 }
 
@@ -233,6 +240,7 @@ void reset_render_cache() {
   std::vector<Entry>().swap(entries);
   std::vector<ALLEGRO_VERTEX>().swap(stage);
   keptbytes = 0;
+  keptitems = 0;
   staged = 0;
   last = RenderCacheStats{};
 }

@@ -658,7 +658,13 @@ int spider_select_box(char flag) {
 }
 
 int spider_walk_order(const std::string& filter, const int** order) {
-  const int taking = build_walk_order(filter_of(filter));
+  const Filter f = filter_of(filter);
+  Pass ps;
+  ps.bitmask = Draw;
+  ps.drawing = true;
+  ps.displace = GlobalChars_DrawSelectedOffset;
+  int taking = 0;
+  if (!build_walk_order_near(f, ps, taking)) taking = build_walk_order(f);
   *order = walkorder.data();
   return taking;
 }

@@ -340,6 +340,27 @@ TEST_F(TessellateTest, TheMemoryBoundFallsBackToDrawingItemByItem) {
   EXPECT_EQ(render_cache_stats().kept, itemscount());
 }
 
+// The triangles of deleted items are let go at the next redraw of the whole target; a strip
+// keeps them.
+TEST_F(TessellateTest, DeletedItemsGiveBackTheirMemory) {
+  build_every_kind();
+  view_at(1.0, 1.5, 1.1);
+  cache_draw("All");
+  const RenderCacheStats before = render_cache_stats();
+  ASSERT_EQ(before.kept, itemscount());
+  UnselectAllItems();
+  SetItemSelected(4, 1);
+  SetItemSelected(11, 1);
+  spider_delete_selected();
+  drawwindow = DrawWindow{true, 0, 0, 10, 10};
+  cache_draw("All");
+  drawwindow = DrawWindow{};
+  EXPECT_EQ(render_cache_stats().kept, before.kept);
+  cache_draw("All");
+  EXPECT_EQ(render_cache_stats().kept, before.kept - 2);
+  EXPECT_LT(render_cache_stats().bytes, before.bytes);
+}
+
 TEST_F(TessellateTest, VerticesAreSmallAndChunksHoldAbout128Triangles) {
   EXPECT_LE(sizeof(TessVertex), 24u);
   // A long wide polyline: many chunks, each at most 128 triangles, boxes around their anchors.
