@@ -3,10 +3,11 @@
 # with the commit, the machine and the load average each ran under.
 #
 #   scripts/bench.sh [build-dir]        (default build-bench; BENCH_REPETITIONS=5,
-#                                        REDRAW_ITERATIONS=7, BENCH_SKIP_REDRAW=1 to skip it)
+#                                        REDRAW_ITERATIONS=7, BENCH_SKIP_REDRAW=1 to skip it,
+#                                        BENCH_SKIP_FIRST_FRAME=1 to skip the launches)
 #
-# The redraw benchmark runs in an Xvfb of its own. Every figure in an issue note comes from
-# a run of this script.
+# The redraw benchmark and the launches of the program run in Xvfbs of their own. Every
+# figure in an issue note comes from a run of this script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
@@ -16,7 +17,7 @@ programs=(save_bench export_bench load_bench select_bench pass_bench groups_benc
   edit_bench undo_bench repaint_bench holes_bench redraw_bench)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j8 --target "${programs[@]}" >/dev/null
+cmake --build "$build" -j8 --target "${programs[@]}" sketra >/dev/null
 
 out=$(mktemp -d /tmp/sketra-bench-XXXXXX)
 loadavg() { cut -d' ' -f1 /proc/loadavg; }
@@ -61,6 +62,21 @@ if [ "${BENCH_SKIP_REDRAW:-0}" != 1 ]; then
     echo "no Xvfb display; redraw skipped" >&2
   fi
   kill "$xvfb" 2>/dev/null || true
+fi
+
+# Launch to first frame with the 100 000-item drawing that load_bench wrote, once per
+# repetition, each launch in a fresh folder.
+if [ "${BENCH_SKIP_FIRST_FRAME:-0}" != 1 ]; then
+  drawing=/tmp/sketra_gen_100000_shared.skt
+  if [ -f "$drawing" ]; then
+    echo "running first_frame" >&2
+    before=$(loadavg)
+    python3 bench/first_frame.py "$build/sketra" "$drawing" "$out/first_frame.json" "$reps" \
+      >"$out/first_frame.txt" 2>&1 || echo "first_frame failed, see $out/first_frame.txt" >&2
+    echo "$before $(loadavg)" >"$out/first_frame.load"
+  else
+    echo "no $drawing; launches skipped" >&2
+  fi
 fi
 
 commit=$(git rev-parse --short HEAD)

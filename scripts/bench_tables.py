@@ -160,9 +160,62 @@ w("Wall time includes waiting for the processor on a loaded machine; the CPU col
 w("the work itself.")
 w("")
 
-w("Launch to first frame (goal: within 1.5x of the load time at 100 000 items) has no")
-w("benchmark program yet, so this script gives no figure for it.")
+w("## Launch to first frame")
 w("")
+w("`bench/first_frame.py`: the program (`sketra`, the 100 000-item drawing on its command line)")
+w("started in an Xvfb of its own (Mesa's software renderer), a 1200 x 900 window, each launch in")
+w("a fresh working folder; wall time from just before the launch to the first frame that shows")
+w("the drawing (the first frame presented after a scene redraw that followed the load, which")
+w("the program reports on standard error when `SKETRA_LAUNCH_TIMES` is set, with the times of")
+w("its phases). Goal: within 1.5x of the load of the same file in the same launch.")
+w(f"Load average: {load_of('first_frame')}.")
+w("")
+launches = []
+ff_path = os.path.join(folder, "first_frame.json")
+if os.path.exists(ff_path):
+    launches = json.load(open(ff_path))["runs"]
+good = [r for r in launches if "error" not in r]
+for r in launches:
+    if "error" in r:
+        w(f"- A launch failed: {r['error']}.")
+if good:
+    def med(values):
+        v = sorted(values)
+        n = len(v)
+        return v[n // 2] if n % 2 else (v[n // 2 - 1] + v[n // 2]) / 2
+    parts = [
+        ("start-up before the load (from the launch)",
+         [r["loading_start_s"] + (r["wall_s"] - r["presented_s"]) for r in good]),
+        ("load of the drawing", [r["loading_end_s"] - r["loading_start_s"] for r in good]),
+        ("from the load to the first redraw (the first frame's other steps)",
+         [r["redraw_start_s"] - r["loading_end_s"] for r in good]),
+        ("first scene redraw", [r["redraw_end_s"] - r["redraw_start_s"] for r in good]),
+        ("from the redraw to the frame presented (scene copy, overlays, flip)",
+         [r["presented_s"] - r["redraw_end_s"] for r in good]),
+    ]
+    wall = med([r["wall_s"] for r in good])
+    load = med(parts[1][1])
+    ratios = [r["wall_s"] / (r["loading_end_s"] - r["loading_start_s"]) for r in good]
+    w(f"{len(good)} launches; medians of each figure (they need not add up exactly).")
+    w("")
+    w("| Figure | s |")
+    w("|---|---|")
+    w(f"| launch to first frame, wall | {fmt(wall)} |")
+    for label, values in parts:
+        w(f"| {label} | {fmt(med(values))} |")
+    w("")
+    saved = sum(1 for r in good if r.get("autosaved"))
+    w(f"In {saved} of the {len(good)} launches the first frame also autosaved the drawing just")
+    w("loaded (\"Autosaved to\" on its output when that frame arrived), within the steps between")
+    w("the load and the redraw.")
+    w("")
+    r = med(ratios)
+    w(f"Launch to first frame / load of the same launch: median {fmt(r)} (every launch: "
+      + ", ".join(fmt(x) for x in ratios) + f"); goal 1.5: {verdict(r, 1.5)}.")
+    w("")
+else:
+    w("No launch gave a figure in this run.")
+    w("")
 
 w("## Selection")
 w("")

@@ -13,6 +13,7 @@
 #include "shell/cmd_undo.h"
 #include "shell/dispatch.h"
 #include "shell/input.h"
+#include "shell/launchtimes.h"
 #include "shell/pointer.h"
 #include "shell/scene.h"
 #include "shell/toolstep.h"
@@ -121,7 +122,9 @@ void frame_scene_redraw() {
   // Once the view has been still a while, a full redraw puts back what the strips left.
   if (scene_unsettled() && now - lastscroll >= SCENESETTLESECONDS) needtodrawscene = 1;
   if (!needtodrawscene) return;
+  launch_redraw(false);
   if (scene) drawscene(scene);
+  launch_redraw(true);
   needtodrawscene = 0;
   needtoshowscene = 1;
   doflip = 1;
@@ -202,6 +205,7 @@ Present run_frame() {
         al_wait_for_event_timed(event_queue, nullptr, IDLEWAITSECONDS);
       break;
   }
+  if (present != Present::Nothing) launch_presented();
   return present;
 }
 

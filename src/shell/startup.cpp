@@ -23,6 +23,7 @@
 #include "shell/cmd_file.h"
 #include "shell/frame.h"
 #include "shell/input.h"
+#include "shell/launchtimes.h"
 #include "shell/pointer.h"
 #include "shell/progress.h"
 #include "shell/window.h"
@@ -38,6 +39,7 @@ int size_from_setting(const char* key, int current) {
 }
 
 int sketra_main(int argc, char** argv) {
+  launch_started();
   // Whole lines reach a pipe as they are printed, so a watching process sees them at once.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
@@ -132,11 +134,13 @@ int sketra_main(int argc, char** argv) {
     if (argc > 2) ++modified;
   }
   load_default_layers();
+  launch_loading(false);
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '\0') continue;
     std::printf("Loading %s....\n", argv[i]);
     loadcadfile(argv[i]);
   }
+  launch_loading(true);
   journal_mark_saved();  // undo back to here is the drawing as loaded
   recovery_offer();
 
