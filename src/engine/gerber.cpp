@@ -8,7 +8,7 @@
 
 #include "engine/page.h"
 #include "engine/render.h"
-#include "engine/textout.h"
+#include "engine/writer.h"
 #include "geometry/geometry.h"
 #include "model/items.h"
 
@@ -38,7 +38,7 @@ double area2(const std::vector<Point3>& pts) {
 
 class Board {
  public:
-  Board(std::FILE* f, bool x2) : o_(f), x2_(x2) {}
+  Board(std::FILE* f, bool x2) : x2_(x2) { o_.start(f); }
 
   void header(const int* order, int count) {
     double reach = 0;
@@ -207,7 +207,7 @@ class Board {
     o_.text("D01*\n");
   }
 
-  TextOut o_;
+  TextWriter o_;
   bool x2_;
   std::map<long long, int> apertures_;  // diameter in millionths of an inch to its D code
   int current_ = 0;

@@ -7,7 +7,7 @@
 
 #include "engine/page.h"
 #include "engine/render.h"
-#include "engine/textout.h"
+#include "engine/writer.h"
 #include "geometry/geometry.h"
 
 namespace sketra {
@@ -29,7 +29,7 @@ bool same_colour(const PrintColour& a, const PrintColour& b) {
 
 class Plotter {
  public:
-  explicit Plotter(std::FILE* f) : o_(f) {}
+  explicit Plotter(std::FILE* f) { o_.start(f); }
 
   // Pens are numbered from 1 in the order their colours are first met.
   void pens(const int* order, int count) {
@@ -139,7 +139,7 @@ class Plotter {
     o_.fixed(-v.angledelta, 3).text(";\n");
   }
 
-  TextOut o_;
+  TextWriter o_;
   std::vector<Pen> pens_;
   int current_ = 0;
 };

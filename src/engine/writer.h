@@ -1,5 +1,6 @@
 // Text output of the save and the exports: numbers formatted exactly as printf's "%f", "%F",
-// "%d" and "%X" write them, gathered in one large buffer that reaches the file in few writes.
+// "%.Nf", "%d" and "%X" write them (never with the locale's decimal separator), gathered in
+// one large buffer that reaches the file in few writes.
 #pragma once
 
 #include <charconv>
@@ -50,8 +51,13 @@ class TextWriter {
     pos_ = format_fixed(pos_, v, true);
     return *this;
   }
-  TextWriter& integer(int v) {  // "%d"
-    room(16);
+  TextWriter& fixed(double v, int decimals) {  // "%.<decimals>f"
+    room(FIXEDTEXTMAX + static_cast<std::size_t>(decimals));
+    pos_ = std::to_chars(pos_, end_, v, std::chars_format::fixed, decimals).ptr;
+    return *this;
+  }
+  TextWriter& integer(long long v) {  // "%d", "%lld"
+    room(24);
     pos_ = std::to_chars(pos_, end_, v).ptr;
     return *this;
   }

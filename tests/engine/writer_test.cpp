@@ -106,9 +106,12 @@ TEST(TextWriter, BytesAcrossBufferBoundariesAsPrintf) {
     double x = coord(rng), y = coord(rng);
     int k = static_cast<int>(rng() % 2000001) - 1000000;
     unsigned h = static_cast<unsigned>(rng());
+    long long l = static_cast<long long>(rng());
+    int places = static_cast<int>(rng() % 10);
     w.text("\t").fixed(x).ch(',').fixed_upper(y).text(" d=").integer(k).text(" h=").hex_upper(h);
-    w.ch('\n');
-    expected.append(buf, std::snprintf(buf, sizeof buf, "\t%f,%F d=%d h=%X\n", x, y, k, h));
+    w.text(" l=").integer(l).text(" p=").fixed(y, places).ch('\n');
+    expected.append(buf, std::snprintf(buf, sizeof buf, "\t%f,%F d=%d h=%X l=%lld p=%.*f\n", x, y,
+                                       k, h, l, places, y));
     if (i == 1000 || i == 200000) {
       w.text(big);
       expected += big;
