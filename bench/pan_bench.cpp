@@ -1,4 +1,4 @@
-// View changes of the scene on a display bitmap (run under Xvfb at 1024 x 768): a pan frame
+// View changes of the scene on a display bitmap (run under Xvfb at 1024 x 768): pan frames
 // (scroll and strips), a zoom step (the full redraw, which leaves out what is off screen),
 // and beside them in the same run the per-item baseline: the full redraw drawing every item.
 // Views: the drawing fitted, 4x in and 8x out, for the 10 000- and 100 000-item drawings.
@@ -82,21 +82,35 @@ double zoom_of(benchmark::State& state) {
   return state.range(1) == 0 ? 1.0 : state.range(1) == 1 ? 4.0 : 0.125;
 }
 
-// A pan frame: the offsets move by 10 pixels right and 6 down (the arrow keys' hundredth of
-// the window, rounded), the scene scrolls and draws its strips.
+// One pan step: the offsets move by 10 pixels right and 6 down (the arrow keys' hundredth of
+// the window, rounded) when `way` is 1, back when it is -1; the scene scrolls and draws its
+// strips.
+void pan_step(benchmark::State& state, int way) {
+  const double d = way / (xscreendpi * xscale);
+  xoffset += 10 * d;
+  yoffset -= 6 * d;
+  if (!scrollscene(target)) state.SkipWithError("the pan was not scrolled");
+  finish();
+}
+
+// Pan frames, 40 right and down from the view, then 40 back: at fit and zoomed out the first
+// ones uncover strips beside the drawing (empty), the way back strips over it.
 void BM_PanFrame(benchmark::State& state) {
   load(static_cast<int>(state.range(0)));
   set_view(zoom_of(state));
   drawscene(target);
   finish();
   int step = 0;
-  for (auto _ : state) {
-    const double d = ((step++ / 40) % 2 ? -1 : 1) / (xscreendpi * xscale);
-    xoffset += 10 * d;
-    yoffset -= 6 * d;
-    if (!scrollscene(target)) state.SkipWithError("the pan was not scrolled");
-    finish();
-  }
+  for (auto _ : state) pan_step(state, (step++ / 40) % 2 ? -1 : 1);
+}
+
+// Pan frames whose strips run over the drawing: 40 steps back after 40 untimed ones out.
+void BM_PanFrameOverDrawing(benchmark::State& state) {
+  load(static_cast<int>(state.range(0)));
+  set_view(zoom_of(state));
+  drawscene(target);
+  for (int i = 0; i < 40; ++i) pan_step(state, 1);
+  for (auto _ : state) pan_step(state, -1);
 }
 
 // A zoom step: the full redraw at a new scale, leaving out what is off screen.
@@ -176,7 +190,9 @@ void args(benchmark::internal::Benchmark* b) {
   b->ArgNames({"items", "view(fit,4x_in,8x_out)"})->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_PanFrame)->Apply(args)->MinTime(0.5);
+// Fixed counts, so that each figure covers the same pans.
+BENCHMARK(BM_PanFrame)->Apply(args)->Iterations(80);
+BENCHMARK(BM_PanFrameOverDrawing)->Apply(args)->Iterations(40);
 BENCHMARK(BM_ZoomStep)->Apply(args);
 BENCHMARK(BM_ZoomStepPerItem)->Apply(args);
 BENCHMARK(BM_FirstFrame)->Apply(args);

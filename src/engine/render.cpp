@@ -25,6 +25,13 @@ DrawWindow drawwindow;
 
 namespace {
 
+// Pixels beyond half the stroke that a drawn item may still colour: antialiasing, the 2-px
+// outline of a borderless fill, and the rounding of the 1-pixel floor.
+constexpr double CullMargin = 3;
+
+// Pixels beyond a triangle's corners that drawing it may still colour (antialiasing).
+constexpr float TriangleMargin = 2;
+
 // Whole pixel of the last vertex kept in the ring being filled.
 float kept_pixel_x = 0, kept_pixel_y = 0;
 
@@ -139,8 +146,86 @@ void draw_filled_rings(ALLEGRO_COLOR colour) {
     fatal_alloc(__LINE__, "spider");
   }
   if (fill.failed || fill.triangles.size() < 3) return;
+  // Only the triangles that reach into the window being drawn, in their order.
+  if (drawwindow.on) {
+    std::size_t kept = 0;
+    for (std::size_t t = 0; t + 2 < fill.triangles.size(); t += 3) {
+      const ALLEGRO_VERTEX* v = &fill.triangles[t];
+      const float x1 = std::min({v[0].x, v[1].x, v[2].x}), x2 = std::max({v[0].x, v[1].x, v[2].x});
+      const float y1 = std::min({v[0].y, v[1].y, v[2].y}), y2 = std::max({v[0].y, v[1].y, v[2].y});
+      if (!(x2 + TriangleMargin < drawwindow.x1 || x1 - TriangleMargin >= drawwindow.x2 ||
+            y2 + TriangleMargin < drawwindow.y1 || y1 - TriangleMargin >= drawwindow.y2)) {
+        if (kept != t) std::copy(v, v + 3, &fill.triangles[kept]);
+        kept += 3;
+      }
+    }
+    fill.triangles.resize(kept);
+    if (kept == 0) return;
+  }
   al_draw_prim(fill.triangles.data(), nullptr, nullptr, 0, static_cast<int>(fill.triangles.size()),
                ALLEGRO_PRIM_TRIANGLE_LIST);
+}
+
+// Strokes a ring of screen vertices (a closed one round to its first vertex) only in the runs
+// of its segments that reach into `drawwindow`, each run with one segment more at either end,
+// so that every pixel there comes out as the whole stroke leaves it. False, with nothing
+// drawn, when the whole ring is to be stroked.
+std::vector<char> segreach, segrun;
+std::vector<float> segvertices;
+bool stroke_in_window(const float* v, int count, bool closed, int cap, ALLEGRO_COLOR colour,
+                      float thickness) {
+  if (!drawwindow.on || count < 3) return false;
+  const int segs = closed ? count : count - 1;
+  const double grow = static_cast<double>(thickness) / 2 + CullMargin;
+  try {
+    segreach.resize(static_cast<std::size_t>(segs));
+    segrun.resize(static_cast<std::size_t>(segs));
+  } catch (const std::bad_alloc&) {
+    fatal_alloc(__LINE__, "spider");
+  }
+  int reaching = 0;
+  for (int i = 0; i < segs; ++i) {
+    const int j = (i + 1) % count;
+    const double x1 = std::min(v[2 * i], v[2 * j]), x2 = std::max(v[2 * i], v[2 * j]);
+    const double y1 = std::min(v[2 * i + 1], v[2 * j + 1]),
+                 y2 = std::max(v[2 * i + 1], v[2 * j + 1]);
+    const bool r = !(x2 + grow < drawwindow.x1 || x1 - grow >= drawwindow.x2 ||
+                     y2 + grow < drawwindow.y1 || y1 - grow >= drawwindow.y2) ||
+                   !std::isfinite(x1 + x2 + y1 + y2 + grow);
+    segreach[static_cast<std::size_t>(i)] = r;
+    reaching += r;
+  }
+  if (reaching == segs) return false;
+  if (reaching == 0) return true;
+  int inrun = 0;
+  for (int i = 0; i < segs; ++i) {
+    const bool prev = closed ? segreach[static_cast<std::size_t>((i + segs - 1) % segs)]
+                             : i > 0 && segreach[static_cast<std::size_t>(i - 1)];
+    const bool next = closed ? segreach[static_cast<std::size_t>((i + 1) % segs)]
+                             : i + 1 < segs && segreach[static_cast<std::size_t>(i + 1)];
+    segrun[static_cast<std::size_t>(i)] = segreach[static_cast<std::size_t>(i)] || prev || next;
+    inrun += segrun[static_cast<std::size_t>(i)];
+  }
+  if (inrun == segs) return false;
+  // A closed ring is walked from a segment left out, so that no run is cut in two.
+  int first = 0;
+  if (closed)
+    while (segrun[static_cast<std::size_t>(first)]) ++first;
+  for (int k = 0; k < segs; ++k) {
+    const int i = (first + k) % segs;
+    if (!segrun[static_cast<std::size_t>(i)]) continue;
+    int len = 1;
+    while (k + 1 < segs && segrun[static_cast<std::size_t>((first + k + 1) % segs)]) ++len, ++k;
+    segvertices.clear();
+    for (int m = 0; m <= len; ++m) {
+      const int at = (i + m) % count;
+      segvertices.push_back(v[2 * at]);
+      segvertices.push_back(v[2 * at + 1]);
+    }
+    al_draw_polyline(segvertices.data(), 2 * sizeof(float), len + 1, ALLEGRO_LINE_JOIN_ROUND,
+                     closed ? ALLEGRO_LINE_CAP_NONE : cap, colour, thickness, 5.0f);
+  }
+  return true;
 }
 
 // Makes sure a ring entry exists, even if a hook is reached before vertices_begin.
@@ -176,10 +261,6 @@ double normalise_bearing(double a) {
   return a;
 }
 
-// Pixels beyond half the stroke that a drawn item may still colour: antialiasing, the 2-px
-// outline of a borderless fill, and the rounding of the 1-pixel floor.
-constexpr double CullMargin = 3;
-
 // The screen box of world box (x1, y1)-(x2, y2) grown by `grow` pixels touches the window.
 bool box_reaches_window(double x1, double y1, double x2, double y2, double grow) {
   const double sx1 = real2screenx(x1) - grow, sx2 = real2screenx(x2) + grow;
@@ -210,6 +291,81 @@ bool item_reaches_window(int index, double dx, double dy) {
   if (!drawwindow.on) return true;
   return extents_reach_window(item_extents(index), dx, dy);
 }
+
+namespace {
+
+// A disc of `radius` pixels around (x, y) may colour a pixel of `drawwindow`.
+bool disc_reaches_window(float x, float y, float radius) {
+  if (!drawwindow.on) return true;
+  const double r = static_cast<double>(radius) + TriangleMargin;
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(r)) return true;
+  return x + r >= drawwindow.x1 && x - r < drawwindow.x2 && y + r >= drawwindow.y1 &&
+         y - r < drawwindow.y2;
+}
+
+// The triangle strip of an arc, as Allegro's own arc builds it.
+std::vector<ALLEGRO_VERTEX> arcstrip;
+
+// A stroked arc reaching only partly into `drawwindow`: the strip Allegro's arc would draw,
+// with the same segments, drawn only in the runs of segments that reach in, so that every
+// pixel there comes out as the whole arc leaves it. False, with nothing drawn, when the whole
+// arc is to be drawn (it lies within the window, or the current transform is not the plain
+// one the segment count assumes).
+bool draw_arc_in_window(float cx, float cy, float r, float start, float delta, ALLEGRO_COLOR colour,
+                        float thickness) {
+  if (!drawwindow.on || !(thickness > 0) || !(r >= 0)) return false;
+  const ALLEGRO_TRANSFORM* t = al_get_current_transform();
+  if (!t || t->m[0][0] != 1 || t->m[1][1] != 1 || t->m[0][1] != 0 || t->m[1][0] != 0 ||
+      t->m[3][0] != 0 || t->m[3][1] != 0)
+    return false;
+  const float outer = r + thickness / 2 + TriangleMargin;
+  if (cx - outer >= drawwindow.x1 && cx + outer <= drawwindow.x2 && cy - outer >= drawwindow.y1 &&
+      cy + outer <= drawwindow.y2)
+    return false;
+  int segments = static_cast<int>(
+      std::fabs(delta / (2 * ALLEGRO_PI) * ALLEGRO_PRIM_QUALITY * 1.0f * std::sqrt(r)));
+  if (segments < 2) segments = 2;
+  if (2 * segments >= ALLEGRO_VERTEX_CACHE_SIZE) segments = (ALLEGRO_VERTEX_CACHE_SIZE - 1) / 2;
+  try {
+    arcstrip.resize(2 * static_cast<std::size_t>(segments));
+  } catch (const std::bad_alloc&) {
+    fatal_alloc(__LINE__, "spider");
+  }
+  al_calculate_arc(&arcstrip[0].x, sizeof(ALLEGRO_VERTEX), cx, cy, r, r, start, delta, thickness,
+                   segments);
+  for (ALLEGRO_VERTEX& v : arcstrip) {
+    v.z = 0, v.u = 0, v.v = 0;
+    v.color = colour;
+  }
+  // Segment i is the quad of vertices 2i .. 2i + 3: its two triangles of the strip.
+  auto reaches = [&](int i) {
+    float x1 = arcstrip[2 * i].x, x2 = x1, y1 = arcstrip[2 * i].y, y2 = y1;
+    for (int k = 1; k < 4; ++k) {
+      const ALLEGRO_VERTEX& v = arcstrip[2 * i + k];
+      x1 = std::min(x1, v.x), x2 = std::max(x2, v.x), y1 = std::min(y1, v.y),
+      y2 = std::max(y2, v.y);
+    }
+    if (!std::isfinite(x1) || !std::isfinite(x2) || !std::isfinite(y1) || !std::isfinite(y2))
+      return true;
+    return x2 + TriangleMargin >= drawwindow.x1 && x1 - TriangleMargin < drawwindow.x2 &&
+           y2 + TriangleMargin >= drawwindow.y1 && y1 - TriangleMargin < drawwindow.y2;
+  };
+  const int count = segments - 1;
+  int from = -1;
+  for (int i = 0; i <= count; ++i) {
+    const bool in = i < count && reaches(i);
+    if (in && from < 0) from = i;
+    if (!in && from >= 0) {
+      if (from == 0 && i == count) return false;  // every segment reaches: the whole arc
+      al_draw_prim(arcstrip.data(), nullptr, nullptr, 2 * from, 2 * i + 2,
+                   ALLEGRO_PRIM_TRIANGLE_STRIP);
+      from = -1;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 bool drawwindow_area(WorldBox& area) {
   const double ppx = xscreendpi * xscale, ppy = yscreendpi * yscale;
@@ -248,13 +404,18 @@ bool draw_line_chunks(const ItemLine& line, const ItemExtents& e, bool displaced
                       double dy, DrawColour c) {
   const std::vector<Point3>& pts = line.points;
   const long n = static_cast<long>(pts.size());
-  const long chunks = static_cast<long>(e.chunks.size());
-  if (chunks < 2 || line.filled || n < 3) return false;
+  if (line.filled || n < 3) return false;
+  // A line without kept chunks is taken segment by segment.
+  const bool kept_chunks = !e.chunks.empty();
+  const long per = kept_chunks ? CHUNKPOINTS : 1;
+  const long chunks = kept_chunks ? static_cast<long>(e.chunks.size()) : n - 1;
   const float linewidth = stroke_width(line.width);
   if (!std::isfinite(linewidth)) return false;
   const double ox = displaced ? dx : 0, oy = displaced ? dy : 0;
+  const double grow = static_cast<double>(linewidth) / 2 + CullMargin;
   // A line within a few pixels may collapse to a dot, which the whole drawing decides; a
-  // position out of single precision stops the whole line being drawn at all.
+  // position out of single precision stops the whole line being drawn at all; a line within
+  // the window is drawn whole.
   {
     const float sx1 = static_cast<float>(real2screenx(e.linebox.x1 + ox));
     const float sx2 = static_cast<float>(real2screenx(e.linebox.x2 + ox));
@@ -263,12 +424,24 @@ bool draw_line_chunks(const ItemLine& line, const ItemExtents& e, bool displaced
     if (!std::isfinite(sx1) || !std::isfinite(sx2) || !std::isfinite(sy1) || !std::isfinite(sy2))
       return false;
     if (sx2 - sx1 < 4 && sy2 - sy1 < 4) return false;
+    if (sx1 - grow >= drawwindow.x1 && sx2 + grow < drawwindow.x2 && sy1 - grow >= drawwindow.y1 &&
+        sy2 + grow < drawwindow.y2)
+      return false;
   }
-  const double grow = static_cast<double>(linewidth) / 2 + CullMargin;
   reach.resize(static_cast<std::size_t>(chunks));
   long reaching = 0;
   for (long k = 0; k < chunks; ++k) {
-    const WorldBox& b = e.chunks[static_cast<std::size_t>(k)];
+    WorldBox b;
+    if (kept_chunks) {
+      b = e.chunks[static_cast<std::size_t>(k)];
+    } else {  // the segment from point k, and for a closed ring's last also the closing one
+      const Point3 &p = pts[static_cast<std::size_t>(k)], &q = pts[static_cast<std::size_t>(k + 1)];
+      b = {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+      if (line.closed && k == chunks - 1) {
+        b.x1 = std::min(b.x1, pts[0].x), b.x2 = std::max(b.x2, pts[0].x);
+        b.y1 = std::min(b.y1, pts[0].y), b.y2 = std::max(b.y2, pts[0].y);
+      }
+    }
     const bool r = box_reaches_window(b.x1 + ox, b.y1 + oy, b.x2 + ox, b.y2 + oy, grow);
     reach[static_cast<std::size_t>(k)] = r;
     reaching += r;
@@ -312,11 +485,11 @@ bool draw_line_chunks(const ItemLine& line, const ItemExtents& e, bool displaced
     if (!reach[static_cast<std::size_t>(k % chunks)]) continue;
     long last = k;
     while (j + 1 < chunks && reach[static_cast<std::size_t>((last + 1) % chunks)]) ++last, ++j;
-    const long lo = (k % chunks) * CHUNKPOINTS + (k / chunks) * n;
+    const long lo = (k % chunks) * per + (k / chunks) * n;
     // A chunk's points run to the next chunk's first; the last chunk's to the ring's end.
     const long lap = (last / chunks) * n;
-    const long hi = last % chunks == chunks - 1 ? lap + (closed ? n : n - 1)
-                                                : lap + (last % chunks + 1) * CHUNKPOINTS;
+    const long hi =
+        last % chunks == chunks - 1 ? lap + (closed ? n : n - 1) : lap + (last % chunks + 1) * per;
     long from = back(lo), to = ahead(hi);
     if (closed || from > 0) from = back(from - 1);
     if (closed || to < n - 1) to = ahead(to + 1);
@@ -338,8 +511,8 @@ bool draw_line_chunks(const ItemLine& line, const ItemExtents& e, bool displaced
     long drawnto = -1;
     for (long k = 0; k < chunks; ++k) {
       if (!reach[static_cast<std::size_t>(k)]) continue;
-      const long lastpoint = std::min((k + 1) * CHUNKPOINTS, n - 1);
-      for (long i = std::max(k * CHUNKPOINTS, drawnto + 1); i <= lastpoint; ++i) {
+      const long lastpoint = std::min((k + 1) * per, n - 1);
+      for (long i = std::max(k * per, drawnto + 1); i <= lastpoint; ++i) {
         const Point3& p = pts[static_cast<std::size_t>(i)];
         draw_point_marker(displaced ? p.x + dx : p.x, displaced ? p.y + dy : p.y, line, c);
       }
@@ -439,11 +612,15 @@ void draw_line_record(const ItemLine& line, DrawColour c) {
   const ALLEGRO_COLOR colour = premultiplied(c);
   const int main_count = vertex_counts[0];
 
+  // A closed ring, stroked only where it reaches into the window when it does not all.
+  auto polygon = [&](const float* ring, int count, float thickness) {
+    if (!stroke_in_window(ring, count, true, ALLEGRO_LINE_CAP_NONE, colour, thickness))
+      al_draw_polygon(ring, count, ALLEGRO_LINE_JOIN_ROUND, colour, thickness, 5.0f);
+  };
   if (line.filled) {
     fix_polygon_winding_direction(vertices.data(), vertex_counts.data());
     draw_filled_rings(colour);
-    if (!line.showlines)
-      al_draw_polygon(vertices.data(), main_count, ALLEGRO_LINE_JOIN_ROUND, colour, 2.0f, 5.0f);
+    if (!line.showlines) polygon(vertices.data(), main_count, 2.0f);
   }
   if (!line.showlines) return;
 
@@ -451,15 +628,15 @@ void draw_line_record(const ItemLine& line, DrawColour c) {
   if (main_count == 1) {
     al_draw_filled_circle(vertices[0], vertices[1], linewidth / 2, colour);
   } else if (line.closed) {
-    al_draw_polygon(vertices.data(), main_count, ALLEGRO_LINE_JOIN_ROUND, colour, linewidth, 5.0f);
+    polygon(vertices.data(), main_count, linewidth);
     if (line.filled) {
       const float* ring = vertices.data();
       for (const int* n = vertex_counts.data(); *n != 0; ++n) {
-        al_draw_polygon(ring, *n, ALLEGRO_LINE_JOIN_ROUND, colour, linewidth, 5.0f);
+        polygon(ring, *n, linewidth);
         ring += 2 * *n;
       }
     }
-  } else {
+  } else if (!stroke_in_window(vertices.data(), main_count, false, cap, colour, linewidth)) {
     al_draw_polyline(vertices.data(), 2 * sizeof(float), main_count, ALLEGRO_LINE_JOIN_ROUND, cap,
                      colour, linewidth, 5.0f);
   }
@@ -499,15 +676,17 @@ void draw_arc(double cx, double cy, const ArcView& view, const ItemArc& arc, Dra
   if (!(view.arcradius >= 0) || !std::isfinite(view.arcradius) || !std::isfinite(linewidth) ||
       !std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(start) || !std::isfinite(delta))
     return;
-  al_draw_arc(sx, sy, view.arcradius, start, delta, colour, linewidth);
+  if (!draw_arc_in_window(sx, sy, view.arcradius, start, delta, colour, linewidth))
+    al_draw_arc(sx, sy, view.arcradius, start, delta, colour, linewidth);
   if (!arc.endcaps) return;
   // Half-discs beyond both ends, centred on the end points of the arc's centre line.
   auto cap = [&](double bearing, double start) {
     const double b = radiansof(bearing);
-    al_draw_arc(static_cast<float>(sx + view.arcradius * std::sin(b)),
-                static_cast<float>(sy - view.arcradius * std::cos(b)), linewidth / 4,
-                static_cast<float>(radiansof(start)), static_cast<float>(radiansof(180)), colour,
-                linewidth / 2);
+    const float x = static_cast<float>(sx + view.arcradius * std::sin(b));
+    const float y = static_cast<float>(sy - view.arcradius * std::cos(b));
+    if (!disc_reaches_window(x, y, linewidth / 2)) return;
+    al_draw_arc(x, y, linewidth / 4, static_cast<float>(radiansof(start)),
+                static_cast<float>(radiansof(180)), colour, linewidth / 2);
   };
   cap(view.angle1, view.angle1 + view.dir * 90.0);
   cap(view.angle2, view.angle2 - view.dir * 90.0);
@@ -548,6 +727,10 @@ void reset_render() {
   std::vector<Run>().swap(runs);
   std::vector<float>().swap(runvertices);
   std::vector<char>().swap(reach);
+  std::vector<ALLEGRO_VERTEX>().swap(arcstrip);
+  std::vector<char>().swap(segreach);
+  std::vector<char>().swap(segrun);
+  std::vector<float>().swap(segvertices);
 }
 
 }  // namespace sketra

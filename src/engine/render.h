@@ -51,10 +51,11 @@ bool extents_reach_window(const ItemExtents& e, double dx, double dy);  // the s
 // scale that is not finite and positive, or unequal pixel sizes across and up).
 bool drawwindow_area(WorldBox& area);
 
-// Draws a long unfilled line (one with chunks in `e`) only where its chunks reach into
-// `drawwindow`, in the pixels and order the whole line would give there: the markers, then
-// the runs of reaching chunks as strokes. False, with nothing drawn, when the whole line is to
-// be drawn instead (every chunk reaches, or the line is too small on screen to split).
+// Draws an unfilled line only where its chunks (kept in `e` for a long line, else each
+// segment) reach into `drawwindow`, in the pixels and order the whole line would give there:
+// the markers, then the runs of reaching chunks as strokes. False, with nothing drawn, when
+// the whole line is to be drawn instead (it lies within the window, every chunk reaches, or it
+// is too small on screen to split).
 bool draw_line_chunks(const ItemLine& line, const ItemExtents& e, bool displaced, double dx,
                       double dy, DrawColour c);
 

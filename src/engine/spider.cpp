@@ -447,6 +447,19 @@ void visit(const Pass& ps, int index) {
   }
 }
 
+// For a redraw of `drawwindow`: true when the item needs no visit, as it cannot reach into the
+// window, or it is a stroke reaching in by a few of its chunks or segments, now drawn by
+// those alone.
+bool drawn_in_window(const Pass& ps, int index) {
+  const Item& it = items[index];
+  const bool displaced = ps.displace && it.selected != 0;
+  const double dx = displaced ? ps.dx : 0, dy = displaced ? ps.dy : 0;
+  const ItemExtents& e = item_extents(index);
+  if (!extents_reach_window(e, dx, dy)) return true;
+  return e.hasline && !e.hasarc && !e.unbounded &&
+         draw_line_chunks(*it.line, e, displaced, dx, dy, resolve_colour(it));
+}
+
 // The items of the walk order, each visited once. A redraw passes over the items that cannot
 // reach into the window being drawn.
 void walk(const Pass& ps, int taking) {
@@ -471,17 +484,7 @@ void walk(const Pass& ps, int taking) {
         for (std::size_t at = 0; at < bytes && at < 512; at += 64) __builtin_prefetch(p + at);
       }
     }
-    if (cull) {
-      const Item& it = items[walkorder[k]];
-      const bool displaced = ps.displace && it.selected != 0;
-      const double dx = displaced ? ps.dx : 0, dy = displaced ? ps.dy : 0;
-      const ItemExtents& e = item_extents(walkorder[k]);
-      if (!extents_reach_window(e, dx, dy)) continue;
-      // A long stroke reaching in by a few of its chunks is drawn by those alone.
-      if (!e.chunks.empty() && !e.hasarc && it.line &&
-          draw_line_chunks(*it.line, e, displaced, dx, dy, resolve_colour(it)))
-        continue;
-    }
+    if (cull && drawn_in_window(ps, walkorder[k])) continue;
     visit(ps, walkorder[k]);
     if ((k & 255) == 255) progress_step(k + 1);
   }
@@ -676,10 +679,7 @@ void spider_draw_item(int index) {
   ps.drawing = true;
   ps.displace = GlobalChars_DrawSelectedOffset;
   ps.dx = GlobalDoubles_MX1, ps.dy = GlobalDoubles_MY1, ps.dz = GlobalDoubles_MZ1;
-  const Item& it = items[index];
-  const bool displaced = ps.displace && it.selected != 0;
-  if (drawwindow.on && !item_reaches_window(index, displaced ? ps.dx : 0, displaced ? ps.dy : 0))
-    return;
+  if (drawwindow.on && drawn_in_window(ps, index)) return;
   visit(ps, index);
 }
 

@@ -290,7 +290,8 @@ TEST_F(ScrollTest, TheFrameScrollsAPanAndRedrawsAChangeAtTheNextFrame) {
 
 // Long lines across the window and past it, which a redraw draws by their chunks: a random
 // walk with markers and round ends, translucent and crossing itself; a closed ring larger than
-// the window; a dense line whose points share pixels at most zooms; a wide closed zigzag.
+// the window; a dense line whose points share pixels at most zooms; a wide closed zigzag. And
+// large arcs and fills.
 void add_long_lines() {
   std::mt19937 rng(5);
   auto uni = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
@@ -313,6 +314,25 @@ void add_long_lines() {
   test::line(1, ring, {.width = 0.08, .closed = true}).own_colour(20, 250, 90);
   test::line(3, dense, {.width = 0, .endcaps = 0}).own_colour(255, 255, 255, 200);
   test::line(0, zigzag, {.width = 0.12, .closed = true}).own_colour(90, 90, 255, 150);
+  // Arcs larger than the window, drawn only where their segments reach in: a full circle, a
+  // wide translucent one the other way round with end caps, one thicker than its radius.
+  test::arc(1, {1.5, 1}, 1.4, 0, 360, {.width = 0.05}).own_colour(255, 120, 0);
+  test::arc(2, {1.2, 0.8}, 1.1, 20, 330, {.dir = -1, .width = 0.25, .endcaps = 1})
+      .own_colour(0, 200, 255, 110);
+  test::arc(3, {2.6, 0.2}, 0.3, 90, 300, {.width = 0.9, .endcaps = 1}).own_colour(250, 250, 0, 160);
+  // Fills larger than the window, with holes: outlined at their width, and borderless.
+  std::vector<Point3> star;
+  for (int i = 0; i < 40; ++i) {
+    const double a = 6.283185307179586 * i / 40, r = i % 2 ? 1.6 : 1.1;
+    star.push_back({1.5 + r * std::sin(a), 1 + r * std::cos(a), 0});
+  }
+  test::line(2, star, {.width = 0.06, .closed = true, .filled = true})
+      .hole({{1.0, 0.6}, {2.0, 0.7}, {1.4, 1.5}})
+      .own_colour(120, 0, 200, 100);
+  test::line(1, {{-0.5, -0.5}, {3.5, -0.3}, {3.2, 2.4}, {0.1, 2.2}},
+             {.width = 0.02, .closed = true, .filled = true, .showlines = false})
+      .hole({{0.2, 0.2}, {0.6, 0.2}, {0.4, 0.7}})
+      .own_colour(0, 90, 40, 90);
 }
 
 // Leaving out the items that cannot reach the window changes nothing drawn, at any zoom,
