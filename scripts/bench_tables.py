@@ -426,6 +426,17 @@ for label, base, run, goal in [
 w("")
 w(f"Journal memory per moved item: {fmt(counter('undo_bench', 'BM_Move/1', 'journal_bytes_per_item'))} bytes.")
 w("")
+run = "BM_MoveInterleaved/iterations:15"
+w("The same move without and with a journal, its undo and its redo, in turn in every iteration "
+  f"(`BM_MoveInterleaved`), against the move pass of {fmt(counter('undo_bench', run, 'move_ms'))} ms:")
+w("")
+w("| What | Ratio | Goal |")
+w("|---|---|---|")
+for label, key, goal in [("Move of every item recorded", "recorded_ratio", 1.5),
+                         ("Undo of the move", "undo_ratio", 2), ("Redo of the move", "redo_ratio", 2)]:
+    r = counter("undo_bench", run, key)
+    w(f"| {label} | {fmt(r)} | {verdict(r, goal)} |")
+w("")
 # Figures of programs this script does not run yet, kept by hand beside the tables.
 extra = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench", "by_hand.md")
 if os.path.exists(extra):
