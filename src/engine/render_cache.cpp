@@ -37,10 +37,11 @@ std::size_t keptbytes = 0;
 int keptitems = 0;
 RenderCacheStats last;
 
-// Vertices handed to Allegro in one call, reused.
+// Vertices and corners handed to Allegro in one call, reused.
 constexpr std::size_t StageVertices = 3 * 8192;
 std::vector<ALLEGRO_VERTEX> stage;
-std::size_t staged = 0;
+std::vector<int> stagecorners;
+std::size_t staged = 0, stagedcorners = 0;
 
 // The bound in bytes: "Render Cache MB", 1024 when unset or not a number.
 std::size_t cache_bound() {
@@ -60,10 +61,16 @@ ALLEGRO_COLOR premultiplied(DrawColour c) {
 }
 
 void flush() {
-  if (staged == 0) return;
-  al_draw_prim(stage.data(), nullptr, nullptr, 0, static_cast<int>(staged),
-               ALLEGRO_PRIM_TRIANGLE_LIST);
-  staged = 0;
+  if (stagedcorners > 0)
+    al_draw_indexed_prim(stage.data(), nullptr, nullptr, stagecorners.data(),
+                         static_cast<int>(stagedcorners), ALLEGRO_PRIM_TRIANGLE_LIST);
+  staged = stagedcorners = 0;
+}
+
+// The staging buffers at their size.
+void stage_ready() {
+  if (stage.size() < StageVertices) stage.resize(StageVertices);
+  if (stagecorners.size() < StageVertices) stagecorners.resize(StageVertices);
 }
 
 // The window area a redraw fills, in pixels.
@@ -110,7 +117,8 @@ void stage_item(const TessItem& t, DrawColour c, const Area* area) {
   for (const TessChunk& ch : t.chunks) {
     const Placement& p = ch.fixedpx ? fixed : scaled;
     if (area && !box_meets(p, ch.x1, ch.y1, ch.x2, ch.y2, ch.reach, *area)) continue;
-    if (staged + ch.count > stage.size()) flush();
+    if (staged + ch.count > stage.size() || stagedcorners + ch.indexcount > stagecorners.size())
+      flush();
     const ALLEGRO_COLOR colour = ch.marker ? marker : fill;
     const TessVertex* v = t.vertices.data() + ch.first;
     ALLEGRO_VERTEX* out = stage.data() + staged;
@@ -121,8 +129,13 @@ void stage_item(const TessItem& t, DrawColour c, const Area* area) {
       out[i].u = out[i].v = 0;
       out[i].color = colour;
     }
+    const std::uint16_t* corner = t.indices.data() + ch.firstindex;
+    int* to = stagecorners.data() + stagedcorners;
+    const int base = static_cast<int>(staged);
+    for (std::uint32_t i = 0; i < ch.indexcount; ++i) to[i] = base + corner[i];
     staged += ch.count;
-    last.triangles += ch.count / 3;
+    stagedcorners += ch.indexcount;
+    last.triangles += ch.indexcount / 3;
   }
 }
 
@@ -170,7 +183,7 @@ TessView current_tess_view() {
 }
 
 void draw_tessellation(const TessItem& t, DrawColour c) {
-  if (stage.size() < StageVertices) stage.resize(StageVertices);
+  stage_ready();
   stage_item(t, c, nullptr);
   flush();
 }
@@ -180,7 +193,7 @@ void cache_draw(const std::string& filter) {
   last = RenderCacheStats{};
   last.bound = bound;
   try {
-    if (stage.size() < StageVertices) stage.resize(StageVertices);
+    stage_ready();
     const std::size_t n = static_cast<std::size_t>(itemscount());
     if (entries.size() > n) {
       for (std::size_t i = n; i < entries.size(); ++i) forget(entries[i]);
@@ -239,9 +252,10 @@ RenderCacheStats render_cache_stats() {
 void reset_render_cache() {
   std::vector<Entry>().swap(entries);
   std::vector<ALLEGRO_VERTEX>().swap(stage);
+  std::vector<int>().swap(stagecorners);
   keptbytes = 0;
   keptitems = 0;
-  staged = 0;
+  staged = stagedcorners = 0;
   last = RenderCacheStats{};
 }
 

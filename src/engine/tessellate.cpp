@@ -41,7 +41,8 @@ int segments_for(double r, double sweep) {
   return static_cast<int>(std::clamp(n, 1.0, 4096.0));
 }
 
-// Grows `out` one triangle at a time into chunks of the current offset and colour rule.
+// Grows `out` one triangle at a time into chunks of the current offset and colour rule. A
+// chunk holds the corners its triangles use; a corner made before the chunk began is copied.
 class Builder {
  public:
   explicit Builder(TessItem& out) : out_(out) {}
@@ -49,40 +50,88 @@ class Builder {
   void kind(bool fixedpx, bool marker) {
     fixedpx_ = fixedpx;
     marker_ = marker;
-    open_ = false;  // the next triangle starts a chunk
+    open();
   }
 
-  // Corners: anchors in drawing units from the origin, offsets in pixels.
-  void triangle(double ax, double ay, float ox, float oy, double bx, double by, float px, float py,
-                double cx, double cy, float qx, float qy) {
-    if (!open_ || out_.chunks.back().count >= 3 * TESSCHUNKTRIANGLES) {
-      TessChunk c{};
+  // Before the corners of the next `n` triangles are made: a full chunk is closed.
+  void room(int n) {
+    if (out_.chunks.empty() || out_.chunks.back().indexcount + 3 * n > 3 * TESSCHUNKTRIANGLES)
+      open();
+  }
+
+  // A corner: the anchor in drawing units from the origin, the offset in pixels.
+  std::uint32_t vertex(double x, double y, float ox, float oy) {
+    if (out_.chunks.empty()) open();
+    out_.vertices.push_back(TessVertex{static_cast<float>(x), static_cast<float>(y), ox, oy});
+    return static_cast<std::uint32_t>(out_.vertices.size() - 1);
+  }
+
+  void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    if (out_.chunks.empty()) open();
+    const std::uint32_t la = local(a), lb = local(b), lc = local(c);
+    out_.indices.push_back(static_cast<std::uint16_t>(la));
+    out_.indices.push_back(static_cast<std::uint16_t>(lb));
+    out_.indices.push_back(static_cast<std::uint16_t>(lc));
+    out_.chunks.back().indexcount += 3;
+  }
+
+  std::uint32_t serial() const { return serial_; }  // changes with every chunk
+
+  // Closes the last chunk: vertex counts, boxes and reaches; empty chunks are dropped.
+  void finish() {
+    std::vector<TessChunk> kept;
+    for (std::size_t k = 0; k < out_.chunks.size(); ++k) {
+      TessChunk c = out_.chunks[k];
+      const std::size_t end =
+          k + 1 < out_.chunks.size() ? out_.chunks[k + 1].first : out_.vertices.size();
+      c.count = static_cast<std::uint32_t>(end - c.first);
+      if (c.indexcount == 0) continue;
       c.x1 = c.y1 = INFINITY;
       c.x2 = c.y2 = -INFINITY;
-      c.first = static_cast<std::uint32_t>(out_.vertices.size());
-      c.fixedpx = fixedpx_;
-      c.marker = marker_;
-      out_.chunks.push_back(c);
-      open_ = true;
+      for (std::size_t i = c.first; i < end; ++i) {
+        const TessVertex& v = out_.vertices[i];
+        c.x1 = std::min(c.x1, v.ax), c.x2 = std::max(c.x2, v.ax);
+        c.y1 = std::min(c.y1, v.ay), c.y2 = std::max(c.y2, v.ay);
+        c.reach = std::max(c.reach, std::hypot(v.ox, v.oy));
+      }
+      kept.push_back(c);
     }
-    corner(ax, ay, ox, oy);
-    corner(bx, by, px, py);
-    corner(cx, cy, qx, qy);
-    out_.chunks.back().count += 3;
+    out_.chunks = std::move(kept);
   }
 
  private:
-  void corner(double x, double y, float ox, float oy) {
-    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    out_.vertices.push_back(TessVertex{fx, fy, ox, oy});
-    TessChunk& c = out_.chunks.back();
-    c.x1 = std::min(c.x1, fx), c.x2 = std::max(c.x2, fx);
-    c.y1 = std::min(c.y1, fy), c.y2 = std::max(c.y2, fy);
-    c.reach = std::max(c.reach, std::hypot(ox, oy));
+  void open() {
+    TessChunk c{};
+    c.first = static_cast<std::uint32_t>(out_.vertices.size());
+    c.firstindex = static_cast<std::uint32_t>(out_.indices.size());
+    c.fixedpx = fixedpx_;
+    c.marker = marker_;
+    if (!out_.chunks.empty() && out_.chunks.back().first == c.first &&
+        out_.chunks.back().indexcount == 0)
+      out_.chunks.back() = c;  // an empty chunk is taken over
+    else
+      out_.chunks.push_back(c);
+    copies_.clear();
+    ++serial_;
+  }
+
+  // The corner's number within the current chunk, copying it in when it is older.
+  std::uint32_t local(std::uint32_t v) {
+    const std::uint32_t first = out_.chunks.back().first;
+    if (v >= first) return v - first;
+    for (const auto& [from, to] : copies_)
+      if (from == v) return to;
+    const TessVertex copy = out_.vertices[v];
+    out_.vertices.push_back(copy);
+    const std::uint32_t to = static_cast<std::uint32_t>(out_.vertices.size() - 1 - first);
+    copies_.emplace_back(v, to);
+    return to;
   }
 
   TessItem& out_;
-  bool fixedpx_ = false, marker_ = false, open_ = false;
+  bool fixedpx_ = false, marker_ = false;
+  std::uint32_t serial_ = 0;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> copies_;
 };
 
 // One ring vertex: the anchor in drawing units from the origin and its position in pixels
@@ -121,8 +170,11 @@ class ItemShapes {
     for (const Seg& s : segs_) {
       const RingPoint &a = ring[s.from], &c = ring[s.to];
       const float nx = static_cast<float>(-s.dy * h), ny = static_cast<float>(s.dx * h);
-      b_.triangle(a.x, a.y, nx, ny, a.x, a.y, -nx, -ny, c.x, c.y, nx, ny);
-      b_.triangle(a.x, a.y, -nx, -ny, c.x, c.y, -nx, -ny, c.x, c.y, nx, ny);
+      b_.room(2);
+      const std::uint32_t a1 = b_.vertex(a.x, a.y, nx, ny), a2 = b_.vertex(a.x, a.y, -nx, -ny);
+      const std::uint32_t c1 = b_.vertex(c.x, c.y, nx, ny), c2 = b_.vertex(c.x, c.y, -nx, -ny);
+      b_.triangle(a1, a2, c1);
+      b_.triangle(a2, c2, c1);
     }
     if (h < FanMinHalfWidth) return;
     const std::size_t joins = closed ? segs_.size() : segs_.size() - 1;
@@ -149,13 +201,17 @@ class ItemShapes {
   // Triangles around anchor (x, y) from angle `from` (radians, screen: x right, y down) over
   // `sweep`, radius `r` pixels, in `n` steps.
   void fan(double x, double y, float r, double from, double sweep, int n) {
-    float px = static_cast<float>(r * std::cos(from)), py = static_cast<float>(r * std::sin(from));
+    b_.room(1);
+    const std::uint32_t centre = b_.vertex(x, y, 0, 0);
+    std::uint32_t p = b_.vertex(x, y, static_cast<float>(r * std::cos(from)),
+                                static_cast<float>(r * std::sin(from)));
     for (int i = 1; i <= n; ++i) {
       const double a = from + sweep * i / n;
-      const float qx = static_cast<float>(r * std::cos(a)),
-                  qy = static_cast<float>(r * std::sin(a));
-      b_.triangle(x, y, 0, 0, x, y, px, py, x, y, qx, qy);
-      px = qx, py = qy;
+      b_.room(1);
+      const std::uint32_t q =
+          b_.vertex(x, y, static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)));
+      b_.triangle(centre, p, q);
+      p = q;
     }
   }
 
@@ -217,8 +273,8 @@ struct Triangulator {
   GLUtesselator* tess = nullptr;
   const double* coords = nullptr;  // x, y, z of every ring vertex
   std::size_t ringvertices = 0;
-  std::vector<double> extra;  // x, y of the vertices made where edges cross
-  std::vector<double>* out = nullptr;
+  std::vector<double> extra;                // x, y of the vertices made where edges cross
+  std::vector<std::size_t>* ids = nullptr;  // corners: ring vertex numbers, then the extras
   bool failed = false;
 } tri;
 
@@ -228,14 +284,7 @@ void* tag(std::size_t index) {
 
 void GLAPIENTRY on_vertex(void* data, void* user) {
   auto& t = *static_cast<Triangulator*>(user);
-  const std::size_t i = reinterpret_cast<std::uintptr_t>(data) - 1;
-  if (i < t.ringvertices) {
-    t.out->push_back(t.coords[3 * i]);
-    t.out->push_back(t.coords[3 * i + 1]);
-  } else {
-    t.out->push_back(t.extra[2 * (i - t.ringvertices)]);
-    t.out->push_back(t.extra[2 * (i - t.ringvertices) + 1]);
-  }
+  t.ids->push_back(reinterpret_cast<std::uintptr_t>(data) - 1);
 }
 
 void GLAPIENTRY on_combine(GLdouble c[3], void* [4], GLfloat[4], void** out, void* user) {
@@ -274,10 +323,14 @@ GLUtesselator* triangulator() {
 
 std::size_t TessItem::bytes() const {
   return sizeof(TessItem) + vertices.capacity() * sizeof(TessVertex) +
-         chunks.capacity() * sizeof(TessChunk);
+         indices.capacity() * sizeof(std::uint16_t) + chunks.capacity() * sizeof(TessChunk);
 }
 
-bool triangulate_even_odd(const double* xy, const int* counts, std::vector<double>& out) {
+namespace {
+
+// Triangles of the rings as corner numbers: the ring vertices in order, then the vertices the
+// triangulator made, whose x, y pairs are left in `tri.extra`.
+bool triangulate_ids(const double* xy, const int* counts, std::vector<std::size_t>& ids) {
   std::size_t total = 0;
   for (const int* n = counts; *n != 0; ++n) total += static_cast<std::size_t>(*n);
   std::vector<double> coords(3 * total);
@@ -288,9 +341,8 @@ bool triangulate_even_odd(const double* xy, const int* counts, std::vector<doubl
   tri.coords = coords.data();
   tri.ringvertices = total;
   tri.extra.clear();
-  tri.out = &out;
+  tri.ids = &ids;
   tri.failed = false;
-  const std::size_t before = out.size();
   GLUtesselator* t = triangulator();
   gluTessBeginPolygon(t, &tri);
   std::size_t at = 0;
@@ -300,9 +352,25 @@ bool triangulate_even_odd(const double* xy, const int* counts, std::vector<doubl
     gluTessEndContour(t);
   }
   gluTessEndPolygon(t);
-  tri.out = nullptr;
-  if (tri.failed) out.resize(before);
+  tri.ids = nullptr;
+  tri.coords = nullptr;
+  if (tri.failed) ids.clear();
   return !tri.failed;
+}
+
+}  // namespace
+
+bool triangulate_even_odd(const double* xy, const int* counts, std::vector<double>& out) {
+  std::vector<std::size_t> ids;
+  if (!triangulate_ids(xy, counts, ids)) return false;
+  std::size_t total = 0;
+  for (const int* n = counts; *n != 0; ++n) total += static_cast<std::size_t>(*n);
+  for (std::size_t i : ids) {
+    const double* p = i < total ? xy + 2 * i : tri.extra.data() + 2 * (i - total);
+    out.push_back(p[0]);
+    out.push_back(p[1]);
+  }
+  return true;
 }
 
 void tessellate_item(const Item& item, const TessView& v, TessItem& out) {
@@ -356,12 +424,26 @@ void tessellate_item(const Item& item, const TessView& v, TessItem& out) {
             counts.push_back(static_cast<int>(r.size()));
           }
           counts.push_back(0);
-          std::vector<double> tris;
-          if (triangulate_even_odd(xy.data(), counts.data(), tris) && tris.size() >= 6) {
+          std::vector<std::size_t> ids;
+          if (triangulate_ids(xy.data(), counts.data(), ids) && ids.size() >= 3) {
+            // Each corner made once per chunk, where a triangle first needs it.
+            const std::size_t total = xy.size() / 2;
+            std::vector<std::uint32_t> made(total + tri.extra.size() / 2), in(made.size(), 0);
+            auto corner = [&](std::size_t id) {
+              if (in[id] != b.serial()) {
+                const double* p = id < total ? &xy[2 * id] : &tri.extra[2 * (id - total)];
+                made[id] = b.vertex(p[0], p[1], 0, 0);
+                in[id] = b.serial();
+              }
+              return made[id];
+            };
             b.kind(false, false);
-            for (std::size_t i = 0; i + 5 < tris.size(); i += 6)
-              b.triangle(tris[i], tris[i + 1], 0, 0, tris[i + 2], tris[i + 3], 0, 0, tris[i + 4],
-                         tris[i + 5], 0, 0);
+            for (std::size_t i = 0; i + 2 < ids.size(); i += 3) {
+              b.room(1);
+              const std::uint32_t p = corner(ids[i]), q = corner(ids[i + 1]),
+                                  r = corner(ids[i + 2]);
+              b.triangle(p, q, r);
+            }
           }
           if (!line.showlines) {  // a 2-pixel border of the main ring, whatever the zoom
             b.kind(true, false);
@@ -399,16 +481,19 @@ void tessellate_item(const Item& item, const TessView& v, TessItem& out) {
         auto ax = [&](double a) { return cx + r * std::cos(a) / v.kx; };
         auto ay = [&](double a) { return cy - r * std::sin(a) / v.ky; };
         const int n = segments_for(std::max(r, 1.0), delta);
-        double a0 = start;
+        auto edge = [&](double a, float side) {
+          return b.vertex(ax(a), ay(a), static_cast<float>(side * h * std::cos(a)),
+                          static_cast<float>(side * h * std::sin(a)));
+        };
+        b.room(2);
+        std::uint32_t out0 = edge(start, 1), in0 = edge(start, -1);
         for (int i = 1; i <= n; ++i) {
           const double a1 = start + delta * i / n;
-          const float u0 = static_cast<float>(h * std::cos(a0)),
-                      w0 = static_cast<float>(h * std::sin(a0));
-          const float u1 = static_cast<float>(h * std::cos(a1)),
-                      w1 = static_cast<float>(h * std::sin(a1));
-          b.triangle(ax(a0), ay(a0), u0, w0, ax(a0), ay(a0), -u0, -w0, ax(a1), ay(a1), u1, w1);
-          b.triangle(ax(a0), ay(a0), -u0, -w0, ax(a1), ay(a1), -u1, -w1, ax(a1), ay(a1), u1, w1);
-          a0 = a1;
+          b.room(2);
+          const std::uint32_t out1 = edge(a1, 1), in1 = edge(a1, -1);
+          b.triangle(out0, in0, out1);
+          b.triangle(in0, in1, out1);
+          out0 = out1, in0 = in1;
         }
         if (arc.endcaps) {
           // Half-discs beyond both ends, centred on the direction of travel.
@@ -421,7 +506,9 @@ void tessellate_item(const Item& item, const TessView& v, TessItem& out) {
         }
       }
     }
+    b.finish();
     made.vertices.shrink_to_fit();
+    made.indices.shrink_to_fit();
     made.chunks.shrink_to_fit();
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "spider");

@@ -20,13 +20,15 @@ struct TessVertex {
 };
 
 // About 128 triangles of one item that share a colour rule and an offset rule, with the box
-// of their anchors, so that a chunk off the window can be left out.
+// of their anchors, so that a chunk off the window can be left out. Its triangles are corner
+// numbers within its own vertices.
 struct TessChunk {
-  float x1, y1, x2, y2;        // anchors' box, drawing units from the origin
-  float reach;                 // the longest offset, pixels at the tessellation's zoom
-  std::uint32_t first, count;  // vertices of its triangles, three a triangle
-  std::uint8_t fixedpx;        // offsets stay in pixels (the 1-pixel floor, the 2-pixel border)
-  std::uint8_t marker;         // drawn in the colour bytes as they are, not premultiplied
+  float x1, y1, x2, y2;                  // anchors' box, drawing units from the origin
+  float reach;                           // the longest offset, pixels at the tessellation's zoom
+  std::uint32_t first, count;            // its vertices
+  std::uint32_t firstindex, indexcount;  // its corners in `indices`, three a triangle
+  std::uint8_t fixedpx;  // offsets stay in pixels (the 1-pixel floor, the 2-pixel border)
+  std::uint8_t marker;   // drawn in the colour bytes as they are, not premultiplied
 };
 
 // The zoom and placement a tessellation is made for.
@@ -42,6 +44,7 @@ struct TessItem {
   double kx = 0;                    // the zoom (pixels per unit across) it was made for
   double lo = 0, hi = 0;            // kx range where it stays right: lo <= kx < hi
   std::vector<TessVertex> vertices;
+  std::vector<std::uint16_t> indices;  // corners, each counted from its chunk's first vertex
   std::vector<TessChunk> chunks;
   std::size_t bytes() const;  // memory held
 };

@@ -370,24 +370,31 @@ TEST_F(TessellateTest, VerticesAreSmallAndChunksHoldAbout128Triangles) {
   TessItem t;
   tessellate_item(items[0], current_tess_view(), t);
   ASSERT_GT(t.chunks.size(), 4u);
-  std::size_t total = 0;
+  std::size_t vertices = 0, corners = 0;
   for (const TessChunk& c : t.chunks) {
-    EXPECT_LE(c.count, 3u * TESSCHUNKTRIANGLES);
-    EXPECT_EQ(c.first, total);
-    total += c.count;
+    EXPECT_LE(c.indexcount, 3u * TESSCHUNKTRIANGLES);
+    EXPECT_GT(c.indexcount, 0u);
+    EXPECT_EQ(c.first, vertices);
+    EXPECT_EQ(c.firstindex, corners);
+    vertices += c.count;
+    corners += c.indexcount;
+    for (std::uint32_t i = c.firstindex; i < c.firstindex + c.indexcount; ++i)
+      EXPECT_LT(t.indices[i], c.count) << "a corner of the chunk's own";
     for (std::uint32_t i = c.first; i < c.first + c.count; ++i) {
       const TessVertex& v = t.vertices[i];
       EXPECT_TRUE(v.ax >= c.x1 && v.ax <= c.x2 && v.ay >= c.y1 && v.ay <= c.y2);
       EXPECT_LE(std::hypot(v.ox, v.oy), c.reach * 1.0001f);
     }
   }
-  EXPECT_EQ(total, t.vertices.size());
+  EXPECT_EQ(vertices, t.vertices.size());
+  EXPECT_EQ(corners, t.indices.size());
+  EXPECT_LT(t.vertices.size(), t.indices.size()) << "corners are shared";
   // A chunk off the window is left out of a redraw.
   auto cached = test::memory_bitmap(W, H);
   al_set_target_bitmap(cached);
   view_at(8.0, 0.1, 0.0);  // only the first few segments show
   cache_draw("All");
-  EXPECT_LT(render_cache_stats().triangles, static_cast<long long>(t.vertices.size() / 3 / 2));
+  EXPECT_LT(render_cache_stats().triangles, static_cast<long long>(t.indices.size() / 3 / 2));
   EXPECT_GT(render_cache_stats().triangles, 0);
   al_set_target_bitmap(nullptr);
   al_destroy_bitmap(cached);
