@@ -113,7 +113,7 @@ class Loader {
   bool arc_dir();
   void close_layer();
   void set_item_layer(int value);
-  void path_changed();
+  void path_changed(bool pushed);
   void trim_line();
   const std::string& pathstr();
   bool three_values(std::string_view ln, Point3& p);
@@ -138,6 +138,7 @@ class Loader {
   std::array<std::string, MAXPATHDEPTH> sections_{};
   int curpath_ = 0;
   std::string pathstr_;
+  std::array<const SectionRow*, MAXPATHDEPTH> rows_{};  // known row of each open section
   Where where_ = Where::top;
   const KeyTable* keys_ = nullptr;
   const KeyTable* next_table_ = nullptr;  // the table and row the key walk starts from
@@ -453,7 +454,7 @@ void Loader::line(std::string_view ln, const CadLineShape& shape) {
     } else {
       sections_[++curpath_].assign(ln.substr(2, SECTIONNAMEMAX));
       pushed = true;
-      path_changed();
+      path_changed(true);
     }
   }
 
@@ -464,7 +465,7 @@ void Loader::line(std::string_view ln, const CadLineShape& shape) {
       if (pushed) {
         sections_[curpath_].clear();
         --curpath_;
-        path_changed();
+        path_changed(false);
       }
       std::printf("ERROR: Tried to set unknown \"%s\" mode while in \"!+%s\" mode on line %d!\n",
                   ln.data(), sections_[curpath_].c_str(), linenum_);
@@ -485,7 +486,7 @@ void Loader::line(std::string_view ln, const CadLineShape& shape) {
       if (item || (curpath_ == 2 && sections_[1] == "item" && sections_[2] == "line")) trim_line();
       sections_[curpath_].clear();
       --curpath_;
-      path_changed();
+      path_changed(false);
     }
   }
 }
@@ -500,18 +501,28 @@ const std::string& Loader::pathstr() {
   return pathstr_;
 }
 
-// Works out which rules apply to the lines of the section now innermost.
-void Loader::path_changed() {
-  where_ = curpath_ == 0 ? Where::top : Where::other;
-  keys_ = nullptr;
-  for (const SectionRow& s : known_sections) {
-    if (s.depth == curpath_ &&
-        std::equal(s.path.begin(), s.path.begin() + s.depth, sections_.begin() + 1)) {
-      where_ = s.where;
-      keys_ = s.keys;
-      return;
+// Works out which rules apply to the lines of the section now innermost. The row of each open
+// section is kept, so a pushed section is looked for only among the children of its parent's
+// row (every known path's parent path is known too), and a pop takes the parent's row back.
+void Loader::path_changed(bool pushed) {
+  if (pushed) {
+    const SectionRow* parent = curpath_ > 1 ? rows_[curpath_ - 1] : nullptr;
+    const SectionRow* found = nullptr;
+    if (curpath_ == 1 || parent) {
+      for (const SectionRow& s : known_sections) {
+        if (s.depth == curpath_ && s.path[curpath_ - 1] == sections_[curpath_] &&
+            (!parent ||
+             std::equal(s.path.begin(), s.path.begin() + curpath_ - 1, parent->path.begin()))) {
+          found = &s;
+          break;
+        }
+      }
     }
+    rows_[curpath_] = found;
   }
+  const SectionRow* row = curpath_ > 0 ? rows_[curpath_] : nullptr;
+  where_ = row ? row->where : (curpath_ == 0 ? Where::top : Where::other);
+  keys_ = row ? row->keys : nullptr;
 }
 
 // Finds the row the line answers to in the section's key table and reads the line with it.
