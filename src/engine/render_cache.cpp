@@ -109,6 +109,15 @@ bool box_meets(const Placement& p, float x1, float y1, float x2, float y2, float
   return sx2 >= a.x1 && sx1 < a.x2 && sy2 >= a.y1 && sy1 < a.y2;
 }
 
+// The box lies within the area, grown as box_meets grows it.
+bool box_within(const Placement& p, float x1, float y1, float x2, float y2, float reach,
+                const Area& a) {
+  const float grow = reach * std::max(p.k, 1.0f) + 1;
+  const float sx1 = p.bx + x1 * p.kx - grow, sx2 = p.bx + x2 * p.kx + grow;
+  const float sy1 = p.by - y2 * p.ky - grow, sy2 = p.by - y1 * p.ky + grow;
+  return sx1 >= a.x1 && sx2 < a.x2 && sy1 >= a.y1 && sy2 < a.y2;
+}
+
 // Stages the chunks of `t` that reach the area, in the item's colour.
 void stage_item(const TessItem& t, DrawColour c, const Area* area) {
   const ALLEGRO_COLOR fill = premultiplied(c);
@@ -132,10 +141,27 @@ void stage_item(const TessItem& t, DrawColour c, const Area* area) {
     const std::uint16_t* corner = t.indices.data() + ch.firstindex;
     int* to = stagecorners.data() + stagedcorners;
     const int base = static_cast<int>(staged);
-    for (std::uint32_t i = 0; i < ch.indexcount; ++i) to[i] = base + corner[i];
+    std::uint32_t corners = ch.indexcount;
+    if (area && !box_within(p, ch.x1, ch.y1, ch.x2, ch.y2, ch.reach, *area)) {
+      // A chunk across the area's edge (a strip of a pan cuts many) gives only its triangles
+      // that meet the area, in their order: the others cannot colour a pixel of it.
+      corners = 0;
+      for (std::uint32_t i = 0; i + 2 < ch.indexcount; i += 3) {
+        const ALLEGRO_VERTEX &a = out[corner[i]], &b = out[corner[i + 1]], &d = out[corner[i + 2]];
+        const float x1 = std::min({a.x, b.x, d.x}) - 1, x2 = std::max({a.x, b.x, d.x}) + 1;
+        const float y1 = std::min({a.y, b.y, d.y}) - 1, y2 = std::max({a.y, b.y, d.y}) + 1;
+        // Kept unless it surely misses (a value that is not finite never does).
+        if (x2 < area->x1 || x1 >= area->x2 || y2 < area->y1 || y1 >= area->y2) continue;
+        to[corners++] = base + corner[i];
+        to[corners++] = base + corner[i + 1];
+        to[corners++] = base + corner[i + 2];
+      }
+    } else {
+      for (std::uint32_t i = 0; i < ch.indexcount; ++i) to[i] = base + corner[i];
+    }
     staged += ch.count;
-    stagedcorners += ch.indexcount;
-    last.triangles += ch.indexcount / 3;
+    stagedcorners += corners;
+    last.triangles += corners / 3;
   }
 }
 
