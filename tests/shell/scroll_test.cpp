@@ -13,6 +13,7 @@
 
 #include "engine/pass.h"
 #include "engine/render.h"
+#include "engine/render_cache.h"
 #include "engine/spider.h"
 #include "geometry/view.h"
 #include "model/items.h"
@@ -376,6 +377,40 @@ TEST_F(ScrollTest, CulledRedrawEqualsTheUnculledPicture) {
   for (int i = 0; i < itemscount(); ++i) reached += item_reaches_window(i, 0, 0) ? 1 : 0;
   drawwindow = DrawWindow{};
   EXPECT_EQ(reached, 0);
+}
+
+// The scene's own way of drawing (the kept triangles): a strip, which takes only the chunks
+// and triangles that reach into it, is exactly the same rectangle of a redraw of the whole.
+TEST_F(ScrollTest, AStripThroughTheKeptTrianglesEqualsThatPartOfTheWholeRedraw) {
+  add_long_lines();
+  struct Rect {
+    int x, y, w, h;
+  } rects[] = {{0, 0, 13, H}, {W - 9, 0, 9, H}, {0, H - 21, W, 21}, {0, 0, W, 1}, {100, 50, 7, 9}};
+  auto draw = [](ALLEGRO_BITMAP* b, const Rect& r) {
+    al_set_target_bitmap(b);
+    al_set_clipping_rectangle(r.x, r.y, r.w, r.h);
+    drawwindow = DrawWindow{true, double(r.x), double(r.y), double(r.x + r.w), double(r.y + r.h)};
+    al_clear_to_color(al_map_rgb(64, 64, 64));
+    cache_draw("All");
+    drawwindow = DrawWindow{};
+    al_reset_clipping_rectangle();
+  };
+  for (double zoom : {1.0, 4.0, 0.125, 30.0}) {
+    xscale = yscale = zoom;
+    xoffset = 1.5 - W / 2.0 / (xscreendpi * zoom);
+    yoffset = 1 - H / 2.0 / (xscreendpi * zoom);
+    draw(full_, {0, 0, W, H});
+    for (const Rect& r : rects) {
+      SCOPED_TRACE("zoom " + std::to_string(zoom) + " rect " + std::to_string(r.x) + "," +
+                   std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h));
+      draw(scene_, r);
+      int differing = 0;
+      for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x)
+          differing += test::pixel(scene_, x, y) != test::pixel(full_, x, y) ? 1 : 0;
+      EXPECT_EQ(differing, 0);
+    }
+  }
 }
 
 }  // namespace
