@@ -39,6 +39,12 @@ void command_delete() {
   // Without the clipboard copy a deletion could not be pasted back: delete nothing then.
   if (!save_clipboard("Delete")) return;
   spider_delete_selected();
+  // The item a tool was building may have gone with the selection: that tool stops, as after
+  // File New, rather than go on with an emptied slot.
+  if (singleitem >= 0 && !(singleitem < itemscount() && items[singleitem].active)) {
+    currentactivity.clear();
+    singleitem = -1;
+  }
   needtodrawscene = 1;
 }
 

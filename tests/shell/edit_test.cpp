@@ -151,6 +151,24 @@ TEST_F(EditTest, FastMoveRightClickCancels) {
   EXPECT_EQ(modified, 0);
 }
 
+// An item a tool is building can be selected with the rest and deleted: the tool then stops
+// instead of going on with an emptied slot.
+TEST_F(EditTest, DeleteOfTheItemBeingBuiltStopsItsTool) {
+  command("Add Line");
+  click(5, 5);
+  at(6, 6);
+  ASSERT_GE(singleitem, 0);
+  const int building = singleitem;
+  command("Select All");
+  ASSERT_NE(items[building].selected, 0);
+  command("Delete");
+  EXPECT_TRUE(live().empty());
+  EXPECT_EQ(singleitem, -1);
+  EXPECT_EQ(currentactivity, "");
+  click(7, 7);  // no tool: a click selects
+  EXPECT_TRUE(live().empty());
+}
+
 TEST_F(EditTest, DeleteThenPasteRestoresTheSelection) {
   cmdstr = "ED";
   command("Delete");
