@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <new>
 
+#include "engine/clipdraw.h"
 #include "geometry/geometry.h"
 #include "geometry/view.h"
 #include "model/fatal.h"
@@ -162,8 +163,7 @@ void draw_filled_rings(ALLEGRO_COLOR colour) {
     fill.triangles.resize(kept);
     if (kept == 0) return;
   }
-  al_draw_prim(fill.triangles.data(), nullptr, nullptr, 0, static_cast<int>(fill.triangles.size()),
-               ALLEGRO_PRIM_TRIANGLE_LIST);
+  bounded_triangles(fill.triangles.data(), static_cast<int>(fill.triangles.size()));
 }
 
 // Strokes a ring of screen vertices (a closed one round to its first vertex) only in the runs
@@ -175,6 +175,14 @@ std::vector<float> segvertices;
 bool stroke_in_window(const float* v, int count, bool closed, int cap, ALLEGRO_COLOR colour,
                       float thickness) {
   if (!drawwindow.on || count < 3) return false;
+  {
+    float x1 = v[0], x2 = v[0], y1 = v[1], y2 = v[1];
+    for (int i = 1; i < count; ++i) {
+      x1 = std::min(x1, v[2 * i]), x2 = std::max(x2, v[2 * i]);
+      y1 = std::min(y1, v[2 * i + 1]), y2 = std::max(y2, v[2 * i + 1]);
+    }
+    if (drawn_clipped(x1, y1, x2, y2, thickness / 2)) return false;  // clipped whole
+  }
   const int segs = closed ? count : count - 1;
   const double grow = static_cast<double>(thickness) / 2 + CullMargin;
   try {
@@ -314,6 +322,7 @@ std::vector<ALLEGRO_VERTEX> arcstrip;
 bool draw_arc_in_window(float cx, float cy, float r, float start, float delta, ALLEGRO_COLOR colour,
                         float thickness) {
   if (!drawwindow.on || !(thickness > 0) || !(r >= 0)) return false;
+  if (drawn_clipped(cx - r, cy - r, cx + r, cy + r, thickness / 2)) return false;
   const ALLEGRO_TRANSFORM* t = al_get_current_transform();
   if (!t || t->m[0][0] != 1 || t->m[1][1] != 1 || t->m[0][1] != 0 || t->m[1][0] != 0 ||
       t->m[3][0] != 0 || t->m[3][1] != 0)
@@ -424,6 +433,7 @@ bool draw_line_chunks(const ItemLine& line, const ItemExtents& e, bool displaced
     if (!std::isfinite(sx1) || !std::isfinite(sx2) || !std::isfinite(sy1) || !std::isfinite(sy2))
       return false;
     if (sx2 - sx1 < 4 && sy2 - sy1 < 4) return false;
+    if (drawn_clipped(sx1, sy1, sx2, sy2, linewidth / 2)) return false;  // whole, clipped
     if (sx1 - grow >= drawwindow.x1 && sx2 + grow < drawwindow.x2 && sy1 - grow >= drawwindow.y1 &&
         sy2 + grow < drawwindow.y2)
       return false;
@@ -533,8 +543,7 @@ bool draw_line_chunks(const ItemLine& line, const ItemExtents& e, bool displaced
     }
     const int count = static_cast<int>(runvertices.size() / 2);
     if (count < 2) continue;
-    al_draw_polyline(runvertices.data(), 2 * sizeof(float), count, ALLEGRO_LINE_JOIN_ROUND, cap,
-                     colour, linewidth, 5.0f);
+    bounded_polyline(runvertices.data(), count, cap == ALLEGRO_LINE_CAP_ROUND, colour, linewidth);
   }
   return true;
 }
@@ -602,7 +611,7 @@ void draw_point_marker(double x, double y, const ItemLine& line, DrawColour c) {
   const float sx = static_cast<float>(real2screenx(x)), sy = static_cast<float>(real2screeny(y));
   const float radius = stroke_width(line.width) / 2;
   if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(radius)) return;
-  al_draw_filled_circle(sx, sy, radius, al_map_rgba(c.r, c.g, c.b, c.a));
+  bounded_filled_circle(sx, sy, radius, al_map_rgba(c.r, c.g, c.b, c.a));
 }
 
 void draw_line_record(const ItemLine& line, DrawColour c) {
@@ -615,7 +624,7 @@ void draw_line_record(const ItemLine& line, DrawColour c) {
   // A closed ring, stroked only where it reaches into the window when it does not all.
   auto polygon = [&](const float* ring, int count, float thickness) {
     if (!stroke_in_window(ring, count, true, ALLEGRO_LINE_CAP_NONE, colour, thickness))
-      al_draw_polygon(ring, count, ALLEGRO_LINE_JOIN_ROUND, colour, thickness, 5.0f);
+      bounded_polygon(ring, count, colour, thickness);
   };
   if (line.filled) {
     fix_polygon_winding_direction(vertices.data(), vertex_counts.data());
@@ -626,7 +635,7 @@ void draw_line_record(const ItemLine& line, DrawColour c) {
 
   const int cap = line.endcaps ? ALLEGRO_LINE_CAP_ROUND : ALLEGRO_LINE_CAP_NONE;
   if (main_count == 1) {
-    al_draw_filled_circle(vertices[0], vertices[1], linewidth / 2, colour);
+    bounded_filled_circle(vertices[0], vertices[1], linewidth / 2, colour);
   } else if (line.closed) {
     polygon(vertices.data(), main_count, linewidth);
     if (line.filled) {
@@ -637,8 +646,7 @@ void draw_line_record(const ItemLine& line, DrawColour c) {
       }
     }
   } else if (!stroke_in_window(vertices.data(), main_count, false, cap, colour, linewidth)) {
-    al_draw_polyline(vertices.data(), 2 * sizeof(float), main_count, ALLEGRO_LINE_JOIN_ROUND, cap,
-                     colour, linewidth, 5.0f);
+    bounded_polyline(vertices.data(), main_count, cap == ALLEGRO_LINE_CAP_ROUND, colour, linewidth);
   }
 }
 
@@ -677,7 +685,7 @@ void draw_arc(double cx, double cy, const ArcView& view, const ItemArc& arc, Dra
       !std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(start) || !std::isfinite(delta))
     return;
   if (!draw_arc_in_window(sx, sy, view.arcradius, start, delta, colour, linewidth))
-    al_draw_arc(sx, sy, view.arcradius, start, delta, colour, linewidth);
+    bounded_arc(sx, sy, view.arcradius, start, delta, colour, linewidth);
   if (!arc.endcaps) return;
   // Half-discs beyond both ends, centred on the end points of the arc's centre line.
   auto cap = [&](double bearing, double start) {
@@ -685,7 +693,7 @@ void draw_arc(double cx, double cy, const ArcView& view, const ItemArc& arc, Dra
     const float x = static_cast<float>(sx + view.arcradius * std::sin(b));
     const float y = static_cast<float>(sy - view.arcradius * std::cos(b));
     if (!disc_reaches_window(x, y, linewidth / 2)) return;
-    al_draw_arc(x, y, linewidth / 4, static_cast<float>(radiansof(start)),
+    bounded_arc(x, y, linewidth / 4, static_cast<float>(radiansof(start)),
                 static_cast<float>(radiansof(180)), colour, linewidth / 2);
   };
   cap(view.angle1, view.angle1 + view.dir * 90.0);

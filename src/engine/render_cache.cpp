@@ -12,6 +12,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/clipdraw.h"
 #include "engine/spider.h"
 #include "geometry/view.h"
 #include "model/fatal.h"
@@ -62,8 +63,7 @@ ALLEGRO_COLOR premultiplied(DrawColour c) {
 
 void flush() {
   if (stagedcorners > 0)
-    al_draw_indexed_prim(stage.data(), nullptr, nullptr, stagecorners.data(),
-                         static_cast<int>(stagedcorners), ALLEGRO_PRIM_TRIANGLE_LIST);
+    bounded_indexed_triangles(stage.data(), stagecorners.data(), static_cast<int>(stagedcorners));
   staged = stagedcorners = 0;
 }
 
