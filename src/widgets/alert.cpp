@@ -49,6 +49,14 @@ void button_event(unsigned button, bool down) {
   *edge = 1;
 }
 
+// Escape, or the first letter of a name.
+bool key_answers(const OpenAlert& box, int key) {
+  if (key == ESCAPE) return true;
+  for (const std::string& name : box.layout.names)
+    if (!name.empty() && name[0] == (key & ~0x20)) return true;
+  return false;
+}
+
 // The box's own events: the pointer, the buttons, typed characters and resizes. A key
 // released meanwhile is released for the main loop too, so no key stays held in its table;
 // an expose is kept for the main loop's next repaint.
@@ -70,6 +78,9 @@ void alert_events(OpenAlert& box) {
         break;
       case ALLEGRO_EVENT_KEY_CHAR:
         box.lastkey = ev.keyboard.unichar;
+        // A key that answers is not overwritten by one typed after it in the same frame
+        // (Escape, then any key, lost the Escape); what follows stays for the main loop.
+        if (key_answers(box, box.lastkey)) return;
         break;
       case ALLEGRO_EVENT_KEY_UP:
         if (ev.keyboard.keycode >= 0 && ev.keyboard.keycode < KEYSTATESIZE)

@@ -208,6 +208,32 @@ TEST_F(AlertTest, AnUnmatchedKeyWaitsForTheNext) {
   alert_close(box);
 }
 
+TEST_F(AlertTest, AnAnsweringKeyIsNotOverwrittenByTheNextOneInItsFrame) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    int answer;
+  } cases[] = {
+      {"Escape, then a key without a character", {27, 0}, 0},
+      {"a letter, then one that answers nothing", {'s', 'f', 'i'}, 1},
+      {"Escape, then a letter that answers", {27, 'd'}, 0},
+  };
+  for (const Case& c : cases) {
+    reset_alert();
+    OpenAlert box = alert_open("Q", "SAVE,CANCEL,DISCARD");
+    for (int k : c.keys) key(k);
+    EXPECT_EQ(alert_frame(box), c.answer) << c.name;
+    alert_close(box);
+    // The keys after the answer are left for the main loop.
+    ALLEGRO_EVENT ev;
+    for (std::size_t i = 1; i < c.keys.size(); ++i) {
+      ASSERT_TRUE(al_get_next_event(event_queue, &ev)) << c.name;
+      EXPECT_EQ(ev.keyboard.unichar, c.keys[i]) << c.name;
+    }
+    EXPECT_FALSE(al_get_next_event(event_queue, &ev)) << c.name;
+  }
+}
+
 TEST_F(AlertTest, ThePictureUnderTheBoxComesBack) {
   for (int i = 0; i < 3; ++i) key(i < 2 ? 'q' : 27);
   EXPECT_EQ(alert_box(std::string(60, 'm'), "OVERWRITE,CANCEL"), 0);
