@@ -6,10 +6,8 @@
 // drawing is saved through the menu and must load back.
 //
 // SKETRA_MONKEY_SEED and SKETRA_MONKEY_SECONDS choose another seed and length (default 15,
-// 60 s); every failure prints both, with the number of the action it happened at. Run it as
-// build/tests/test_e2e_monkey; it is not a CI test yet, as a minute with seed 15 still stops
-// answering the probe now and then (with Replay, and since autosave also after an export
-// dialog is cancelled): those are open.
+// 60 s); every failure prints both, with the number of the action it happened at. CTest runs
+// it for a minute with seed 15 (test e2e_monkey); run build/tests/test_e2e_monkey for others.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -40,8 +38,9 @@ const char* const kKeys[] = {"Left", "Right",  "Up",  "Down",   "Prior",  "Next"
                              "Home", "Insert", "End", "Escape", "Return", "BackSpace"};
 const char* const kValues[] = {"3\n",  "0.5\n", "-2\n", "10\n",  "x\n", "\n",
                                "\b\b", "1e9\n", " ",    "255\n", "0\n", ".\n"};
-// The End key names "Select None"; the frame that dispatches it prints one of these.
-const char* const kProbeLines[] = {"callback=[Select None]", "Unhandled callback \"Select None\""};
+// The End key names "Select None"; the frame that dispatches it prints the trace row, which
+// follows that command's row and so shows the name already taken: "callback=[]".
+const char* const kProbeLines[] = {"callback=[]"};
 
 long env_number(const char* name, long fallback) {
   const char* v = std::getenv(name);
@@ -59,9 +58,6 @@ std::vector<std::string> menu_paths() {
     path.push_back(std::string(1, static_cast<char>(std::tolower(entry[depth]))));
     std::string typed;
     for (const std::string& p : path) typed += p;
-    // Replay (reloading "new.skt" every frame) stops answering under this input now and
-    // then (seed 15 stalls within its minute): left out until that is mended.
-    if (typed.rfind("gr", 0) == 0) continue;
     out.push_back(entry[depth + 1] == '.' ? typed + "\n" : typed);
   }
   return out;
