@@ -22,10 +22,6 @@ constexpr double Pi = 3.14159265358979323846;
 // were made for; a zoom step of up to 2x in doubles it.
 constexpr double ChordError = 0.125;
 
-// Join and cap fans are left out of strokes thinner than this (in pixels): there they cover
-// less than half a pixel.
-constexpr float FanMinHalfWidth = 1.0f;
-
 // Below this half-width (pixels) a join is one bevel triangle and a cap two: the round edge
 // would lie at most about half a pixel further out.
 constexpr float RoundMinHalfWidth = 2.0f;
@@ -164,30 +160,51 @@ class ItemShapes {
       const RingPoint &a = ring[i], &b = ring[(i + 1) % n];
       const double dx = b.px - a.px, dy = b.py - a.py, len = std::hypot(dx, dy);
       if (!(len > 0)) continue;
-      segs_.push_back(Seg{i, (i + 1) % n, dx / len, dy / len});
+      segs_.push_back(Seg{i, (i + 1) % n, dx / len, dy / len, len});
     }
     if (segs_.empty()) return;
-    for (const Seg& s : segs_) {
-      const RingPoint &a = ring[s.from], &c = ring[s.to];
-      const float nx = static_cast<float>(-s.dy * h), ny = static_cast<float>(s.dx * h);
-      b_.room(2);
-      const std::uint32_t a1 = b_.vertex(a.x, a.y, nx, ny), a2 = b_.vertex(a.x, a.y, -nx, -ny);
-      const std::uint32_t c1 = b_.vertex(c.x, c.y, nx, ny), c2 = b_.vertex(c.x, c.y, -nx, -ny);
-      b_.triangle(a1, a2, c1);
-      b_.triangle(a2, c2, c1);
+    // Each segment's corner offsets: +n side and -n side at its start and its end. At a join
+    // the inner side meets in one point (where the two edges cross) unless that point lies
+    // beyond either segment; the outer side is closed by a fan, round where it shows.
+    const std::size_t m = segs_.size();
+    ends_.assign(m, Ends{});
+    for (std::size_t k = 0; k < m; ++k) {
+      const Seg& g = segs_[k];
+      const double nx = -g.dy * h, ny = g.dx * h;
+      ends_[k] = Ends{nx, ny, -nx, -ny, nx, ny, -nx, -ny};
     }
-    if (h < FanMinHalfWidth) return;
-    const std::size_t joins = closed ? segs_.size() : segs_.size() - 1;
+    const std::size_t joins = closed ? m : m - 1;
     for (std::size_t k = 0; k < joins; ++k) {
-      const Seg &p = segs_[k], &q = segs_[(k + 1) % segs_.size()];
+      const Seg &p = segs_[k], &q = segs_[(k + 1) % m];
       const double cross = p.dx * q.dy - p.dy * q.dx, dot = p.dx * q.dx + p.dy * q.dy;
+      if (cross == 0 && dot > 0) continue;
+      const double side = cross > 0 ? -1 : 1;  // the outer side is `side` times the normal
+      const double half = std::sqrt(std::max(0.0, (1 - dot) / (1 + dot)));  // tan(turn / 2)
+      if (dot > -0.75 && h * half <= std::min(p.len, q.len)) {
+        const double mx = (-p.dy - q.dy) * h / (1 + dot), my = (p.dx + q.dx) * h / (1 + dot);
+        Ends &e = ends_[k], &f = ends_[(k + 1) % m];
+        if (side > 0)
+          e.emx = f.smx = -mx, e.emy = f.smy = -my;
+        else
+          e.epx = f.spx = mx, e.epy = f.spy = my;
+      }
       const double turn = std::atan2(cross, dot);
-      if (turn == 0) continue;
-      // The gap opens on the side away from the turn.
-      const double side = cross > 0 ? -1 : 1;
       const double from = std::atan2(side * p.dx, -side * p.dy);
       const RingPoint& at = ring[p.to];
       fan(at.x, at.y, h, from, turn, h < RoundMinHalfWidth ? 1 : segments_for(h, turn));
+    }
+    for (std::size_t k = 0; k < m; ++k) {
+      const Seg& g = segs_[k];
+      const Ends& e = ends_[k];
+      const RingPoint &a = ring[g.from], &c = ring[g.to];
+      auto f = [](double v) { return static_cast<float>(v); };
+      b_.room(2);
+      const std::uint32_t a1 = b_.vertex(a.x, a.y, f(e.spx), f(e.spy));
+      const std::uint32_t a2 = b_.vertex(a.x, a.y, f(e.smx), f(e.smy));
+      const std::uint32_t c1 = b_.vertex(c.x, c.y, f(e.epx), f(e.epy));
+      const std::uint32_t c2 = b_.vertex(c.x, c.y, f(e.emx), f(e.emy));
+      b_.triangle(a1, a2, c1);
+      b_.triangle(a2, c2, c1);
     }
     if (!closed && caps) {
       const Seg &s = segs_.front(), &e = segs_.back();
@@ -221,7 +238,13 @@ class ItemShapes {
   struct Seg {
     std::size_t from, to;
     double dx, dy;  // unit direction in pixels
+    double len;     // pixels
   };
+  struct Ends {
+    double spx, spy, smx, smy;  // offsets at the start, +normal side and -normal side
+    double epx, epy, emx, emy;  // and at the end
+  };
+  std::vector<Ends> ends_;
   Builder b_;
   std::vector<Seg> segs_;
 };
