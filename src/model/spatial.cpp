@@ -30,7 +30,10 @@ struct Grid {
   int builtslots = 0;     // slots at the build; later ones are looked at in every answer
   double x0 = 0, y0 = 0;  // the grids' common corner
   Level levels[LEVELS];
-  std::vector<int> spread;  // slots with a box too large even for the coarsest, or unbounded
+  std::vector<int> spread;     // slots with a box too large even for the coarsest grid
+  std::vector<int> unbounded;  // slots with a value that is not finite
+  bool anybox = false;         // `all` holds every box entered, spread ones too
+  WorldBox all;
   std::vector<std::uint8_t> loose;   // per built slot: changed since the build
   std::vector<int> looselist;        // those slots
   std::vector<std::uint32_t> stamp;  // per slot: the last query that gave it
@@ -137,14 +140,23 @@ void build() {
   place_grid(n);
   std::vector<Placed> placed;
   grid.spread.clear();
+  grid.unbounded.clear();
+  grid.anybox = false;
   for (Level& l : grid.levels) l.cellstart.assign(std::size_t(l.gx) * l.gy + 1, 0);
   for (int i = 0; i < n; ++i) {
     if (!items[static_cast<std::size_t>(i)].active) continue;
     const ItemExtents& e = item_extents(i);
     if (e.unbounded) {
-      grid.spread.push_back(i);
+      grid.unbounded.push_back(i);
       continue;
     }
+    item_boxes(e, [&](const WorldBox& b) {
+      WorldBox& a = grid.all;
+      if (!grid.anybox) a = b;
+      a.x1 = std::min(a.x1, b.x1), a.y1 = std::min(a.y1, b.y1);
+      a.x2 = std::max(a.x2, b.x2), a.y2 = std::max(a.y2, b.y2);
+      grid.anybox = true;
+    });
     // Every box of the item in the finest grid where none of them covers too many cells.
     const std::size_t first = placed.size();
     int level = 0;
@@ -224,7 +236,11 @@ void items_in_area(const WorldBox& area, std::vector<int>& out) {
       if (items[static_cast<std::size_t>(s)].active) out.push_back(s);
     };
     auto built_and_kept = [&](int s) { return s < n && !grid.loose[static_cast<std::size_t>(s)]; };
-    for (int k = 0; k < LEVELS; ++k) {
+    // Beyond every box entered (a strip beside the drawing) the grids have nothing to give.
+    const WorldBox& b = grid.all;
+    const bool near =
+        grid.anybox && b.x1 <= area.x2 && b.x2 >= area.x1 && b.y1 <= area.y2 && b.y2 >= area.y1;
+    for (int k = 0; near && k < LEVELS; ++k) {
       const Level& l = grid.levels[k];
       const Placed a = cells_of(0, k, area);
       for (int cy = a.cy1; cy <= a.cy2; ++cy) {
@@ -236,6 +252,8 @@ void items_in_area(const WorldBox& area, std::vector<int>& out) {
       }
     }
     for (int s : grid.spread)
+      if (near && built_and_kept(s)) give(s);
+    for (int s : grid.unbounded)
       if (built_and_kept(s)) give(s);
     for (int s : grid.looselist) give(s);
     for (int s = grid.builtslots; s < n; ++s) give(s);
