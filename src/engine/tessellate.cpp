@@ -22,6 +22,9 @@ constexpr double Pi = 3.14159265358979323846;
 // were made for; a zoom step of up to 2x in doubles it.
 constexpr double ChordError = 0.125;
 
+// Strokes of a half-width under this (pixels) get no joins and no caps.
+constexpr float JoinMinHalfWidth = 1.0f;
+
 // Below this half-width (pixels) a join is one bevel triangle and a cap two: the round edge
 // would lie at most about half a pixel further out.
 constexpr float RoundMinHalfWidth = 2.0f;
@@ -173,7 +176,9 @@ class ItemShapes {
       const double nx = -g.dy * h, ny = g.dx * h;
       ends_[k] = Ends{nx, ny, -nx, -ny, nx, ny, -nx, -ny};
     }
-    const std::size_t joins = closed ? m : m - 1;
+    // Strokes at the floor keep plain segments: a join or a cap there changes under half a
+    // pixel, and most of a zoomed-out drawing is such strokes.
+    const std::size_t joins = h < JoinMinHalfWidth ? 0 : closed ? m : m - 1;
     for (std::size_t k = 0; k < joins; ++k) {
       const Seg &p = segs_[k], &q = segs_[(k + 1) % m];
       const double cross = p.dx * q.dy - p.dy * q.dx, dot = p.dx * q.dx + p.dy * q.dy;
@@ -206,7 +211,7 @@ class ItemShapes {
       b_.triangle(a1, a2, c1);
       b_.triangle(a2, c2, c1);
     }
-    if (!closed && caps) {
+    if (!closed && caps && h >= JoinMinHalfWidth) {
       const Seg &s = segs_.front(), &e = segs_.back();
       const RingPoint &a = ring[s.from], &z = ring[e.to];
       const int n = h < RoundMinHalfWidth ? 2 : segments_for(h, Pi);
