@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "engine/pass.h"
 #include "engine/spider.h"
 #include "files/loader.h"
 #include "settings/settings.h"
@@ -93,6 +94,12 @@ void frame_tool() {
 void frame_replay() {
   if (!replay) return;
   spider_new();
+  // The item a tool was building went with the drawing: the tool stops, as after File New,
+  // rather than go on with an emptied slot.
+  if (singleitem >= 0 || !currentactivity.empty()) {
+    currentactivity.clear();
+    singleitem = -1;
+  }
   loadcadfile("new.skt");
   needtodrawscene = 1;
   needanotherframe = 1;
