@@ -228,9 +228,14 @@ class Monkey {
         app_->type(path + "\n");
         log("dialog " + title + ": " + path);
       }
-      if (!app_->wait_for([&] { return !app_->window_named(title); }, kHangLimit)) {
-        app_->press("Escape");  // a path it did not take, or a question of its own
-        app_->wait_for([&] { return !app_->window_named(title); }, kHangLimit);
+      // A path it did not take, a question of its own, or keys it dropped while it was still
+      // coming up (on a busy machine): Escape, focused anew each time, until it has gone. One
+      // Escape may only close its location entry or a completion list.
+      const auto deadline = Clock::now() + kHangLimit;
+      while (!app_->wait_for([&] { return !app_->window_named(title); }, 2s) &&
+             Clock::now() < deadline) {
+        app_->focus_window_named(title, 1s);
+        app_->press("Escape");
       }
       refocus();
       return;
