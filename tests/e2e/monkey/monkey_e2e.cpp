@@ -253,8 +253,12 @@ class Monkey {
   // whole output grows large.
   bool probe() {
     const auto deadline = Clock::now() + kHangLimit;
-    const std::size_t from = app_->text(Out).size();
+    // A quit answered meanwhile starts the program again: its output is then searched from
+    // its start.
+    std::size_t from = app_->text(Out).size();
+    const App* probed = app_.get();
     const auto answered = [&] {
+      if (app_.get() != probed) probed = app_.get(), from = 0;
       for (const char* line : kProbeLines)
         if (app_->text(Out).find(line, from) != std::string::npos) return true;
       return false;
@@ -326,6 +330,7 @@ class Monkey {
   }
 
   bool fail(const std::string& what) {
+    if (!failure.empty()) return false;  // the first failure is the one to tell
     if (app_) {
       app_->wait_for([] { return false; }, 500ms);  // the output up to now
       count_commands();
