@@ -179,7 +179,7 @@ TEST_F(TessellateTest, ThePerformanceDrawingLooksTheSame) {
     EXPECT_GT(drawn, PW * PH / 4);
     // At fit every stroke is at the 1-pixel floor and translucent; the pass's own stroke
     // geometry blends its colour twice where its pieces overlap at the joins, a strip once.
-    // There some 4.5 % of the pixels differ (the goal is 2.5 %).
+    // There some 3.4 % of the pixels differ (the goal is 2.5 %).
     EXPECT_LE(differ, drawn * (zoom == 1 ? 0.05 : 0.025)) << differ << " of " << drawn;
   }
   al_set_target_bitmap(nullptr);
