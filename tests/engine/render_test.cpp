@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render_cache.h"
 #include "engine/spider.h"
 #include "geometry/view.h"
 #include "model/items.h"
@@ -55,6 +56,28 @@ class RenderTest : public test::DrawingTest {
   ALLEGRO_BITMAP* bitmap_ = nullptr;
 };
 
+// The scene draws through the kept triangles, and item by item past their memory bound: the
+// pictures below must hold on both paths.
+enum class DrawPath { PerItem, KeptTriangles };
+
+class RenderPathsTest : public RenderTest, public ::testing::WithParamInterface<DrawPath> {
+ protected:
+  void draw() {
+    if (GetParam() == DrawPath::KeptTriangles) {
+      cache_draw("All");
+      EXPECT_EQ(render_cache_stats().drawnperitem, 0);  // no item left to the per-item path
+    } else {
+      spider_draw();
+    }
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, RenderPathsTest,
+                         ::testing::Values(DrawPath::PerItem, DrawPath::KeptTriangles),
+                         [](const ::testing::TestParamInfo<DrawPath>& i) {
+                           return i.param == DrawPath::PerItem ? "PerItem" : "KeptTriangles";
+                         });
+
 #define EXPECT_RGB(p, R, G, B) \
   do {                         \
     Rgba q_ = (p);             \
@@ -95,28 +118,28 @@ TEST_F(RenderTest, ColourFollowsOwnLayerHighlightAndSelection) {
   }
 }
 
-TEST_F(RenderTest, SelectedDrawsOpaqueWhiteAndHighlightedOpaqueYellow) {
+TEST_P(RenderPathsTest, SelectedDrawsOpaqueWhiteAndHighlightedOpaqueYellow) {
   line(3, kBar, {.width = 0.2, .endcaps = 0}).own_colour(10, 20, 30, 40).selected(3).highlighted();
   line(6, {{0.2, 0.5}, {1.8, 0.5}}, {.width = 0.2, .endcaps = 0}).highlighted();
   al_clear_to_color(al_map_rgb(64, 64, 64));
-  spider_draw();
+  draw();
   EXPECT_RGB(at(1.0, 1.0), 255, 255, 255);
   EXPECT_RGB(at(1.0, 0.5), 255, 255, 0);
   EXPECT_RGB(at(1.0, 1.5), 64, 64, 64);
 }
 
-TEST_F(RenderTest, LayerColourWithHalfAlphaBlendsPremultiplied) {
+TEST_P(RenderPathsTest, LayerColourWithHalfAlphaBlendsPremultiplied) {
   line(3, kBar, {.width = 0.2, .endcaps = 0});  // red, alpha 127
   al_clear_to_color(al_map_rgb(64, 64, 64));
-  spider_draw();
+  draw();
   // 0.498 * red over 0.502 * grey; straight alpha would saturate red to 255.
   EXPECT_RGB(at(1.0, 1.0), 159, 32, 32);
 }
 
-TEST_F(RenderTest, PointMarkersUseTheColourBytesUnpremultiplied) {
+TEST_P(RenderPathsTest, PointMarkersUseTheColourBytesUnpremultiplied) {
   line(0, {{0.5, 0.5}, {1.5, 1.5}}, {.width = 0.2, .showlines = false, .showpoints = true})
       .own_colour(200, 100, 0, 127);
-  spider_draw();  // over black: the bytes as they are, not halved by the alpha
+  draw();  // over black: the bytes as they are, not halved by the alpha
   EXPECT_RGB(at(0.5, 0.5), 200, 100, 0);
   EXPECT_RGB(at(1.5, 1.5), 200, 100, 0);
   EXPECT_RGB(at(0.56, 0.5), 200, 100, 0);  // inside the radius of 10 px
@@ -125,7 +148,7 @@ TEST_F(RenderTest, PointMarkersUseTheColourBytesUnpremultiplied) {
 
 // ---- fills and holes --------------------------------------------------------------------
 
-TEST_F(RenderTest, HoleShowsBackgroundForEitherWinding) {
+TEST_P(RenderPathsTest, HoleShowsBackgroundForEitherWinding) {
   const Ring outer = {{0.2, 0.2}, {1.8, 0.2}, {1.8, 1.8}, {0.2, 1.8}};  // counter-clockwise
   const Ring hole = {{0.7, 0.7}, {1.3, 0.7}, {1.3, 1.3}, {0.7, 1.3}};
   auto reversed = [](Ring r) { return Ring(r.rbegin(), r.rend()); };
@@ -140,7 +163,7 @@ TEST_F(RenderTest, HoleShowsBackgroundForEitherWinding) {
            {.width = 0.02, .filled = true, .showlines = false})
           .hole(flip_hole ? reversed(hole) : hole)
           .own_colour(0, 255, 0);
-      spider_draw();
+      draw();
       EXPECT_RGB(at(0.45, 1.0), 0, 255, 0);  // the ring around the hole
       EXPECT_RGB(at(1.0, 0.45), 0, 255, 0);
       EXPECT_RGB(at(1.0, 1.0), 0, 0, 0);  // the hole
@@ -149,7 +172,7 @@ TEST_F(RenderTest, HoleShowsBackgroundForEitherWinding) {
   }
 }
 
-TEST_F(RenderTest, FilledBorderOutlinesOnlyTheMainRingUnlessShowlines) {
+TEST_P(RenderPathsTest, FilledBorderOutlinesOnlyTheMainRingUnlessShowlines) {
   const Ring outer = {{0.2, 0.2}, {1.8, 0.2}, {1.8, 1.8}, {0.2, 1.8}};
   const Ring hole = {{0.6, 0.6}, {1.4, 0.6}, {1.4, 1.4}, {0.6, 1.4}};
   struct Case {
@@ -171,7 +194,7 @@ TEST_F(RenderTest, FilledBorderOutlinesOnlyTheMainRingUnlessShowlines) {
          {.width = 0.2, .closed = c.closed, .filled = true, .showlines = c.showlines, .endcaps = 0})
         .hole(hole)
         .own_colour(255, 255, 255);
-    spider_draw();
+    draw();
     EXPECT_RGB(at(0.4, 1.0), 255, 255, 255);
     EXPECT_RGB(at(1.0, 1.0), 0, 0, 0);
     int hole_edge = at(0.65, 1.0).r;
@@ -185,7 +208,7 @@ TEST_F(RenderTest, FilledBorderOutlinesOnlyTheMainRingUnlessShowlines) {
 
 // ---- strokes ----------------------------------------------------------------------------
 
-TEST_F(RenderTest, StrokeThinnerThanAPixelIsDrawnOnePixelWide) {
+TEST_P(RenderPathsTest, StrokeThinnerThanAPixelIsDrawnOnePixelWide) {
   // A band of 0.1 px a quarter pixel above the centres of row 100 would cover no pixel centre;
   // a 1-px band covers row 100.
   double y = screen2realy(100.25);
@@ -193,7 +216,7 @@ TEST_F(RenderTest, StrokeThinnerThanAPixelIsDrawnOnePixelWide) {
   arc(0, {screen2realx(100.5), screen2realy(100.5)}, 50.25 / 100, 0, 360,
       {.width = 0.001, .endcaps = 0})
       .selected();
-  spider_draw();
+  draw();
   EXPECT_RGB(pixel(40, 100), 255, 255, 255);  // the line
   EXPECT_RGB(pixel(40, 99), 0, 0, 0);
   EXPECT_RGB(pixel(40, 101), 0, 0, 0);
@@ -201,7 +224,7 @@ TEST_F(RenderTest, StrokeThinnerThanAPixelIsDrawnOnePixelWide) {
   EXPECT_RGB(pixel(100, 150), 255, 255, 255);  // its bottom
 }
 
-TEST_F(RenderTest, EndCapsRoundOpenLinesAndArcs) {
+TEST_P(RenderPathsTest, EndCapsRoundOpenLinesAndArcs) {
   for (char endcaps = 0; endcaps < 2; ++endcaps) {
     SCOPED_TRACE("endcaps " + std::to_string(endcaps));
     reset_items();
@@ -209,7 +232,7 @@ TEST_F(RenderTest, EndCapsRoundOpenLinesAndArcs) {
     // A polyline with a round join, 20 px wide, and an arc from north to east, 20 px wide.
     line(0, {{0.2, 1.7}, {0.8, 1.7}, {0.8, 1.9}}, {.width = 0.2, .endcaps = endcaps}).selected();
     arc(0, {1.0, 0.8}, 0.6, 0, 90, {.width = 0.2, .endcaps = endcaps}).selected();
-    spider_draw();
+    draw();
     EXPECT_RGB(at(0.5, 1.7), 255, 255, 255);         // the segment itself
     EXPECT_EQ(at(0.14, 1.7).r > 128, endcaps == 1);  // beyond the polyline's start
     EXPECT_RGB(at(1.0 + 0.6 * std::sin(0.7), 0.8 + 0.6 * std::cos(0.7)), 255, 255, 255);
@@ -219,9 +242,9 @@ TEST_F(RenderTest, EndCapsRoundOpenLinesAndArcs) {
   }
 }
 
-TEST_F(RenderTest, OnePointLineIsADotOfTheLineWidth) {
+TEST_P(RenderPathsTest, OnePointLineIsADotOfTheLineWidth) {
   line(0, {{1.0, 1.0}}, {.width = 0.2}).selected();
-  spider_draw();
+  draw();
   EXPECT_RGB(at(1.0, 1.0), 255, 255, 255);
   EXPECT_RGB(at(1.06, 1.0), 255, 255, 255);  // 6 px of a 10 px radius
   EXPECT_RGB(at(1.15, 1.0), 0, 0, 0);        // 15 px away
@@ -229,7 +252,7 @@ TEST_F(RenderTest, OnePointLineIsADotOfTheLineWidth) {
 
 // ---- arcs -------------------------------------------------------------------------------
 
-TEST_F(RenderTest, ArcAnglesAreNormalisedAndSweepFollowsDirection) {
+TEST_P(RenderPathsTest, ArcAnglesAreNormalisedAndSweepFollowsDirection) {
   struct Case {
     double a1, a2;
     int dir;
@@ -261,7 +284,7 @@ TEST_F(RenderTest, ArcAnglesAreNormalisedAndSweepFollowsDirection) {
     EXPECT_EQ(v.dir, c.dir > 0 ? 1 : -1);
     EXPECT_DOUBLE_EQ(items[i].arc->angle1, c.a1);  // the stored angles stay
     items[i].selected = 1;
-    spider_draw();
+    draw();
     for (double b : c.covered) {
       SCOPED_TRACE("covered " + std::to_string(b));
       double r = 3.14159265358979 * b / 180;
@@ -307,7 +330,7 @@ TEST_F(RenderTest, HugeOrInfiniteArcAnglesDoNotStallThePass) {
 // radius, thickness or position) are never handed to them: such an arc is skipped, and the
 // rest of the drawing is still drawn. Lines with a vertex beyond single precision made the
 // fill hang; they are skipped too.
-TEST_F(RenderTest, ArcsAndLinesWithUnusableValuesDrawWithoutFault) {
+TEST_P(RenderPathsTest, ArcsAndLinesWithUnusableValuesDrawWithoutFault) {
   const double nan = NAN, inf = INFINITY;
   const struct {
     double cx, cy, radius, a1, a2, width;
@@ -329,7 +352,7 @@ TEST_F(RenderTest, ArcsAndLinesWithUnusableValuesDrawWithoutFault) {
       line(3, r, {.width = -inf, .closed = true, .filled = filled, .showlines = false});
     }
   line(0, kBar, {.width = 0.2, .endcaps = 0}).own_colour(0, 0, 255);  // layer 0 is drawn last
-  spider_draw();
+  draw();
   EXPECT_RGB(at(1.0, 1.0), 0, 0, 255);
 }
 
@@ -541,12 +564,12 @@ TEST_F(RenderTest, RingsCollapsedToOneOrTwoVerticesDrawWithoutFault) {
 
 // ---- drawing order ----------------------------------------------------------------------
 
-TEST_F(RenderTest, LowerLayersAndLaterItemsEndOnTop) {
+TEST_P(RenderPathsTest, LowerLayersAndLaterItemsEndOnTop) {
   // Layer 6 (green) under layer 3 (red); both opaque through their own colours.
   line(6, kBar, {.width = 0.2, .endcaps = 0}).own_colour(0, 255, 0);
   line(3, kBar, {.width = 0.2, .endcaps = 0}).own_colour(255, 0, 0);
   line(6, {{1.0, 0.2}, {1.0, 1.8}}, {.width = 0.2, .endcaps = 0}).own_colour(0, 0, 255);
-  spider_draw();
+  draw();
   EXPECT_RGB(at(0.5, 1.0), 255, 0, 0);  // layer 3 over layer 6
   EXPECT_RGB(at(1.0, 1.0), 255, 0, 0);
   EXPECT_RGB(at(1.0, 0.5), 0, 0, 255);
