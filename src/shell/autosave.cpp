@@ -159,6 +159,10 @@ bool autosave_step(double now, bool buttonheld) {
   return true;
 }
 
+void autosave_start(double now) {
+  lastwrite = now;
+}
+
 void autosave_remove() {
   if (lockfd < 0) return;  // only a program that holds the lock has a file here
   std::remove(recoveryfilename);

@@ -20,6 +20,9 @@ void autosave_note_input();  // an event came in now
 // `buttonheld` is true while a mouse button is down. True when it wrote the file.
 bool autosave_step(double now, bool buttonheld);
 bool autosave_write();  // writes the recovery file now; false when it could not
+// Starts the interval at `now` (start-up, after the command line's files): a drawing just
+// loaded is its own file, so the first autosave waits a whole interval, not the first frame.
+void autosave_start(double now);
 // Removes the recovery file (the drawing was saved or deliberately discarded).
 void autosave_remove();
 

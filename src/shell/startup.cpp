@@ -143,6 +143,7 @@ int sketra_main(int argc, char** argv) {
   launch_loading(true);
   journal_mark_saved();  // undo back to here is the drawing as loaded
   recovery_offer();
+  autosave_start(autosave_clock());
 
   // The loop; ALT+X is tested before each frame, and "File Quit" ends it after its frame.
   keystate.fill(0);

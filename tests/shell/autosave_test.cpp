@@ -86,6 +86,18 @@ TEST_F(AutosaveTest, WrittenOnlyInAQuietMomentWithUnsavedChanges) {
   EXPECT_FALSE(fs::exists("my drawing %.skt"));
 }
 
+// Start-up's load counts as a change, but the drawing is still what its file holds: the first
+// write comes a whole interval after start, not in the first frame (where it delayed the
+// first picture of a large drawing by a whole save).
+TEST_F(AutosaveTest, FirstWriteComesAWholeIntervalAfterStartUp) {
+  const double start = quiet();
+  autosave_start(start);
+  EXPECT_FALSE(step(start + 1));
+  EXPECT_FALSE(step(start + 59));
+  EXPECT_FALSE(fs::exists(recoveryfilename));
+  EXPECT_TRUE(step(start + 61));
+}
+
 TEST_F(AutosaveTest, RecoveryFileLoadsBackToTheSameDrawingAndNamesItsFile) {
   ASSERT_TRUE(step(quiet()));
   capture([] { spider_save("expected.skt"); });
