@@ -266,14 +266,22 @@ bool drawn_clipped(float x1, float y1, float x2, float y2, float half) {
   return far_beyond_target({x1, y1, x2, y2}, half);
 }
 
-void bounded_polyline(const float* v, int n, bool roundcaps, ALLEGRO_COLOR colour,
-                      float thickness) {
-  if (n <= 0) return;
+namespace {
+// The box of n points (x, y pairs); n > 0.
+Box points_box(const float* v, int n) {
   Box b{v[0], v[1], v[0], v[1]};
   for (int i = 1; i < n; ++i) {
     b.x1 = std::min<double>(b.x1, v[2 * i]), b.x2 = std::max<double>(b.x2, v[2 * i]);
     b.y1 = std::min<double>(b.y1, v[2 * i + 1]), b.y2 = std::max<double>(b.y2, v[2 * i + 1]);
   }
+  return b;
+}
+}  // namespace
+
+void bounded_polyline(const float* v, int n, bool roundcaps, ALLEGRO_COLOR colour,
+                      float thickness) {
+  if (n <= 0) return;
+  const Box b = points_box(v, n);
   if (far_beyond_target(b, thickness / 2.0))
     clipped_polyline(v, n, false, roundcaps, colour, thickness);
   else
@@ -284,11 +292,7 @@ void bounded_polyline(const float* v, int n, bool roundcaps, ALLEGRO_COLOR colou
 
 void bounded_polygon(const float* v, int n, ALLEGRO_COLOR colour, float thickness) {
   if (n <= 0) return;
-  Box b{v[0], v[1], v[0], v[1]};
-  for (int i = 1; i < n; ++i) {
-    b.x1 = std::min<double>(b.x1, v[2 * i]), b.x2 = std::max<double>(b.x2, v[2 * i]);
-    b.y1 = std::min<double>(b.y1, v[2 * i + 1]), b.y2 = std::max<double>(b.y2, v[2 * i + 1]);
-  }
+  const Box b = points_box(v, n);
   if (far_beyond_target(b, thickness / 2.0))
     clipped_polyline(v, n, true, false, colour, thickness);
   else
