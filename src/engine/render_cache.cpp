@@ -100,22 +100,27 @@ Placement placement(const TessItem& t, bool fixedpx) {
           static_cast<float>(ky), fixedpx ? 1.0f : static_cast<float>(kx / t.kx)};
 }
 
-// Grown by a pixel for the rounding of the rasteriser.
+// A box on the screen, grown by its reach and by a pixel for the rounding of the rasteriser.
+struct ScreenBox {
+  float x1, y1, x2, y2;
+};
+ScreenBox grown_on_screen(const Placement& p, float x1, float y1, float x2, float y2, float reach) {
+  const float grow = reach * std::max(p.k, 1.0f) + 1;
+  return {p.bx + x1 * p.kx - grow, p.by - y2 * p.ky - grow, p.bx + x2 * p.kx + grow,
+          p.by - y1 * p.ky + grow};
+}
+
 bool box_meets(const Placement& p, float x1, float y1, float x2, float y2, float reach,
                const Area& a) {
-  const float grow = reach * std::max(p.k, 1.0f) + 1;
-  const float sx1 = p.bx + x1 * p.kx - grow, sx2 = p.bx + x2 * p.kx + grow;
-  const float sy1 = p.by - y2 * p.ky - grow, sy2 = p.by - y1 * p.ky + grow;
-  return sx2 >= a.x1 && sx1 < a.x2 && sy2 >= a.y1 && sy1 < a.y2;
+  const ScreenBox b = grown_on_screen(p, x1, y1, x2, y2, reach);
+  return b.x2 >= a.x1 && b.x1 < a.x2 && b.y2 >= a.y1 && b.y1 < a.y2;
 }
 
 // The box lies within the area, grown as box_meets grows it.
 bool box_within(const Placement& p, float x1, float y1, float x2, float y2, float reach,
                 const Area& a) {
-  const float grow = reach * std::max(p.k, 1.0f) + 1;
-  const float sx1 = p.bx + x1 * p.kx - grow, sx2 = p.bx + x2 * p.kx + grow;
-  const float sy1 = p.by - y2 * p.ky - grow, sy2 = p.by - y1 * p.ky + grow;
-  return sx1 >= a.x1 && sx2 < a.x2 && sy1 >= a.y1 && sy2 < a.y2;
+  const ScreenBox b = grown_on_screen(p, x1, y1, x2, y2, reach);
+  return b.x1 >= a.x1 && b.x2 < a.x2 && b.y1 >= a.y1 && b.y2 < a.y2;
 }
 
 // Stages the chunks of `t` that reach the area, in the item's colour.
