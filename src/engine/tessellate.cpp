@@ -22,12 +22,9 @@ constexpr double Pi = 3.14159265358979323846;
 // were made for; a zoom step of up to 2x in doubles it.
 constexpr double ChordError = 0.125;
 
-// Strokes of a half-width under this (pixels) get no joins and no caps.
-constexpr float JoinMinHalfWidth = 1.0f;
-
-// Below this half-width (pixels) a join is one bevel triangle and a cap two: the round edge
-// would lie at most about half a pixel further out.
-constexpr float RoundMinHalfWidth = 2.0f;
+// A join whose miter tip lies at most this many pixels beyond its round edge is mitred: no
+// triangles of its own, and on thin strokes the same pixels as the pass's round join.
+constexpr double MiterReach = 0.5;
 
 // Angle of one fan or arc segment for a round edge of radius `r` pixels.
 double segment_angle(double r) {
@@ -152,7 +149,8 @@ class ItemShapes {
   }
 
   // Straight segments along `ring` (pixels from the origin), closing it when `closed`, of
-  // half-width `h` pixels, with round joins and, on an open one, round caps when asked.
+  // half-width `h` pixels, with mitred or round joins and, on an open one, round caps when
+  // asked.
   void stroke(const std::vector<RingPoint>& ring, bool closed, float h, bool caps) {
     const std::size_t n = ring.size();
     if (n < 2) return;
@@ -168,7 +166,8 @@ class ItemShapes {
     if (segs_.empty()) return;
     // Each segment's corner offsets: +n side and -n side at its start and its end. At a join
     // the inner side meets in one point (where the two edges cross) unless that point lies
-    // beyond either segment; the outer side is closed by a fan, round where it shows.
+    // beyond either segment; the outer side meets in the miter point when that lies within
+    // MiterReach of the round edge, and is closed by a round fan otherwise.
     const std::size_t m = segs_.size();
     ends_.assign(m, Ends{});
     for (std::size_t k = 0; k < m; ++k) {
@@ -176,27 +175,41 @@ class ItemShapes {
       const double nx = -g.dy * h, ny = g.dx * h;
       ends_[k] = Ends{nx, ny, -nx, -ny, nx, ny, -nx, -ny};
     }
-    // Strokes at the floor keep plain segments: a join or a cap there changes under half a
-    // pixel, and most of a zoomed-out drawing is such strokes.
-    const std::size_t joins = h < JoinMinHalfWidth ? 0 : closed ? m : m - 1;
+    // Joins and caps show even on strokes at the floor: a translucent 1-pixel line colours
+    // the pixels they reach, and a zoomed-out drawing is mostly such lines.
+    const std::size_t joins = closed ? m : m - 1;
     for (std::size_t k = 0; k < joins; ++k) {
       const Seg &p = segs_[k], &q = segs_[(k + 1) % m];
       const double cross = p.dx * q.dy - p.dy * q.dx, dot = p.dx * q.dx + p.dy * q.dy;
       if (cross == 0 && dot > 0) continue;
       const double side = cross > 0 ? -1 : 1;  // the outer side is `side` times the normal
       const double half = std::sqrt(std::max(0.0, (1 - dot) / (1 + dot)));  // tan(turn / 2)
+      // The miter vector on the +normal side, where the two +normal edges cross (dot > -1).
+      auto miter = [&](double& mx, double& my) {
+        mx = (-p.dy - q.dy) * h / (1 + dot), my = (p.dx + q.dx) * h / (1 + dot);
+      };
+      Ends &e = ends_[k], &f = ends_[(k + 1) % m];
+      double mx, my;
       if (dot > -0.75 && h * half <= std::min(p.len, q.len)) {
-        const double mx = (-p.dy - q.dy) * h / (1 + dot), my = (p.dx + q.dx) * h / (1 + dot);
-        Ends &e = ends_[k], &f = ends_[(k + 1) % m];
+        miter(mx, my);
         if (side > 0)
           e.emx = f.smx = -mx, e.emy = f.smy = -my;
         else
           e.epx = f.spx = mx, e.epy = f.spy = my;
       }
+      // The tip lies h / cos(turn / 2) from the join point, the round edge h.
+      if (dot > -1 && h / std::sqrt((1 + dot) / 2) - h <= MiterReach) {
+        miter(mx, my);
+        if (side > 0)
+          e.epx = f.spx = mx, e.epy = f.spy = my;
+        else
+          e.emx = f.smx = -mx, e.emy = f.smy = -my;
+        continue;
+      }
       const double turn = std::atan2(cross, dot);
       const double from = std::atan2(side * p.dx, -side * p.dy);
       const RingPoint& at = ring[p.to];
-      fan(at.x, at.y, h, from, turn, h < RoundMinHalfWidth ? 1 : segments_for(h, turn));
+      fan(at.x, at.y, h, from, turn, segments_for(h, turn));
     }
     for (std::size_t k = 0; k < m; ++k) {
       const Seg& g = segs_[k];
@@ -211,10 +224,10 @@ class ItemShapes {
       b_.triangle(a1, a2, c1);
       b_.triangle(a2, c2, c1);
     }
-    if (!closed && caps && h >= JoinMinHalfWidth) {
+    if (!closed && caps) {
       const Seg &s = segs_.front(), &e = segs_.back();
       const RingPoint &a = ring[s.from], &z = ring[e.to];
-      const int n = h < RoundMinHalfWidth ? 2 : segments_for(h, Pi);
+      const int n = segments_for(h, Pi);
       fan(a.x, a.y, h, std::atan2(s.dx, -s.dy), Pi, n);
       fan(z.x, z.y, h, std::atan2(-e.dx, e.dy), Pi, n);
     }

@@ -1,6 +1,7 @@
 // Triangles of one item, made once for a zoom and kept: strokes as strips of two triangles a
-// segment with round joins and caps where they show, fills triangulated with the even-odd
-// rule, arcs, end caps, markers and the 1-pixel floor, as the "Draw" pass draws them.
+// segment, with joins mitred where that stays within half a pixel of round and round
+// elsewhere, and round caps; fills triangulated with the even-odd rule, arcs, end caps,
+// markers and the 1-pixel floor, as the "Draw" pass draws them.
 // Positions are anchors in drawing units plus offsets in pixels, so that a zoom step near the
 // tessellation's zoom only recomputes positions.
 #pragma once

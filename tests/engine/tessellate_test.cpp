@@ -7,9 +7,11 @@
 #include <allegro5/allegro_primitives.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../../bench/drawing_gen.h"
@@ -177,10 +179,9 @@ TEST_F(TessellateTest, ThePerformanceDrawingLooksTheSame) {
         differ += std::abs(p.r - q.r) > 8 || std::abs(p.g - q.g) > 8 || std::abs(p.b - q.b) > 8;
       }
     EXPECT_GT(drawn, PW * PH / 4);
-    // At fit every stroke is at the 1-pixel floor and translucent; the pass's own stroke
-    // geometry blends its colour twice where its pieces overlap at the joins, a strip once.
-    // There some 3.4 % of the pixels differ (the goal is 2.5 %).
-    EXPECT_LE(differ, drawn * (zoom == 1 ? 0.05 : 0.025)) << differ << " of " << drawn;
+    // At fit every stroke is at the 1-pixel floor and translucent: there the joins and caps
+    // decide which pixels a line colours.
+    EXPECT_LE(differ, drawn * 0.025) << differ << " of " << drawn;
   }
   al_set_target_bitmap(nullptr);
   al_destroy_bitmap(cached);
@@ -342,6 +343,31 @@ TEST_F(TessellateTest, JoinsAndCapsAreRoundWhereTheyShow) {
   EXPECT_EQ(px(0.42, 1.68), grey) << "the cap is round";
   EXPECT_EQ(px(2.0, 1.64), grey) << "no cap";
   EXPECT_EQ(px(2.0, 1.58), white);
+  EXPECT_LE(compared().share(), 0.025);
+}
+
+// Lines at the 1-pixel floor: a cap and the outer corner of a join colour pixels that no
+// segment reaches, as the pass's do.
+TEST_F(TessellateTest, ThinLinesColourThePixelsOfTheirJoinsAndCaps) {
+  view_at(1.0, 1.5, 1.1);
+  auto at = [](double x, double y) { return Point3{screen2realx(x), screen2realy(y), 0}; };
+  // A cap 0.4 px before the first point covers the centre of pixel (99, 50).
+  line(1, {at(99.9, 50.5), at(140.3, 50.5)}, {.width = 0.004, .endcaps = 1})
+      .own_colour(255, 255, 255);
+  // Right, then down: the corner's outer edge covers the centre of pixel (200, 80).
+  line(1, {at(160.5, 80.7), at(200.3, 80.7), at(200.3, 120.5)}, {.width = 0.004, .endcaps = 0})
+      .own_colour(255, 255, 255);
+  draw_both();
+  const test::Rgb white{255, 255, 255}, grey{64, 64, 64};
+  for (const auto& [x, y, want] : {std::tuple{99, 50, white},
+                                   {98, 50, grey},
+                                   {200, 80, white},
+                                   {201, 80, grey},
+                                   {200, 79, grey}}) {
+    SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+    EXPECT_EQ(test::rgb(passed_, x, y), want) << "the pass";
+    EXPECT_EQ(test::rgb(cached_, x, y), want) << "the kept triangles";
+  }
   EXPECT_LE(compared().share(), 0.025);
 }
 
