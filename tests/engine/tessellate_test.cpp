@@ -145,15 +145,18 @@ TEST_F(TessellateTest, TheCacheDrawsWhatThePassDrawsAtEveryZoom) {
   }
 }
 
-// The benchmarks' drawing of 10 000 items, fitted to a 1024 x 768 window and 4x in.
-TEST_F(TessellateTest, ThePerformanceDrawingLooksTheSame) {
+// The benchmarks' drawings of 10 000 and 100 000 items, fitted to a 1024 x 768 window and 4x
+// in.
+class PerformanceDrawingTest : public TessellateTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PerformanceDrawingTest, LooksTheSame) {
   constexpr int PW = 1024, PH = 768;
   ALLEGRO_BITMAP* cached = test::memory_bitmap(PW, PH);
   ALLEGRO_BITMAP* passed = test::memory_bitmap(PW, PH);
   ASSERT_TRUE(cached && passed);
   {
-    test::Output quiet =
-        test::capture([] { loadcadfile(bench::write_generated_drawing(10000, false).c_str()); });
+    test::Output quiet = test::capture(
+        [] { loadcadfile(bench::write_generated_drawing(GetParam(), false).c_str()); });
   }
   set_viewport(0, 0, PW, PH);
   spider_find_extents();
@@ -187,6 +190,8 @@ TEST_F(TessellateTest, ThePerformanceDrawingLooksTheSame) {
   al_destroy_bitmap(cached);
   al_destroy_bitmap(passed);
 }
+
+INSTANTIATE_TEST_SUITE_P(Items, PerformanceDrawingTest, ::testing::Values(10000, 100000));
 
 // Every item drawn alone: each shows through the cache where and only where it shows
 // through the pass (the masks of its pixels overlap by far the most part).
