@@ -82,13 +82,13 @@ double zoom_of(benchmark::State& state) {
   return state.range(1) == 0 ? 1.0 : state.range(1) == 1 ? 4.0 : 0.125;
 }
 
-// One pan step: the offsets move by 10 pixels right and 6 down (the arrow keys' hundredth of
-// the window, rounded) when `way` is 1, back when it is -1; the scene scrolls and draws its
-// strips.
-void pan_step(benchmark::State& state, int way) {
+// One pan step: the offsets move by 10 pixels right and 6 down (a middle drag; `across_only`:
+// 10 right, as the Right arrow key moves a 1024-pixel window in a frame) when `way` is 1,
+// back when it is -1; the scene scrolls and draws its strips.
+void pan_step(benchmark::State& state, int way, bool across_only = false) {
   const double d = way / (xscreendpi * xscale);
   xoffset += 10 * d;
-  yoffset -= 6 * d;
+  if (!across_only) yoffset -= 6 * d;
   if (!scrollscene(target)) state.SkipWithError("the pan was not scrolled");
   finish();
 }
@@ -111,6 +111,15 @@ void BM_PanFrameOverDrawing(benchmark::State& state) {
   drawscene(target);
   for (int i = 0; i < 40; ++i) pan_step(state, 1);
   for (auto _ : state) pan_step(state, -1);
+}
+
+// The same over the drawing with the arrow keys: one strip a frame, 10 pixels wide.
+void BM_PanFrameArrowOverDrawing(benchmark::State& state) {
+  load(static_cast<int>(state.range(0)));
+  set_view(zoom_of(state));
+  drawscene(target);
+  for (int i = 0; i < 40; ++i) pan_step(state, 1, true);
+  for (auto _ : state) pan_step(state, -1, true);
 }
 
 // A zoom step: the full redraw at a new scale, leaving out what is off screen.
@@ -193,6 +202,7 @@ void args(benchmark::internal::Benchmark* b) {
 // Fixed counts, so that each figure covers the same pans.
 BENCHMARK(BM_PanFrame)->Apply(args)->Iterations(80);
 BENCHMARK(BM_PanFrameOverDrawing)->Apply(args)->Iterations(40);
+BENCHMARK(BM_PanFrameArrowOverDrawing)->Apply(args)->Iterations(40);
 BENCHMARK(BM_ZoomStep)->Apply(args);
 BENCHMARK(BM_ZoomStepPerItem)->Apply(args);
 BENCHMARK(BM_FirstFrame)->Apply(args);
