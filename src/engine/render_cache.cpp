@@ -249,6 +249,20 @@ void cache_draw(const std::string& filter) {
   const int* order = nullptr;
   const int taking = spider_walk_order(filter, &order);
   for (int k = 0; k < taking; ++k) {
+    // The walk jumps about the item array: the records of items ahead are fetched early,
+    // then their chunks, vertices and corners.
+    if (k + 16 < taking) {
+      __builtin_prefetch(&items[order[k + 16]]);
+      const char* entry =
+          reinterpret_cast<const char*>(&entries[static_cast<std::size_t>(order[k + 16])]);
+      for (std::size_t at = 0; at < sizeof(Entry); at += 64) __builtin_prefetch(entry + at);
+    }
+    if (k + 8 < taking) {
+      const TessItem& ahead = entries[static_cast<std::size_t>(order[k + 8])].t;
+      __builtin_prefetch(ahead.chunks.data());
+      __builtin_prefetch(ahead.vertices.data());
+      __builtin_prefetch(ahead.indices.data());
+    }
     const int index = order[k];
     const Item& it = items[index];
     Entry& e = entries[static_cast<std::size_t>(index)];
