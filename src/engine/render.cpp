@@ -1,7 +1,6 @@
 // Drawing of items by the "Draw" pass: colours, screen-vertex lists, lines, fills and arcs.
 #include "engine/render.h"
 
-#include <GL/glu.h>
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_primitives.h>
 
@@ -11,6 +10,7 @@
 #include <new>
 
 #include "engine/clipdraw.h"
+#include "engine/triangulate.h"
 #include "geometry/geometry.h"
 #include "geometry/view.h"
 #include "model/fatal.h"
@@ -54,116 +54,46 @@ void grow(std::vector<T>& buffer, std::size_t size, int line) {
   }
 }
 
-// Triangulation of a filled ring with its holes by the GLU tessellator (a sweep line, n log n
-// in the vertices), with the even-odd rule, into a triangle list. Allegro's own triangulator
-// grows with the square of the hole count, every redraw. Its buffers are reused.
-struct Tessellation {
-  GLUtesselator* tess = nullptr;
-  std::vector<GLdouble> coords;  // x, y, z of every ring vertex, as the tessellator reads them
-  std::vector<float> extra;      // x, y of the vertices made where edges cross
-  std::vector<ALLEGRO_VERTEX> triangles;
-  ALLEGRO_COLOR colour;
-  bool failed = false;
-} fill;
+// The rings of a fill in the triangulator's form, and its triangles, reused between fills.
+std::vector<double> fillrings, fillcorners;
+std::vector<ALLEGRO_VERTEX> filltriangles;
 
-// Vertex data handed to the tessellator: index + 1 into the ring vertices, then the extras.
-void* vertex_tag(std::size_t index) {
-  return reinterpret_cast<void*>(static_cast<std::uintptr_t>(index + 1));
-}
-
-void GLAPIENTRY tess_vertex(void* data, void* user) {
-  auto& t = *static_cast<Tessellation*>(user);
-  const std::size_t index = reinterpret_cast<std::uintptr_t>(data) - 1;
-  const std::size_t rings = t.coords.size() / 3;
-  float x, y;
-  if (index < rings) {
-    x = static_cast<float>(t.coords[3 * index]);
-    y = static_cast<float>(t.coords[3 * index + 1]);
-  } else {
-    x = t.extra[2 * (index - rings)];
-    y = t.extra[2 * (index - rings) + 1];
-  }
-  t.triangles.push_back(ALLEGRO_VERTEX{x, y, 0, 0, 0, t.colour});
-}
-
-void GLAPIENTRY tess_combine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* user) {
-  auto& t = *static_cast<Tessellation*>(user);
-  t.extra.push_back(static_cast<float>(coords[0]));
-  t.extra.push_back(static_cast<float>(coords[1]));
-  *out = vertex_tag(t.coords.size() / 3 + t.extra.size() / 2 - 1);
-}
-
-// With an edge-flag callback the tessellator hands out separate triangles only.
-void GLAPIENTRY tess_edge_flag(GLboolean, void*) {}
-void GLAPIENTRY tess_begin(GLenum, void*) {}
-void GLAPIENTRY tess_end(void*) {}
-void GLAPIENTRY tess_error(GLenum, void* user) {
-  static_cast<Tessellation*>(user)->failed = true;
-}
-
-using TessCallback = void(GLAPIENTRY*)();
-
-GLUtesselator* tessellator() {
-  if (fill.tess) return fill.tess;
-  fill.tess = gluNewTess();
-  if (!fill.tess) fatal_alloc(__LINE__, "spider");
-  gluTessCallback(fill.tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<TessCallback>(tess_begin));
-  gluTessCallback(fill.tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<TessCallback>(tess_vertex));
-  gluTessCallback(fill.tess, GLU_TESS_END_DATA, reinterpret_cast<TessCallback>(tess_end));
-  gluTessCallback(fill.tess, GLU_TESS_EDGE_FLAG_DATA,
-                  reinterpret_cast<TessCallback>(tess_edge_flag));
-  gluTessCallback(fill.tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<TessCallback>(tess_combine));
-  gluTessCallback(fill.tess, GLU_TESS_ERROR_DATA, reinterpret_cast<TessCallback>(tess_error));
-  gluTessProperty(fill.tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
-  gluTessNormal(fill.tess, 0, 0, 1);  // every ring lies in the screen's plane
-  return fill.tess;
-}
-
-// Fills the rings of `vertices` (counts up to the 0 entry): the main ring minus the holes.
+// Fills the rings of `vertices` (counts up to the 0 entry): the main ring minus the holes, by
+// the even-odd rule, triangulated by the GLU tessellator (a sweep line, n log n in the
+// vertices). Allegro's own triangulator grows with the square of the hole count, every redraw.
 void draw_filled_rings(ALLEGRO_COLOR colour) {
   std::size_t total = 0;
   for (const int* n = vertex_counts.data(); *n != 0; ++n) total += static_cast<std::size_t>(*n);
   try {
-    fill.coords.resize(3 * total);
-    fill.extra.clear();
-    fill.triangles.clear();
-    fill.colour = colour;
-    fill.failed = false;
-    for (std::size_t i = 0; i < total; ++i) {
-      fill.coords[3 * i] = vertices[2 * i];
-      fill.coords[3 * i + 1] = vertices[2 * i + 1];
-      fill.coords[3 * i + 2] = 0;
-    }
-    GLUtesselator* tess = tessellator();
-    gluTessBeginPolygon(tess, &fill);
-    std::size_t at = 0;
-    for (const int* n = vertex_counts.data(); *n != 0; ++n) {
-      gluTessBeginContour(tess);
-      for (int i = 0; i < *n; ++i, ++at) gluTessVertex(tess, &fill.coords[3 * at], vertex_tag(at));
-      gluTessEndContour(tess);
-    }
-    gluTessEndPolygon(tess);
+    fillrings.assign(vertices.data(), vertices.data() + 2 * total);
+    fillcorners.clear();
+    filltriangles.clear();
+    if (!triangulate_even_odd(fillrings.data(), vertex_counts.data(), fillcorners)) return;
+    for (std::size_t i = 0; i + 1 < fillcorners.size(); i += 2)
+      filltriangles.push_back(ALLEGRO_VERTEX{static_cast<float>(fillcorners[i]),
+                                             static_cast<float>(fillcorners[i + 1]), 0, 0, 0,
+                                             colour});
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "spider");
   }
-  if (fill.failed || fill.triangles.size() < 3) return;
+  if (filltriangles.size() < 3) return;
   // Only the triangles that reach into the window being drawn, in their order.
   if (drawwindow.on) {
     std::size_t kept = 0;
-    for (std::size_t t = 0; t + 2 < fill.triangles.size(); t += 3) {
-      const ALLEGRO_VERTEX* v = &fill.triangles[t];
+    for (std::size_t t = 0; t + 2 < filltriangles.size(); t += 3) {
+      const ALLEGRO_VERTEX* v = &filltriangles[t];
       const float x1 = std::min({v[0].x, v[1].x, v[2].x}), x2 = std::max({v[0].x, v[1].x, v[2].x});
       const float y1 = std::min({v[0].y, v[1].y, v[2].y}), y2 = std::max({v[0].y, v[1].y, v[2].y});
       if (!(x2 + TriangleMargin < drawwindow.x1 || x1 - TriangleMargin >= drawwindow.x2 ||
             y2 + TriangleMargin < drawwindow.y1 || y1 - TriangleMargin >= drawwindow.y2)) {
-        if (kept != t) std::copy(v, v + 3, &fill.triangles[kept]);
+        if (kept != t) std::copy(v, v + 3, &filltriangles[kept]);
         kept += 3;
       }
     }
-    fill.triangles.resize(kept);
+    filltriangles.resize(kept);
     if (kept == 0) return;
   }
-  bounded_triangles(fill.triangles.data(), static_cast<int>(fill.triangles.size()));
+  bounded_triangles(filltriangles.data(), static_cast<int>(filltriangles.size()));
 }
 
 // Strokes a ring of screen vertices (a closed one round to its first vertex) only in the runs
@@ -730,8 +660,10 @@ void reset_render() {
   vertex_unusable = false;
   minwidth = 1.0f;
   drawwindow = DrawWindow{};
-  if (fill.tess) gluDeleteTess(fill.tess);
-  fill = Tessellation{};
+  std::vector<double>().swap(fillrings);
+  std::vector<double>().swap(fillcorners);
+  std::vector<ALLEGRO_VERTEX>().swap(filltriangles);
+  reset_triangulator();
   std::vector<Run>().swap(runs);
   std::vector<float>().swap(runvertices);
   std::vector<char>().swap(reach);

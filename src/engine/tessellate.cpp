@@ -1,14 +1,13 @@
 // Triangles of one item, made once for a zoom and kept (see the header).
 #include "engine/tessellate.h"
 
-#include <GL/glu.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <new>
 
 #include "engine/render.h"
+#include "engine/triangulate.h"
 #include "geometry/geometry.h"
 #include "model/fatal.h"
 
@@ -309,109 +308,11 @@ bool ring_points(const std::vector<Point3>& pts, const TessView& v, const TessIt
   return true;
 }
 
-// The GLU tessellator, made once, with the even-odd rule.
-struct Triangulator {
-  GLUtesselator* tess = nullptr;
-  const double* coords = nullptr;  // x, y, z of every ring vertex
-  std::size_t ringvertices = 0;
-  std::vector<double> extra;                // x, y of the vertices made where edges cross
-  std::vector<std::size_t>* ids = nullptr;  // corners: ring vertex numbers, then the extras
-  bool failed = false;
-} tri;
-
-void* tag(std::size_t index) {
-  return reinterpret_cast<void*>(static_cast<std::uintptr_t>(index + 1));
-}
-
-void GLAPIENTRY on_vertex(void* data, void* user) {
-  auto& t = *static_cast<Triangulator*>(user);
-  t.ids->push_back(reinterpret_cast<std::uintptr_t>(data) - 1);
-}
-
-void GLAPIENTRY on_combine(GLdouble c[3], void* [4], GLfloat[4], void** out, void* user) {
-  auto& t = *static_cast<Triangulator*>(user);
-  t.extra.push_back(c[0]);
-  t.extra.push_back(c[1]);
-  *out = tag(t.ringvertices + t.extra.size() / 2 - 1);
-}
-
-// With an edge-flag callback the tessellator hands out separate triangles only.
-void GLAPIENTRY on_edge_flag(GLboolean, void*) {}
-void GLAPIENTRY on_begin(GLenum, void*) {}
-void GLAPIENTRY on_end(void*) {}
-void GLAPIENTRY on_error(GLenum, void* user) {
-  static_cast<Triangulator*>(user)->failed = true;
-}
-
-using Callback = void(GLAPIENTRY*)();
-
-GLUtesselator* triangulator() {
-  if (tri.tess) return tri.tess;
-  tri.tess = gluNewTess();
-  if (!tri.tess) fatal_alloc(__LINE__, "spider");
-  gluTessCallback(tri.tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<Callback>(on_begin));
-  gluTessCallback(tri.tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(on_vertex));
-  gluTessCallback(tri.tess, GLU_TESS_END_DATA, reinterpret_cast<Callback>(on_end));
-  gluTessCallback(tri.tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(on_edge_flag));
-  gluTessCallback(tri.tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(on_combine));
-  gluTessCallback(tri.tess, GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(on_error));
-  gluTessProperty(tri.tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
-  gluTessNormal(tri.tess, 0, 0, 1);
-  return tri.tess;
-}
-
 }  // namespace
 
 std::size_t TessItem::bytes() const {
   return sizeof(TessItem) + vertices.capacity() * sizeof(TessVertex) +
          indices.capacity() * sizeof(std::uint16_t) + chunks.capacity() * sizeof(TessChunk);
-}
-
-namespace {
-
-// Triangles of the rings as corner numbers: the ring vertices in order, then the vertices the
-// triangulator made, whose x, y pairs are left in `tri.extra`.
-bool triangulate_ids(const double* xy, const int* counts, std::vector<std::size_t>& ids) {
-  std::size_t total = 0;
-  for (const int* n = counts; *n != 0; ++n) total += static_cast<std::size_t>(*n);
-  std::vector<double> coords(3 * total);
-  for (std::size_t i = 0; i < total; ++i) {
-    coords[3 * i] = xy[2 * i];
-    coords[3 * i + 1] = xy[2 * i + 1];
-  }
-  tri.coords = coords.data();
-  tri.ringvertices = total;
-  tri.extra.clear();
-  tri.ids = &ids;
-  tri.failed = false;
-  GLUtesselator* t = triangulator();
-  gluTessBeginPolygon(t, &tri);
-  std::size_t at = 0;
-  for (const int* n = counts; *n != 0; ++n) {
-    gluTessBeginContour(t);
-    for (int i = 0; i < *n; ++i, ++at) gluTessVertex(t, &coords[3 * at], tag(at));
-    gluTessEndContour(t);
-  }
-  gluTessEndPolygon(t);
-  tri.ids = nullptr;
-  tri.coords = nullptr;
-  if (tri.failed) ids.clear();
-  return !tri.failed;
-}
-
-}  // namespace
-
-bool triangulate_even_odd(const double* xy, const int* counts, std::vector<double>& out) {
-  std::vector<std::size_t> ids;
-  if (!triangulate_ids(xy, counts, ids)) return false;
-  std::size_t total = 0;
-  for (const int* n = counts; *n != 0; ++n) total += static_cast<std::size_t>(*n);
-  for (std::size_t i : ids) {
-    const double* p = i < total ? xy + 2 * i : tri.extra.data() + 2 * (i - total);
-    out.push_back(p[0]);
-    out.push_back(p[1]);
-  }
-  return true;
 }
 
 void tessellate_item(const Item& item, const TessView& v, TessItem& out) {
@@ -466,13 +367,14 @@ void tessellate_item(const Item& item, const TessView& v, TessItem& out) {
           }
           counts.push_back(0);
           std::vector<std::size_t> ids;
-          if (triangulate_ids(xy.data(), counts.data(), ids) && ids.size() >= 3) {
+          std::vector<double> extra;
+          if (triangulate_ids(xy.data(), counts.data(), ids, extra) && ids.size() >= 3) {
             // Each corner made once per chunk, where a triangle first needs it.
             const std::size_t total = xy.size() / 2;
-            std::vector<std::uint32_t> made(total + tri.extra.size() / 2), in(made.size(), 0);
+            std::vector<std::uint32_t> made(total + extra.size() / 2), in(made.size(), 0);
             auto corner = [&](std::size_t id) {
               if (in[id] != b.serial()) {
-                const double* p = id < total ? &xy[2 * id] : &tri.extra[2 * (id - total)];
+                const double* p = id < total ? &xy[2 * id] : &extra[2 * (id - total)];
                 made[id] = b.vertex(p[0], p[1], 0, 0);
                 in[id] = b.serial();
               }
@@ -562,8 +464,7 @@ void tessellate_item(const Item& item, const TessView& v, TessItem& out) {
 }
 
 void reset_tessellate() {
-  if (tri.tess) gluDeleteTess(tri.tess);
-  tri = Triangulator{};
+  reset_triangulator();
 }
 
 }  // namespace sketra

@@ -57,10 +57,6 @@ constexpr int TESSCHUNKTRIANGLES = 128;
 // gets no triangles.
 void tessellate_item(const Item& item, const TessView& v, TessItem& out);
 
-// Triangulates rings (x, y pairs; counts per ring ending with a 0 entry) by the even-odd rule
-// into a triangle list of x, y pairs appended to `out`. False when the triangulator failed.
-bool triangulate_even_odd(const double* xy, const int* counts, std::vector<double>& out);
-
 void reset_tessellate();  // releases the triangulator (tests)
 
 }  // namespace sketra
