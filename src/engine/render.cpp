@@ -179,12 +179,6 @@ float stroke_width(double width) {
   return w;
 }
 
-// Lines, fills and arcs take the colour premultiplied by its alpha.
-ALLEGRO_COLOR premultiplied(DrawColour c) {
-  float aa = c.a / 255.0f;
-  return al_map_rgba_f(aa * c.r / 255.0f, aa * c.g / 255.0f, aa * c.b / 255.0f, aa);
-}
-
 // Brings a bearing into [0, 360] as repeated adding or subtracting of 360 would, without
 // looping, so that huge or infinite stored angles cannot stall a pass.
 double normalise_bearing(double a) {
@@ -476,6 +470,11 @@ bool draw_line_chunks(const ItemLine& line, const ItemExtents& e, bool displaced
     bounded_polyline(runvertices.data(), count, cap == ALLEGRO_LINE_CAP_ROUND, colour, linewidth);
   }
   return true;
+}
+
+ALLEGRO_COLOR premultiplied(DrawColour c) {
+  const float aa = c.a / 255.0f;
+  return al_map_rgba_f(aa * c.r / 255.0f, aa * c.g / 255.0f, aa * c.b / 255.0f, aa);
 }
 
 DrawColour resolve_colour(const Item& item) {

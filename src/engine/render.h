@@ -3,6 +3,8 @@
 // draw_* calls belong to "Draw" alone.
 #pragma once
 
+#include <allegro5/allegro.h>
+
 #include <vector>
 
 #include "model/extents.h"
@@ -30,6 +32,9 @@ extern int next_vertex, next_vertex_count;
 extern float minwidth;  // thinnest stroke in pixels
 
 DrawColour resolve_colour(const Item& item);  // every pass, per item
+
+// Lines, fills and arcs take the colour premultiplied by its alpha (markers take it as it is).
+ALLEGRO_COLOR premultiplied(DrawColour c);
 
 // The window rectangle a drawing pass has to fill, in pixels: a redraw leaves out the items
 // that cannot reach into it. Off, every item is drawn (the overlays, export-like uses).

@@ -56,11 +56,6 @@ std::size_t cache_bound() {
   return static_cast<std::size_t>(std::min(mb, 1e12) * 1024 * 1024);
 }
 
-ALLEGRO_COLOR premultiplied(DrawColour c) {
-  const float aa = c.a / 255.0f;
-  return al_map_rgba_f(aa * c.r / 255.0f, aa * c.g / 255.0f, aa * c.b / 255.0f, aa);
-}
-
 void flush() {
   if (stagedcorners > 0)
     bounded_indexed_triangles(stage.data(), stagecorners.data(), static_cast<int>(stagedcorners));
