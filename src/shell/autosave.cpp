@@ -169,6 +169,12 @@ void autosave_remove() {
   writtenkey = -1;
 }
 
+void autosave_end() {
+  autosave_remove();
+  if (lockfd >= 0) ::close(lockfd);
+  lockfd = -1;
+}
+
 void recovery_offer() {
   if (!own_lock() || !exists(recoveryfilename)) return;
   struct stat st;

@@ -25,6 +25,8 @@ bool autosave_write();  // writes the recovery file now; false when it could not
 void autosave_start(double now);
 // Removes the recovery file (the drawing was saved or deliberately discarded).
 void autosave_remove();
+// The program ends on purpose: the recovery file is removed and the lock released.
+void autosave_end();
 
 // At start-up, after the command line's files: offers a recovery file left behind.
 void recovery_offer();

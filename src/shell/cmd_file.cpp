@@ -17,6 +17,7 @@
 #include "settings/settings.h"
 #include "shell/ask.h"
 #include "shell/autosave.h"
+#include "shell/ending.h"
 #include "shell/requests.h"
 #include "shell/window.h"
 
@@ -147,9 +148,8 @@ void file_new() {
 void file_quit() {
   if (!may_discard("File->Quit: Unsaved changes!", "File Quit")) return;
   std::printf("Quit!\n");
-  autosave_remove();
-  std::fflush(stdout);
-  quitrequested = 1;
+  autosave_end();
+  end_program(0);  // at once: nothing of this frame runs after it, nothing more is printed
 }
 
 std::string export_name_for_target(const std::string& path) {

@@ -21,6 +21,7 @@
 #include "shell/ask.h"
 #include "shell/autosave.h"
 #include "shell/cmd_file.h"
+#include "shell/ending.h"
 #include "shell/frame.h"
 #include "shell/input.h"
 #include "shell/launchtimes.h"
@@ -124,6 +125,7 @@ int sketra_main(int argc, char** argv) {
   paper_from_setting();  // the paper the menu marks is the paper that prints
   alert_handler = alert_box;
   chooser_handler = native_get_filenames;
+  exit_handler = [](int status) { std::exit(status); };
 
   // The drawing files of the command line, merged in order; the first names the drawing.
   // The window shows the progress of a long load, and of every long work after it.
@@ -145,7 +147,7 @@ int sketra_main(int argc, char** argv) {
   recovery_offer();
   autosave_start(autosave_clock());
 
-  // The loop; ALT+X is tested before each frame, and "File Quit" ends it after its frame.
+  // The loop; ALT+X is tested before each frame ("File Quit" ends the process itself).
   keystate.fill(0);
   while (!main_loop_done() && !quitrequested) run_frame();
   std::printf("Main loop exited normally.\n");

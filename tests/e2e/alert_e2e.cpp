@@ -82,7 +82,7 @@ TEST_F(E2eAlert, ClosingTheWindowAsksAndTheAnswersAreKept) {
   app.click(Left);
   EXPECT_EQ(app.exit_status(), 0) << app.text(Out) << app.text(Err);
   EXPECT_TRUE(app.has_line(Out, "Quit!"));
-  EXPECT_EQ(app.lines(Out).back(), "Main loop exited normally.");
+  EXPECT_EQ(app.lines(Out).back(), "Quit!") << "nothing after it";
   EXPECT_EQ(app.file("d.skt"), drawing()) << "discarded, not saved";
 }
 

@@ -5,7 +5,10 @@
 #include "shell/cmd_file.h"
 
 #include <allegro5/allegro.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +21,8 @@
 #include "model/items.h"
 #include "model/layers.h"
 #include "settings/settings.h"
+#include "shell/autosave.h"
+#include "shell/ending.h"
 #include "shell/frame.h"
 #include "shell/input.h"
 #include "shell/requests.h"
@@ -291,6 +296,56 @@ TEST_F(FileCommandTest, QuitAnswers) {
   const auto o2 = command("File Quit");
   EXPECT_EQ(quitrequested, 1) << "nothing unsaved: no question";
   EXPECT_TRUE(has_line(o2, "Quit!"));
+}
+
+// The end of the program, where the process would have ended: nothing after it runs.
+struct Ended {
+  int status;
+};
+
+// Quit ends the process in the middle of its frame: "Quit!" is the last line printed, the
+// recovery file is gone and its lock free for another program, whichever way it got there.
+TEST_F(FileCommandTest, QuitEndsTheProgramAtOnce) {
+  struct Case {
+    const char* what;
+    bool unsaved;
+    const char* name;
+    int answer;
+  };
+  for (const Case& c : {Case{"discarded", true, "", 3}, Case{"saved to its file", true, "q.skt", 1},
+                        Case{"nothing unsaved", false, "", 0}}) {
+    reset();
+    script.asked.clear();
+    if (c.unsaved) add_line(0, 0, 1, 1);
+    modified = c.unsaved ? 1 : 0;
+    filename = c.name;
+    script.alerts = {c.answer};
+    test::capture([] { ASSERT_TRUE(autosave_write()); });
+    exit_handler = [](int status) { throw Ended{status}; };
+    int status = -1;
+    callback = "File Quit";
+    const auto o = test::capture([&] {
+      try {
+        run_frame();
+      } catch (const Ended& e) {
+        status = e.status;
+      }
+    });
+    reset_ending();
+    EXPECT_EQ(status, 0) << c.what << ": the program did not end\n" << o.out;
+    ASSERT_FALSE(o.out.empty()) << c.what;
+    EXPECT_TRUE(o.out.ends_with("\nQuit!\n") || o.out == "Quit!\n") << c.what << ":\n" << o.out;
+    EXPECT_EQ(script.asked.size(), c.unsaved ? 1u : 0u) << c.what;
+    bool there = true;
+    test::read_file(recoveryfilename, &there);
+    EXPECT_FALSE(there) << c.what;
+    const int other = ::open(recoverylockname, O_RDWR);
+    ASSERT_GE(other, 0) << c.what;
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << c.what << ": the lock is still held";
+    ::close(other);
+    if (*c.name) EXPECT_NE(test::read_file(c.name).find("!+item"), std::string::npos) << c.what;
+    reset_autosave();
+  }
 }
 
 TEST_F(FileCommandTest, QuitWithoutANameEndsTheFrameAfterASuccessfulSaveAs) {

@@ -18,6 +18,7 @@
 #include "shell/cmd_file.h"
 #include "shell/cmd_settings.h"
 #include "shell/editstate.h"
+#include "shell/ending.h"
 #include "shell/frame.h"
 #include "shell/input.h"
 #include "shell/pointer.h"
@@ -65,6 +66,7 @@ void reset_all() {
   reset_menu_choice();
   reset_alert();
   reset_ask();
+  reset_ending();
 }
 
 }  // namespace sketra::test
