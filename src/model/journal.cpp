@@ -568,6 +568,10 @@ void journal_mark_saved() {
   update_dirty();
 }
 
+bool journal_at_saved() {
+  return !isopen && savedserial >= 0 && static_cast<std::int64_t>(position()) == savedserial;
+}
+
 void reset_journal() {
   drop_all();
   open = Step{};

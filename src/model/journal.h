@@ -40,6 +40,7 @@ std::uint32_t journal_position();  // names the state undo and redo have reached
 // The drawing as it is now matches its file (after a save or a load): `modified` becomes 0
 // whenever undo or redo comes back to this point.
 void journal_mark_saved();
+bool journal_at_saved();  // the drawing is at that point now
 
 void reset_journal();  // no steps, nothing open (tests)
 

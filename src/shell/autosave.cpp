@@ -150,6 +150,7 @@ bool autosave_write() {
 bool autosave_step(double now, bool buttonheld) {
   const double every = interval();
   if (every <= 0 || !modified || buttonheld || journal_held() || replay) return false;
+  if (journal_at_saved()) return false;  // the drawing is what its file holds
   if (now - lastinput < AUTOSAVEQUIETSECONDS || now - lastwrite < every) return false;
   if (state_key() == writtenkey) return false;
   lastwrite = now;  // a failed write waits as long as a written one

@@ -16,7 +16,8 @@ constexpr double AUTOSAVEQUIETSECONDS = 2;   // no input for this long before an
 double autosave_clock();     // seconds on a steady clock
 void autosave_note_input();  // an event came in now
 
-// The frame's autosave step at time `now`: writes the recovery file when it is due.
+// The frame's autosave step at time `now`: writes the recovery file when it is due, which
+// is only while the drawing differs from what its file held when loaded or last saved.
 // `buttonheld` is true while a mouse button is down. True when it wrote the file.
 bool autosave_step(double now, bool buttonheld);
 bool autosave_write();  // writes the recovery file now; false when it could not

@@ -49,6 +49,7 @@ class AutosaveTest : public DrawingTest {
     items[0].name = "first";
     filename = "my drawing %.skt";
     modified = 3;
+    journal_forget();  // a drawing built here matches no file
   }
   // A quiet moment long after the last input.
   static double quiet() { return autosave_clock() + 10; }
@@ -96,6 +97,28 @@ TEST_F(AutosaveTest, FirstWriteComesAWholeIntervalAfterStartUp) {
   EXPECT_FALSE(step(start + 59));
   EXPECT_FALSE(fs::exists(recoveryfilename));
   EXPECT_TRUE(step(start + 61));
+}
+
+// A drawing that is what its file holds has nothing to recover: as loaded (which counts as
+// unsaved for the quit question) it is not written, once changed it is.
+TEST_F(AutosaveTest, OnlyADrawingThatDiffersFromItsFileIsWritten) {
+  capture([] { spider_save("room.skt"); });
+  reset_all();
+  load_default_layers();
+  filename = "room.skt";
+  capture([] { loadcadfile("room.skt"); });
+  journal_mark_saved();  // as start-up does after the command line's files
+  ASSERT_NE(modified, 0) << "a load counts as unsaved";
+  const double start = quiet();
+  autosave_start(start);
+  EXPECT_FALSE(step(start + 61)) << "as loaded";
+  EXPECT_FALSE(step(start + 200));
+  EXPECT_FALSE(fs::exists(recoveryfilename));
+  journal_begin();
+  line(3, {{5, 5}, {6, 6}});
+  ++modified;
+  journal_end();
+  EXPECT_TRUE(step(start + 300)) << "changed";
 }
 
 TEST_F(AutosaveTest, RecoveryFileLoadsBackToTheSameDrawingAndNamesItsFile) {
@@ -227,6 +250,7 @@ TEST_F(AutosaveTest, RemovedAfterASaveAndByQuit) {
   EXPECT_FALSE(fs::exists(recoveryfilename));
 
   modified = 1;
+  journal_forget();  // changed again
   ASSERT_TRUE(step(quiet() + 100));
   AskScript script;
   script.alerts = {3};  // DISCARD
