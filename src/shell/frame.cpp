@@ -48,7 +48,7 @@ void frame_events() {
   if (!event_queue) return;
   while (al_get_next_event(event_queue, &event)) {
     handle_event(event);
-    autosave_note_input();
+    if (is_user_input(event)) autosave_note_input();
   }
 }
 

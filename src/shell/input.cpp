@@ -166,6 +166,21 @@ void handle_event(const ALLEGRO_EVENT& ev) {
   }
 }
 
+bool is_user_input(const ALLEGRO_EVENT& ev) {
+  switch (ev.type) {
+    case ALLEGRO_EVENT_KEY_DOWN:
+    case ALLEGRO_EVENT_KEY_UP:
+    case ALLEGRO_EVENT_KEY_CHAR:
+    case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
+    case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
+      return true;
+    case ALLEGRO_EVENT_MOUSE_AXES:
+      return ev.mouse.dz != 0 || ev.mouse.dw != 0;
+    default:
+      return false;
+  }
+}
+
 bool main_loop_done() {
   return keystate[ALLEGRO_KEY_ALT] == 1 && keystate[ALLEGRO_KEY_X] == 1;
 }

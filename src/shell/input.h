@@ -29,6 +29,10 @@ void handle_event(const ALLEGRO_EVENT& ev);
 // while a zoom/pan mode letter is selected). Defined by the frame, which reaches the widgets.
 void frame_keypress(int c);
 
+// A key, a mouse button or a wheel step: what holds an autosave back. Pointer motion and the
+// window's own events do not, so a pointer kept moving never keeps the work unprotected.
+bool is_user_input(const ALLEGRO_EVENT& ev);
+
 bool main_loop_done();  // ALT and X are both held
 bool any_input_held();  // a key or a mouse button is held
 

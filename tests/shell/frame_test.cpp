@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "model/items.h"
+#include "model/journal.h"
 #include "settings/settings.h"
+#include "shell/autosave.h"
 #include "shell/input.h"
 #include "shell/window.h"
 #include "support/capture.h"
@@ -233,6 +235,43 @@ TEST_F(FrameTest, HeldKeyKeepsFramesComing) {
   EXPECT_TRUE(frame_wants_continuous());
   run_frame();
   EXPECT_FALSE(frame_wants_continuous()) << "a step asks again every frame it needs one";
+}
+
+// Keys, buttons and wheel steps hold an autosave back for the quiet time; pointer motion and
+// the window's own events do not, so a pointer kept moving never keeps the work unprotected.
+TEST_F(FrameTest, OnlyKeysButtonsAndWheelStepsHoldTheAutosaveBack) {
+  test::ScratchDir dir;
+  struct Case {
+    const char* what;
+    ALLEGRO_EVENT_TYPE type;
+    int dz;
+    bool written;
+  };
+  for (const Case& c : {Case{"pointer motion", ALLEGRO_EVENT_MOUSE_AXES, 0, true},
+                        Case{"an expose", ALLEGRO_EVENT_DISPLAY_EXPOSE, 0, true},
+                        Case{"a wheel step", ALLEGRO_EVENT_MOUSE_AXES, 1, false},
+                        Case{"a button press", ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 0, false},
+                        Case{"a key", ALLEGRO_EVENT_KEY_DOWN, 0, false}}) {
+    reset_autosave();
+    modified = 1;
+    journal_forget();  // the drawing differs from any file
+    ALLEGRO_EVENT ev{};
+    ev.type = c.type;
+    ev.mouse.x = 50;
+    ev.mouse.dz = c.dz;
+    ev.mouse.z = c.dz;
+    ev.mouse.button = 1;
+    ev.keyboard.keycode = ALLEGRO_KEY_LSHIFT;
+    post(ev);
+    frame_events();
+    bool wrote = false;
+    test::capture([&] { wrote = autosave_step(autosave_clock() + 1, false); });
+    EXPECT_EQ(wrote, c.written) << c.what;
+    reset_input();
+  }
+  reset_autosave();
+  reset_journal();
+  modified = 0;
 }
 
 TEST_F(FrameTest, AltXIsSeenAfterTheFrameThatReadIt) {
