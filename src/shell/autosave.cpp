@@ -37,22 +37,23 @@ namespace {
 constexpr std::string_view kNameLine = "# sketra recovery of: ";
 constexpr double DEFAULTAUTOSAVESECONDS = 60;
 
-int lockfd = -1;  // the lock, once this program holds it
-bool locktried = false;
+int lockfd = -1;            // the lock, once this program holds it
+bool lockrefused = false;  // another program held it at the last try
 double lastinput = -1e18;
 double lastwrite = -1e18;
 std::int64_t writtenkey = -1;  // the state last written
 
-// The lock on the directory's recovery file; the system drops it when the process ends.
+// The lock on the directory's recovery file; the system drops it when the process ends. A
+// program that found it held tries again at each autosave, and says so only the first time.
 bool own_lock() {
   if (lockfd >= 0) return true;
-  if (locktried) return false;
-  locktried = true;
   const int fd = ::open(recoverylockname, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
-    std::printf("Another sketra works in this directory: no autosave here.\n");
+    if (!lockrefused)
+      std::printf("Another sketra works in this directory: no autosave here.\n");
+    lockrefused = true;
     return false;
   }
   lockfd = fd;
@@ -130,6 +131,12 @@ bool exists(const char* path) {
   return ::stat(path, &st) == 0;
 }
 
+// Keeps a recovery file out of the way of this program's own, as DISCARD does.
+void move_aside() {
+  std::rename(recoveryfilename, recoverydiscarded);
+  std::printf("Moved \"%s\" to \"%s\"\n", recoveryfilename, recoverydiscarded);
+}
+
 }  // namespace
 
 double autosave_clock() {
@@ -141,7 +148,10 @@ void autosave_note_input() {
 }
 
 bool autosave_write() {
+  const bool late = lockfd < 0 && lockrefused;
   if (!own_lock()) return false;
+  // The program that held the lock has ended; a file it left is its user's work, not ours.
+  if (late && exists(recoveryfilename)) move_aside();
   // The name line goes into the same safe write as the drawing: the recovery file is replaced
   // by a complete one or not at all.
   return spider_save(recoveryfilename, std::string(kNameLine) + encode(filename) + "\n") == 0;
@@ -199,15 +209,14 @@ void recovery_offer() {
     needtodrawscene = 1;
     std::printf("Recovered \"%s\"\n", recoveryfilename);
   } else {
-    std::rename(recoveryfilename, recoverydiscarded);
-    std::printf("Moved \"%s\" to \"%s\"\n", recoveryfilename, recoverydiscarded);
+    move_aside();
   }
 }
 
 void reset_autosave() {
   if (lockfd >= 0) ::close(lockfd);
   lockfd = -1;
-  locktried = false;
+  lockrefused = false;
   lastinput = lastwrite = -1e18;
   writtenkey = -1;
 }

@@ -241,6 +241,32 @@ TEST_F(AutosaveTest, ASecondProgramInTheDirectoryLeavesTheFirstOnesFileAlone) {
   ::close(other);
 }
 
+// A second program tries the lock again at each interval: once the first has ended it
+// protects its own work. A file the first one left by a crash is kept aside, not overwritten.
+TEST_F(AutosaveTest, ASecondProgramAutosavesOnceTheFirstHasEnded) {
+  const int other = ::open(recoverylockname, O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);  // the first program, still running
+  const std::string told = "Another sketra works in this directory: no autosave here.\n";
+  auto o = capture([] { recovery_offer(); });
+  EXPECT_NE(o.out.find(told), std::string::npos);
+  bool wrote = true;
+  o = capture([&] { wrote = autosave_step(quiet(), false); });
+  EXPECT_FALSE(wrote);
+  EXPECT_EQ(o.out.find(told), std::string::npos) << "said once";
+  std::ofstream(recoveryfilename) << "the first program's\n";
+  ::close(other);  // the first program ends, leaving its file as a crash would
+  o = capture([&] { wrote = autosave_step(quiet() + 61, false); });
+  EXPECT_TRUE(wrote) << o.out;
+  EXPECT_NE(slurp(recoveryfilename).find("# sketra recovery of: my drawing %25.skt\n"),
+            std::string::npos);
+  EXPECT_EQ(slurp(recoverydiscarded), "the first program's\n");
+  const int third = ::open(recoverylockname, O_RDWR);
+  ASSERT_GE(third, 0);
+  EXPECT_NE(::flock(third, LOCK_EX | LOCK_NB), 0) << "held by this program now";
+  ::close(third);
+}
+
 TEST_F(AutosaveTest, RemovedAfterASaveAndByQuit) {
   ASSERT_TRUE(step(quiet()));
   filename = "saved.skt";
