@@ -1,6 +1,11 @@
 // The two questions to the user, behind replaceable functions.
 #include "shell/ask.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "model/layers.h"
+
 namespace sketra {
 
 std::vector<std::string> GlobalArrays_filelist;
@@ -15,10 +20,16 @@ int get_filenames(int mode, const std::string& title, const std::string& initial
   GlobalArrays_filelist.clear();
   if (!chooser_handler) return 0;
   const int n = chooser_handler(mode, title, initial);
+  if (n <= 0) return 0;
   if (GlobalArrays_filelist.size() > FILELISTMAX) GlobalArrays_filelist.resize(FILELISTMAX);
-  for (std::string& path : GlobalArrays_filelist)
-    if (path.size() > FILEPATHMAX) path.resize(FILEPATHMAX);
-  return n <= 0 ? 0 : static_cast<int>(GlobalArrays_filelist.size());
+  // A path cut to fit would name another file: one that does not fit is not used at all.
+  const auto toolong = [](const std::string& path) { return path.size() > FILEPATHMAX; };
+  if (std::erase_if(GlobalArrays_filelist, toolong) > 0) {
+    style.message = "Not used: a chosen path is longer than " + std::to_string(FILEPATHMAX) +
+                    " characters.";
+    std::printf("%s\n", style.message.c_str());
+  }
+  return static_cast<int>(GlobalArrays_filelist.size());
 }
 
 void reset_ask() {

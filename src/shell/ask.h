@@ -8,7 +8,7 @@
 namespace sketra {
 
 constexpr std::size_t FILELISTMAX = 1024;  // paths the chooser returns at most
-constexpr std::size_t FILEPATHMAX = 1023;  // characters of each path
+constexpr std::size_t FILEPATHMAX = 1023;  // characters of each path; a longer one is refused
 
 // Paths chosen by the last `get_filenames`, in order.
 extern std::vector<std::string> GlobalArrays_filelist;
@@ -22,7 +22,8 @@ extern ChooserHandler chooser_handler;  // null: every chooser is cancelled
 int alert(const std::string& message, const std::string& buttons);
 
 // Lets the user choose files (mode flags as the native dialog takes them); fills
-// `GlobalArrays_filelist` and returns how many were chosen, 0 when cancelled.
+// `GlobalArrays_filelist` and returns how many were chosen, 0 when cancelled. A path longer
+// than FILEPATHMAX is left out, and the status line says so.
 int get_filenames(int mode, const std::string& title, const std::string& initial);
 
 void reset_ask();  // no handlers, no chosen paths (tests)

@@ -201,7 +201,15 @@ void recovery_offer() {
     spider_new();
     for (Layer& l : layers) l.defined = 0;
     loadcadfile(recoveryfilename);
-    filename = info.filename.substr(0, FILENAMEMAX);
+    // A name cut to fit would be another file: such a drawing stays unnamed and unsaved.
+    if (info.filename.size() > FILENAMEMAX) {
+      filename.clear();
+      style.message = "Recovered drawing left unnamed: its file name is longer than " +
+                      std::to_string(FILENAMEMAX) + " characters. Use File Save As.";
+      std::printf("%s\n", style.message.c_str());
+    } else {
+      filename = info.filename;
+    }
     set_window_title(filename.empty() ? "Sketra" : filename);
     modified = modified ? modified : 1;
     reset_journal();

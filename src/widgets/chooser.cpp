@@ -25,7 +25,7 @@ int native_get_filenames(int mode, const std::string& title, const std::string& 
     GlobalArrays_filelist.resize(std::max<std::size_t>(GlobalArrays_filelist.size(), kept));
     for (int i = 0; i < kept; ++i) {
       const char* path = al_get_native_file_dialog_path(dialog, i);
-      GlobalArrays_filelist[i] = std::string(path ? path : "").substr(0, FILEPATHMAX);
+      GlobalArrays_filelist[i] = path ? path : "";  // a path too long is refused, not cut
     }
   }
   al_destroy_native_file_dialog(dialog);

@@ -267,6 +267,36 @@ TEST_F(AutosaveTest, ASecondProgramAutosavesOnceTheFirstHasEnded) {
   ::close(third);
 }
 
+// A recovered drawing whose name is longer than a name may be is left unnamed, with a
+// message, rather than named by a cut name that is another file; a chosen path that long is
+// refused too, so the drawing is never written anywhere but where the user asked.
+TEST_F(AutosaveTest, ARecoveredDrawingWithANameTooLongStaysUnsaved) {
+  std::string folder = ".";
+  for (int i = 0; i < 5; ++i) folder += "/" + std::string(200, 'd');
+  fs::create_directories(folder);
+  const std::string longname = folder + "/" + std::string(1048 - folder.size() - 5, 'n') + ".skt";
+  ASSERT_EQ(longname.size(), 1048u);
+  filename = longname;
+  ASSERT_TRUE(step(quiet()));
+  reset_autosave();  // killed
+  reset_all();
+  load_default_layers();
+  AskScript script;
+  script.alerts = {1};                           // RECOVER
+  script.choosers = {std::vector{longname}};  // Save As offers the long name back
+  install_ask_script(script);
+  const auto o = capture([] { recovery_offer(); });
+  EXPECT_EQ(filename, "");
+  EXPECT_NE(style.message.find("longer than 1023 characters"), std::string::npos) << o.out;
+  callback = "File Save";
+  capture([] { dispatch_commands(); });
+  uninstall_ask_script();
+  EXPECT_NE(style.message.find("longer than 1023 characters"), std::string::npos);
+  EXPECT_NE(modified, 0);
+  EXPECT_TRUE(fs::is_empty(folder)) << "nothing written under a cut name";
+  EXPECT_TRUE(fs::exists(recoveryfilename));
+}
+
 TEST_F(AutosaveTest, RemovedAfterASaveAndByQuit) {
   ASSERT_TRUE(step(quiet()));
   filename = "saved.skt";

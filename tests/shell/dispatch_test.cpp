@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/layers.h"
 #include "shell/ask.h"
 #include "shell/requests.h"
 #include "shell/toolstep.h"
@@ -158,9 +159,9 @@ TEST(AskTest, ScriptedAnswersAndNoHandler) {
   script.choosers = {std::vector<std::string>{"a.skt", std::string(2000, 'p')}, std::nullopt};
   test::install_ask_script(script);
   EXPECT_EQ(alert("ALERT: File exists!", "OVERWRITE,CANCEL"), 2);
-  EXPECT_EQ(get_filenames(33, "Load File(s)", ""), 2);
-  ASSERT_EQ(GlobalArrays_filelist.size(), 2u);
-  EXPECT_EQ(GlobalArrays_filelist[1].size(), FILEPATHMAX) << "paths are cut to capacity";
+  EXPECT_EQ(get_filenames(33, "Load File(s)", ""), 1) << "a path too long is not used";
+  EXPECT_EQ(GlobalArrays_filelist, std::vector<std::string>{"a.skt"}) << "not cut to another";
+  EXPECT_EQ(style.message, "Not used: a chosen path is longer than 1023 characters.");
   EXPECT_EQ(get_filenames(2, "Save As", "b.skt"), 0);
   EXPECT_TRUE(GlobalArrays_filelist.empty());
   EXPECT_EQ(script.asked,
