@@ -25,8 +25,8 @@ int get_filenames(int mode, const std::string& title, const std::string& initial
   // A path cut to fit would name another file: one that does not fit is not used at all.
   const auto toolong = [](const std::string& path) { return path.size() > FILEPATHMAX; };
   if (std::erase_if(GlobalArrays_filelist, toolong) > 0) {
-    style.message = "Not used: a chosen path is longer than " + std::to_string(FILEPATHMAX) +
-                    " characters.";
+    style.message =
+        "Not used: a chosen path is longer than " + std::to_string(FILEPATHMAX) + " characters.";
     std::printf("%s\n", style.message.c_str());
   }
   return static_cast<int>(GlobalArrays_filelist.size());

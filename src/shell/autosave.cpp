@@ -37,7 +37,7 @@ namespace {
 constexpr std::string_view kNameLine = "# sketra recovery of: ";
 constexpr double DEFAULTAUTOSAVESECONDS = 60;
 
-int lockfd = -1;            // the lock, once this program holds it
+int lockfd = -1;           // the lock, once this program holds it
 bool lockrefused = false;  // another program held it at the last try
 double lastinput = -1e18;
 double lastwrite = -1e18;
@@ -51,8 +51,7 @@ bool own_lock() {
   if (fd < 0) return false;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
-    if (!lockrefused)
-      std::printf("Another sketra works in this directory: no autosave here.\n");
+    if (!lockrefused) std::printf("Another sketra works in this directory: no autosave here.\n");
     lockrefused = true;
     return false;
   }

@@ -35,8 +35,7 @@ bool question_shown(App& app) {
 class E2eQuit : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(E2eQuit, DiscardEndsAtOnceAndLeavesNoRecoveryFile) {
-  App app{{.args = {"out.skt"},
-           .settings = "window.w=640\nwindow.h=480\nAutosave Seconds=1\n"}};
+  App app{{.args = {"out.skt"}, .settings = "window.w=640\nwindow.h=480\nAutosave Seconds=1\n"}};
   ASSERT_TRUE(app.ready()) << app.text(Err);
   app.type("ap\n");
   pace();

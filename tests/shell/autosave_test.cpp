@@ -282,7 +282,7 @@ TEST_F(AutosaveTest, ARecoveredDrawingWithANameTooLongStaysUnsaved) {
   reset_all();
   load_default_layers();
   AskScript script;
-  script.alerts = {1};                           // RECOVER
+  script.alerts = {1};                        // RECOVER
   script.choosers = {std::vector{longname}};  // Save As offers the long name back
   install_ask_script(script);
   const auto o = capture([] { recovery_offer(); });
