@@ -343,7 +343,9 @@ TEST_F(FileCommandTest, QuitEndsTheProgramAtOnce) {
     ASSERT_GE(other, 0) << c.what;
     EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << c.what << ": the lock is still held";
     ::close(other);
-    if (*c.name) EXPECT_NE(test::read_file(c.name).find("!+item"), std::string::npos) << c.what;
+    if (*c.name) {
+      EXPECT_NE(test::read_file(c.name).find("!+item"), std::string::npos) << c.what;
+    }
     reset_autosave();
   }
 }
