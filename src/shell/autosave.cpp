@@ -203,8 +203,8 @@ void recovery_offer() {
     // A name cut to fit would be another file: such a drawing stays unnamed and unsaved.
     if (info.filename.size() > FILENAMEMAX) {
       filename.clear();
-      style.message = "Recovered drawing left unnamed: its file name is longer than " +
-                      std::to_string(FILENAMEMAX) + " characters. Use File Save As.";
+      style.message = "Recovered unnamed: its name is over " + std::to_string(FILENAMEMAX) +
+                      " characters. Use Save As.";
       std::printf("%s\n", style.message.c_str());
     } else {
       filename = info.filename;

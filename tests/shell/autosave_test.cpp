@@ -287,7 +287,7 @@ TEST_F(AutosaveTest, ARecoveredDrawingWithANameTooLongStaysUnsaved) {
   install_ask_script(script);
   const auto o = capture([] { recovery_offer(); });
   EXPECT_EQ(filename, "");
-  EXPECT_NE(style.message.find("longer than 1023 characters"), std::string::npos) << o.out;
+  EXPECT_NE(style.message.find("over 1023 characters"), std::string::npos) << o.out;
   callback = "File Save";
   capture([] { dispatch_commands(); });
   uninstall_ask_script();
