@@ -378,7 +378,12 @@ void walk_line(const Pass& ps, int index, Item& it, int selected, bool highlight
 void walk_arc(const Pass& ps, int index, Item& it, int selected, DrawColour colour) {
   ItemArc& arc = *it.arc;
   if (ps.bitmask & SetWidth) arc.width = GlobalDoubles_Width;
-  if (ps.box) box_count_arc(arc.center.x, arc.center.y, arc.radius);
+  const ArcView view = arc_view(arc);
+  auto swept = [&](double x, double y) {
+    return arc_swept_box(x, y, arc.radius, view.angle1, view.angle2, view.angledelta, view.dir);
+  };
+  if (ps.box)
+    box_count_arc(arc.center.x, arc.center.y, arc.radius, swept(arc.center.x, arc.center.y));
   if (ps.printing) print_arc(it, arc);
   double cx = arc.center.x, cy = arc.center.y, cz = arc.center.z;
   if (selected != 0) {
@@ -388,9 +393,8 @@ void walk_arc(const Pass& ps, int index, Item& it, int selected, DrawColour colo
       if (ps.move) arc.center = Point3{cx, cy, cz};
     }
   }
-  if (ps.extents) extents_arc(cx, cy, cz, arc);
+  if (ps.extents) extents_arc(cz, arc, swept(cx, cy));
   if (ps.saving) save_arc(arc, cx, cy, cz);
-  const ArcView view = arc_view(arc);
   if (ps.hit) {
     bool candidate = true;
     if (ps.bitmask & SelectNearest) candidate = selected == 0;
