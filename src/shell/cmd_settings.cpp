@@ -19,6 +19,7 @@
 #include "model/layers.h"
 #include "settings/settings.h"
 #include "shell/cmd_file.h"
+#include "shell/cmd_layers.h"
 #include "shell/pointer.h"
 #include "shell/requests.h"
 #include "widgets/cmdline.h"
@@ -167,6 +168,7 @@ void set_width() {
 
 void set_layer() {
   needtoshowmouse = 1;
+  if (layer_command(cmd)) return;
   const auto digit = std::find_if(
       cmd.begin(), cmd.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
   if (digit == cmd.end()) {
@@ -194,6 +196,9 @@ void set_layer() {
   style.changed = 1;
   std::printf("Layer=%d(%s)\n", n, layers[n].name.c_str());
   if (SetSelectedItemsToLayer(n) > 0) ++modified;
+  if (!layer_selectable(n))  // moved onto a hidden or locked layer: no longer selectable
+    for (int i = 0; i < itemscount(); ++i)
+      if (items[i].active && items[i].layer == n && items[i].selected != 0) SetItemSelected(i, 0);
 }
 
 void set_pan_ratio() {
