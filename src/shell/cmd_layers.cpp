@@ -22,10 +22,10 @@ constexpr int FIRSTFREELAYER = 19;  // layers below are built in
 struct Rgb {
   std::uint8_t r, g, b;
 };
-constexpr Rgb palette[] = {{230, 25, 75},   {60, 180, 75},  {255, 225, 25}, {0, 130, 200},
-                           {245, 130, 48},  {145, 30, 180}, {70, 240, 240}, {240, 50, 230},
-                           {210, 245, 60},  {250, 190, 212}, {0, 128, 128}, {220, 190, 255},
-                           {170, 110, 40},  {128, 0, 0},     {170, 255, 195}, {128, 128, 0}};
+constexpr Rgb palette[] = {{230, 25, 75},  {60, 180, 75},   {255, 225, 25},  {0, 130, 200},
+                           {245, 130, 48}, {145, 30, 180},  {70, 240, 240},  {240, 50, 230},
+                           {210, 245, 60}, {250, 190, 212}, {0, 128, 128},   {220, 190, 255},
+                           {170, 110, 40}, {128, 0, 0},     {170, 255, 195}, {128, 128, 0}};
 constexpr std::uint8_t LAYERALPHA = 127;
 
 // The line goes to standard output (errors to standard error) and to the status line.
@@ -41,7 +41,8 @@ void say(bool error, const char* format, ...) {
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -104,8 +105,9 @@ void new_layer(std::string_view name) {
   if (name.empty()) return say(true, "A new layer needs a name: L NEW name");
   int n = FIRSTFREELAYER;
   while (n < MAXLAYERS && layers[n].defined) ++n;
-  if (n == MAXLAYERS) return say(true, "No layer is free: layers %d to %d are all defined.",
-                                 FIRSTFREELAYER, MAXLAYERS - 1);
+  if (n == MAXLAYERS)
+    return say(true, "No layer is free: layers %d to %d are all defined.", FIRSTFREELAYER,
+               MAXLAYERS - 1);
   journal_touch_layers();
   define(n, name);
   style.layer = n;

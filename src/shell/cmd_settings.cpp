@@ -24,6 +24,7 @@
 #include "shell/requests.h"
 #include "widgets/cmdline.h"
 #include "widgets/labels.h"
+#include "widgets/layers_panel.h"
 
 namespace sketra {
 
@@ -295,6 +296,12 @@ void end_caps() {
   restyle_selection([] { spider_set_endcaps(static_cast<char>(style.endcaps)); });
   needtodrawscene = 1;
   if (singleitem >= 0) SetItemStyle(singleitem);
+}
+
+void show_layers() {
+  toggle("Show Layers", "Show Layers");
+  layerspanel = get("Show Layers") == "Show Layers";
+  needtoshowmouse = 1;
 }
 
 void border_on_filled_poly() {

@@ -27,9 +27,9 @@ namespace sketra {
 namespace {
 
 using test::capture;
-using test::typed;
 using test::layer;
 using test::line;
+using test::typed;
 
 class LayerCommandTest : public test::DrawingTest {
  protected:
