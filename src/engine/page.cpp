@@ -28,7 +28,7 @@ constexpr double Inf = std::numeric_limits<double>::infinity();
 constexpr int ImageMaxEdge = 32767;  // cairo's largest image surface
 
 bool takes_part(const Item& it) {
-  return it.active && it.layer >= 0 && it.layer < MAXLAYERS && layers[it.layer].defined;
+  return it.active && layer_shown(it.layer);
 }
 
 void grow(PrintExtents& e, double x, double y, double reach) {

@@ -31,4 +31,9 @@ extern int singleitem;                         // item of the single-item filter
 
 void reset_pass_parameters();  // parameters back to their start values (tests)
 
+// Which layers a pass of these operation bits walks: hidden layers only to save the drawing
+// and for the delete of every item; locked ones in everything but what selects or changes
+// items (layer_shown and layer_selectable in model/layers).
+bool layer_walked(int layer, int bitmask, bool every_item);
+
 }  // namespace sketra

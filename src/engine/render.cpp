@@ -483,6 +483,8 @@ DrawColour resolve_colour(const Item& item) {
     const Layer& l = layers[item.layer];
     c = {l.r, l.g, l.b, l.a};
   }
+  // A locked layer's items show at half their alpha.
+  if (item.layer >= 0 && item.layer < MAXLAYERS && layers[item.layer].locked) c.a /= 2;
   if (item.highlighted) c = {255, 255, 0, 255};
   if (item.selected != 0) c = {255, 255, 255, 255};
   return c;

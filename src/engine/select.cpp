@@ -1,10 +1,12 @@
 // Hit testing, click and box selection and the drawing's extents, measured inside a pass.
 #include "engine/select.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "engine/pass.h"
 #include "geometry/geometry.h"
@@ -187,44 +189,70 @@ void resolve_selection(int bitmask) {
   }
 }
 
-double arc_distance(double mx, double my, double cx, double cy, const ItemArc& arc, double angle1,
-                    double angle2, float angledelta, int dir) {
-  double beta = angleof(cx, cy, mx, my);
+bool bearing_in_sweep(double beta, double angle1, double angle2, float angledelta, int dir) {
   if (beta < 0) beta += 360;  // angleof gives [-180, 180]
+  if (angledelta == 360.0f) return true;
   double a1 = angle1, a2 = angle2;
-  bool insweep;
-  if (angledelta == 360.0f) {
-    insweep = true;
-  } else if (dir > 0) {
+  if (dir > 0) {
     while (a1 > a2) a2 += 360;
     while (a1 > beta) beta += 360;
-    insweep = a1 <= beta && beta <= a2;
-  } else {
-    while (a2 > a1) a1 += 360;
-    while (a2 > beta) beta += 360;
-    insweep = a2 <= beta && beta <= a1;
+    return a1 <= beta && beta <= a2;
   }
-  if (insweep) return posof(distanceof(mx, my, cx, cy) - arc.radius);
+  while (a2 > a1) a1 += 360;
+  while (a2 > beta) beta += 360;
+  return a2 <= beta && beta <= a1;
+}
+
+double arc_distance(double mx, double my, double cx, double cy, const ItemArc& arc, double angle1,
+                    double angle2, float angledelta, int dir) {
+  if (bearing_in_sweep(angleof(cx, cy, mx, my), angle1, angle2, angledelta, dir))
+    return posof(distanceof(mx, my, cx, cy) - arc.radius);
   double r1 = radiansof(angle1), r2 = radiansof(angle2);
   double d1 = distanceof(mx, my, cx + arc.radius * std::sin(r1), cy + arc.radius * std::cos(r1));
   double d2 = distanceof(mx, my, cx + arc.radius * std::sin(r2), cy + arc.radius * std::cos(r2));
   return d1 < d2 ? d1 : d2;
 }
 
-void box_count_arc(double cx, double cy, double r) {
+SweptBox arc_swept_box(double cx, double cy, double radius, double angle1, double angle2,
+                       float angledelta, int dir) {
+  // The two ends, and each of the four compass points that the sweep passes.
+  auto at = [&](double bearing) {
+    const double b = radiansof(bearing);
+    return std::pair{cx + radius * std::sin(b), cy + radius * std::cos(b)};
+  };
+  const auto [x1, y1] = at(angle1);
+  SweptBox box{x1, y1, x1, y1};
+  auto take = [&](double bearing) {
+    const auto [x, y] = at(bearing);
+    box.x1 = std::min(box.x1, x), box.x2 = std::max(box.x2, x);
+    box.y1 = std::min(box.y1, y), box.y2 = std::max(box.y2, y);
+  };
+  take(angle2);
+  for (double compass : {0.0, 90.0, 180.0, 270.0})
+    if (bearing_in_sweep(compass, angle1, angle2, angledelta, dir)) take(compass);
+  return box;
+}
+
+void box_count_arc(double cx, double cy, double r, const SweptBox& swept) {
   if (sbl - r <= cx && cx <= sbr + r && sbb - r <= cy && cy <= sbt + r)
     ++pointsinsidebox;
   else
     ++pointsoutsidebox;
-  if (sbl + r <= cx && cx <= sbr - r && sbb + r <= cy && cy <= sbt - r)
+  // Lying inside is judged by the part of the circle the arc sweeps, not the whole circle.
+  if (sbl <= swept.x1 && swept.x2 <= sbr && sbb <= swept.y1 && swept.y2 <= sbt)
     ++pointsinsidebox;
   else
     ++pointsoutsidebox;
 }
 
-void extents_arc(double cx, double cy, double cz, const ItemArc& arc) {
+void extents_arc(double cz, const ItemArc& arc, const SweptBox& swept) {
+  // The swept part of the circle, grown by half the stroke; z keeps the whole circle's reach.
+  const double w = arc.width / 2;
+  extents_point(swept.x1, swept.y1, cz, w);
+  extents_point(swept.x2, swept.y2, cz, w);
   const float reach = static_cast<float>(arc.width / 2 + arc.radius);
-  extents_point(cx, cy, cz, reach);
+  if (cz - reach < globalzmin) globalzmin = cz - reach;
+  if (cz + reach > globalzmax) globalzmax = cz + reach;
 }
 
 void reset_select() {

@@ -96,7 +96,17 @@ inline int box_segment_crossings(double x1, double y1, double x2, double y2) {
 inline void box_count_segment(double x1, double y1, double x2, double y2) {
   pointsinsidebox += box_segment_crossings(x1, y1, x2, y2);
 }
-void box_count_arc(double cx, double cy, double radius);
+// The box of the part of an arc's circle that its sweep covers (its ends and the compass points
+// it passes), from the normalised angles and sweep that drawing uses.
+struct SweptBox {
+  double x1, y1, x2, y2;
+};
+bool bearing_in_sweep(double bearing, double angle1, double angle2, float angledelta, int dir);
+SweptBox arc_swept_box(double cx, double cy, double radius, double angle1, double angle2,
+                       float angledelta, int dir);
+// Greedy boxes take an arc whose circle's square meets the box; others one whose swept part
+// lies inside.
+void box_count_arc(double cx, double cy, double radius, const SweptBox& swept);
 inline bool box_takes() {
   return greedyselect ? pointsinsidebox > 0 : pointsoutsidebox == 0;
 }
@@ -109,7 +119,7 @@ inline void extents_point(double x, double y, double z, double w) {
   if (z - w < globalzmin) globalzmin = z - w;
   if (z + w > globalzmax) globalzmax = z + w;
 }
-void extents_arc(double cx, double cy, double cz, const ItemArc& arc);
+void extents_arc(double cz, const ItemArc& arc, const SweptBox& swept);  // after displacement
 
 void reset_select();  // results and box state to their start values (tests)
 

@@ -128,9 +128,10 @@ bool passes(const Item& it, int index, Filter f) {
 // those of the layer-by-layer walk, because whether a slot takes part (active, layer,
 // filter) changes during a pass only when that slot itself is visited, and a slot's layer
 // never changes in a pass.
-int build_walk_order(Filter f) {
+int build_walk_order(Filter f, int bitmask) {
   const int n = itemscount();
   if (f == Filter::SingleItem) {
+    // The item a tool is building is its own, whatever its layer's flags.
     if (singleitem < 0 || singleitem >= n) return 0;
     const Item& it = items[singleitem];
     if (!it.active || it.layer < 0 || it.layer >= MAXLAYERS || !layers[it.layer].defined) return 0;
@@ -138,13 +139,15 @@ int build_walk_order(Filter f) {
     walkorder[0] = singleitem;
     return 1;
   }
+  bool walked[MAXLAYERS];
+  for (int l = 0; l < MAXLAYERS; ++l) walked[l] = layer_walked(l, bitmask, f == Filter::All);
   int count[MAXLAYERS] = {};
   grow_to(slotlayer, static_cast<std::size_t>(n));
   int taking = 0;
   for (int i = 0; i < n; ++i) {
     const Item& it = items[i];
     std::int16_t l = -1;
-    if (it.active && it.layer >= 0 && it.layer < MAXLAYERS && layers[it.layer].defined &&
+    if (it.active && it.layer >= 0 && it.layer < MAXLAYERS && walked[it.layer] &&
         passes(it, i, f)) {
       l = static_cast<std::int16_t>(it.layer);
       ++count[l];
@@ -180,8 +183,7 @@ bool build_walk_order_near(Filter f, const Pass& ps, int& taking) {
   nearbykeys.clear();
   for (int s : nearby) {
     const Item& it = items[s];
-    if (!(it.layer >= 0 && it.layer < MAXLAYERS && layers[it.layer].defined && passes(it, s, f)))
-      continue;
+    if (!(layer_shown(it.layer) && passes(it, s, f))) continue;
     nearbykeys.push_back(std::uint64_t(MAXLAYERS - 1 - it.layer) << 32 | std::uint32_t(s));
   }
   std::sort(nearbykeys.begin(), nearbykeys.end());
@@ -192,11 +194,11 @@ bool build_walk_order_near(Filter f, const Pass& ps, int& taking) {
 }
 
 // The counters of the select box end as the last examined slot left them: the last index
-// on the walk of the lowest defined layer, counted only if it took part there.
+// on the walk of the lowest walked layer, counted only if it took part there.
 void settle_box_counters(Filter f, int lastvisited) {
   int lowest = -1;
   for (int l = 0; l < MAXLAYERS; ++l)
-    if (layers[l].defined) {
+    if (layer_walked(l, SelectBox, f == Filter::All)) {
       lowest = l;
       break;
     }
@@ -378,7 +380,12 @@ void walk_line(const Pass& ps, int index, Item& it, int selected, bool highlight
 void walk_arc(const Pass& ps, int index, Item& it, int selected, DrawColour colour) {
   ItemArc& arc = *it.arc;
   if (ps.bitmask & SetWidth) arc.width = GlobalDoubles_Width;
-  if (ps.box) box_count_arc(arc.center.x, arc.center.y, arc.radius);
+  const ArcView view = arc_view(arc);
+  auto swept = [&](double x, double y) {
+    return arc_swept_box(x, y, arc.radius, view.angle1, view.angle2, view.angledelta, view.dir);
+  };
+  if (ps.box)
+    box_count_arc(arc.center.x, arc.center.y, arc.radius, swept(arc.center.x, arc.center.y));
   if (ps.printing) print_arc(it, arc);
   double cx = arc.center.x, cy = arc.center.y, cz = arc.center.z;
   if (selected != 0) {
@@ -388,9 +395,8 @@ void walk_arc(const Pass& ps, int index, Item& it, int selected, DrawColour colo
       if (ps.move) arc.center = Point3{cx, cy, cz};
     }
   }
-  if (ps.extents) extents_arc(cx, cy, cz, arc);
+  if (ps.extents) extents_arc(cz, arc, swept(cx, cy));
   if (ps.saving) save_arc(arc, cx, cy, cz);
-  const ArcView view = arc_view(arc);
   if (ps.hit) {
     bool candidate = true;
     if (ps.bitmask & SelectNearest) candidate = selected == 0;
@@ -538,7 +544,7 @@ double spider(const std::string& operation, const std::string& filter, const cha
   ps.mx = GlobalDoubles_MX1, ps.my = GlobalDoubles_MY1;
 
   int taking = 0;
-  if (!build_walk_order_near(f, ps, taking)) taking = build_walk_order(f);
+  if (!build_walk_order_near(f, ps, taking)) taking = build_walk_order(f, ps.bitmask);
   passitems = taking;
   if (ps.printing) print_walk(walkorder.data(), taking);
   if (ps.boxonly && f != Filter::SingleItem && taking > 0) {
@@ -667,7 +673,7 @@ int spider_walk_order(const std::string& filter, const int** order) {
   ps.drawing = true;
   ps.displace = GlobalChars_DrawSelectedOffset;
   int taking = 0;
-  if (!build_walk_order_near(f, ps, taking)) taking = build_walk_order(f);
+  if (!build_walk_order_near(f, ps, taking)) taking = build_walk_order(f, ps.bitmask);
   *order = walkorder.data();
   return taking;
 }

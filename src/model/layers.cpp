@@ -28,6 +28,14 @@ constexpr BuiltinLayer kBuiltinLayers[] = {
 
 }  // namespace
 
+bool layer_shown(int layer) {
+  return layer >= 0 && layer < MAXLAYERS && layers[layer].defined && layers[layer].visible;
+}
+
+bool layer_selectable(int layer) {
+  return layer_shown(layer) && !layers[layer].locked;
+}
+
 void load_default_layers() {
   journal_touch_layers();
   int i = 0;

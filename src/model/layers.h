@@ -14,7 +14,7 @@ struct Layer {
   std::string name;  // at most 255 characters
   std::uint8_t r = 0, g = 0, b = 0, a = 0;
   std::uint8_t locked = 0;
-  std::uint8_t visible = 0;
+  std::uint8_t visible = 1;  // a layer that code defines shows unless it is hidden
 };
 
 struct Style {
@@ -36,6 +36,11 @@ struct Style {
 
 extern std::array<Layer, MAXLAYERS> layers;
 extern Style style;
+
+// A hidden layer's items are not drawn, hit, snapped to, counted in the extents or printed;
+// a locked layer's are drawn dimmed and snapped to, but never selected or changed.
+bool layer_shown(int layer);       // defined and visible
+bool layer_selectable(int layer);  // shown and not locked
 
 void load_default_layers();  // defines the nineteen built-in layers 0..18
 void style_defaults();       // start values of `style`, the two flags from the settings

@@ -24,12 +24,18 @@ bool has_group(const Item& it) {
   return it.group && !it.group->empty();
 }
 
+// Items of hidden and locked layers are never selected (those of undefined layers may be).
+bool may_select(const Item& it) {
+  return it.active && !(it.layer >= 0 && it.layer < MAXLAYERS && layers[it.layer].defined &&
+                        !layer_selectable(it.layer));
+}
+
 // Selects every active item for which `take` holds; the ones already selected stay so.
 template <typename Take>
 void select_where(Take take) {
   for (int i = 0; i < itemscount(); ++i) {
     const Item& it = items[i];
-    if (it.active && take(it)) SetItemSelected(i, 1);
+    if (may_select(it) && take(it)) SetItemSelected(i, 1);
   }
   needtodrawscene = 1;
 }
@@ -95,7 +101,7 @@ void select_all_in_selected_layers() {
   }
   for (int i = 0; i < itemscount(); ++i) {
     const Item& it = items[i];
-    if (it.active && layer_in_range(i, it) && layerswithselecteditems[it.layer])
+    if (may_select(it) && layer_in_range(i, it) && layerswithselecteditems[it.layer])
       SetItemSelected(i, 1);
   }
   needtodrawscene = 1;
@@ -103,7 +109,7 @@ void select_all_in_selected_layers() {
 
 void invert_selection() {
   for (int i = 0; i < itemscount(); ++i)
-    if (items[i].active) SetItemSelected(i, items[i].selected != 0 ? 0 : 1);
+    if (may_select(items[i])) SetItemSelected(i, items[i].selected != 0 ? 0 : 1);
   needtodrawscene = 1;
 }
 

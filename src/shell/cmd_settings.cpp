@@ -19,10 +19,12 @@
 #include "model/layers.h"
 #include "settings/settings.h"
 #include "shell/cmd_file.h"
+#include "shell/cmd_layers.h"
 #include "shell/pointer.h"
 #include "shell/requests.h"
 #include "widgets/cmdline.h"
 #include "widgets/labels.h"
+#include "widgets/layers_panel.h"
 
 namespace sketra {
 
@@ -167,6 +169,7 @@ void set_width() {
 
 void set_layer() {
   needtoshowmouse = 1;
+  if (layer_command(cmd)) return;
   const auto digit = std::find_if(
       cmd.begin(), cmd.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
   if (digit == cmd.end()) {
@@ -194,6 +197,9 @@ void set_layer() {
   style.changed = 1;
   std::printf("Layer=%d(%s)\n", n, layers[n].name.c_str());
   if (SetSelectedItemsToLayer(n) > 0) ++modified;
+  if (!layer_selectable(n))  // moved onto a hidden or locked layer: no longer selectable
+    for (int i = 0; i < itemscount(); ++i)
+      if (items[i].active && items[i].layer == n && items[i].selected != 0) SetItemSelected(i, 0);
 }
 
 void set_pan_ratio() {
@@ -290,6 +296,12 @@ void end_caps() {
   restyle_selection([] { spider_set_endcaps(static_cast<char>(style.endcaps)); });
   needtodrawscene = 1;
   if (singleitem >= 0) SetItemStyle(singleitem);
+}
+
+void show_layers() {
+  toggle("Show Layers", "Show Layers");
+  layerspanel = get("Show Layers") == "Show Layers";
+  needtoshowmouse = 1;
 }
 
 void border_on_filled_poly() {

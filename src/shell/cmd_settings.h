@@ -38,6 +38,7 @@ void set_linestring_mode();    // "Set Linestring Mode ...": stored
 void set_line_mode();          // "Set Line Mode ...": stored
 void end_caps();               // "End Caps": toggled, applied to the selection
 void border_on_filled_poly();  // "Border on Filled Poly": toggled, applied to the selection
+void show_layers();            // "Show Layers": the layers panel toggled, kept in the settings
 void replay_start();           // "Replay Start": asks first when there are unsaved changes
 void replay_pause();           // "Replay Pause": flips the pause while replaying
 void replay_cancel();          // "Replay Cancel": ends the replay

@@ -69,6 +69,7 @@ const CommandRow commandrows[] = {
     {"Select ", Match::Prefix, select_filter, MenuEffect::Restored},
     {"End Caps", Match::Exact, end_caps, MenuEffect::Kept},
     {"Border on Filled Poly", Match::Exact, border_on_filled_poly, MenuEffect::Kept},
+    {"Show Layers", Match::Exact, show_layers, MenuEffect::Kept},
     {"Show Preview Frame", Match::Exact, show_preview_frame, MenuEffect::Kept},
     {"Set Print Scale ", Match::Prefix, set_print_scale, MenuEffect::Kept},
     {"Set Linestring Mode ", Match::Prefix, set_linestring_mode, MenuEffect::Kept},

@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 #include "shell/autosave.h"
 #include "shell/cmd_file.h"
+#include "shell/cmd_layers.h"
 #include "shell/cmd_undo.h"
 #include "shell/dispatch.h"
 #include "shell/input.h"
@@ -21,7 +22,9 @@
 #include "shell/window.h"
 #include "widgets/buttons.h"
 #include "widgets/cmdline.h"
+#include "widgets/layers_panel.h"
 #include "widgets/menu.h"
+#include "widgets/messages.h"
 
 namespace sketra {
 
@@ -44,20 +47,33 @@ void frame_begin() {
   needanotherframe = 0;
 }
 
+// A key, a button pressed or a wheel step: what puts the shown messages away.
+bool puts_messages_away(const ALLEGRO_EVENT& ev) {
+  return ev.type == ALLEGRO_EVENT_KEY_DOWN || ev.type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN ||
+         (ev.type == ALLEGRO_EVENT_MOUSE_AXES && ev.mouse.dz != 0);
+}
+
 void frame_events() {
   if (!event_queue) return;
   while (al_get_next_event(event_queue, &event)) {
+    if (puts_messages_away(event)) messages_input();
     handle_event(event);
     if (is_user_input(event)) autosave_note_input();
   }
 }
 
 void frame_pointer() {
+  layers_panel_step();
   pointer_step();
+  if (!layerspanel_command.empty()) {
+    layer_command(layerspanel_command);
+    layerspanel_command.clear();
+  }
 }
 
 void frame_buttons() {
   menu_buttons_step();
+  if (layers_panel_over(mx, my)) ++mob;  // the panel takes the pointer's clicks
 }
 
 void frame_menu_rebuild() {
@@ -190,6 +206,7 @@ Present run_frame() {
   if (display) autosave_step(autosave_clock(), mouse_lb_down || mouse_mb_down || mouse_rb_down);
   frame_replay();
   frame_arrow_pan();
+  if (messages_step(messages_clock())) needtoshowmouse = 1;
   frame_scene_redraw();
   frame_show_scene();
   frame_overlays();
@@ -227,6 +244,8 @@ void reset_frame() {
   replayframes = 0;
   lastscroll = 0;
   reset_scene();
+  reset_messages();
+  reset_layers_panel();
 }
 
 }  // namespace sketra

@@ -85,6 +85,9 @@ void key_down(int keycode) {
     case ALLEGRO_KEY_END:
       callback = "Select None";
       break;
+    case ALLEGRO_KEY_F2:
+      callback = "Show Layers";
+      break;
     case ALLEGRO_KEY_Z:
     case ALLEGRO_KEY_Y:
       if (keystate[ALLEGRO_KEY_LCTRL] || keystate[ALLEGRO_KEY_RCTRL]) {

@@ -26,6 +26,8 @@
 #include "widgets/buttons.h"
 #include "widgets/cmdline.h"
 #include "widgets/labels.h"
+#include "widgets/layers_panel.h"
+#include "widgets/messages.h"
 
 namespace sketra {
 
@@ -177,6 +179,8 @@ void status_panel() {
   }
   status_band(105, 24, 205, 39, 110, 28, "CMD:>[" + cmdstr + "]");
   status_band(210, 24, right, 39, 215, 28, style.message);
+  draw_layers_panel();
+  draw_messages(105, 44, layerspanel ? layers_panel_left() - 5 : right);
 }
 
 }  // namespace

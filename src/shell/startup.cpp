@@ -31,6 +31,8 @@
 #include "widgets/alert.h"
 #include "widgets/buttons.h"
 #include "widgets/chooser.h"
+#include "widgets/layers_panel.h"
+#include "widgets/messages.h"
 
 namespace sketra {
 
@@ -43,6 +45,7 @@ int sketra_main(int argc, char** argv) {
   launch_started();
   // Whole lines reach a pipe as they are printed, so a watching process sees them at once.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  messages_install();  // and the lines meant for the user show in the window too
 
   // Library version, button table.
   const std::uint32_t version = al_get_allegro_version();
@@ -122,6 +125,7 @@ int sketra_main(int argc, char** argv) {
   zoomratio = ratio_from_setting(get("Zoom Ratio").c_str(), 14);
   panratio = ratio_from_setting(get("Pan Ratio").c_str(), 13);
   style_defaults();
+  layerspanel = get("Show Layers") == "Show Layers";
   paper_from_setting();  // the paper the menu marks is the paper that prints
   alert_handler = alert_box;
   chooser_handler = native_get_filenames;

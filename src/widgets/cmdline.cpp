@@ -80,11 +80,30 @@ void set_texts() {
   cmdstr.clear();
 }
 
+// A layer name typed after "Set Layer" and NAME or NEW (L 5 NAME Walls, L NEW Walls) keeps
+// the case it is typed in.
+bool typing_layer_name() {
+  if (button_current_callback != "Set Layer") return false;
+  std::string_view rest(cmdstr);
+  const std::size_t blank = rest.find(' ');
+  if (blank == std::string_view::npos) return false;
+  rest.remove_prefix(blank);
+  for (int word = 0; word < 2; ++word) {
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    const std::size_t end = rest.find(' ');
+    if (end == std::string_view::npos) return false;
+    const std::string_view w = rest.substr(0, end);
+    if (w == "NEW" || (word == 1 && w == "NAME")) return true;
+    rest.remove_prefix(end);
+  }
+  return false;
+}
+
 }  // namespace
 
 void addchar(int c, int replace) {
   if (cmdstr.size() < CMDSTRMAX) {
-    if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
+    if (c >= 'a' && c <= 'z' && !typing_layer_name()) c = c - 'a' + 'A';
     if (replace == 0 || c != inkeyold) cmdshow = 1;
     if (replace == 1 && !cmdstr.empty())
       cmdstr.back() = static_cast<char>(c);

@@ -152,6 +152,7 @@ const char* const menuitems[MENUITEMSCOUNT] = {
     "  F.F: 10|Set Zoom Ratio 10|Zoom Ratio",
     " E.End Caps|End Caps|End Caps",
     " B.Border on Filled LS|Border on Filled Poly|Border on Filled Poly",
+    " L.Layers Panel|Show Layers|Show Layers",
     "Z,Zoom/Pan",
     " I,Zoom [I]n|Zoom In",
     " O,Zoom [O]ut|Zoom Out",

@@ -318,6 +318,8 @@ TEST_F(SelectTest, BoxModesAndWhatEachTakes) {
       {"left to right around everything", -11, -11, 22, 11, true, true, true},
       {"left to right around the arc's circle", 18.9, -1.1, 21.1, 1.1, false, false, true},
       {"left to right inside the arc's circle", 19.5, -0.5, 20.5, 0.5, false, false, false},
+      {"left to right around the quarter it sweeps", 19.9, -0.1, 21.1, 1.1, false, false, true},
+      {"left to right missing the quarter's end", 19.9, 0.1, 21.1, 1.1, false, false, false},
       {"right to left overlapping the arc's square", 23, 0.5, 20.9, 0.9, false, false, true},
       {"right to left beside the arc's square", 23, 0.5, 21.1, 0.9, false, false, false},
   };
@@ -412,16 +414,46 @@ TEST_F(SelectTest, ExtentsOfPointsAndArcs) {
   spider_find_extents();
   expect_extents(0.9, 1.1, 1.9, 2.1, -0.1, 0.1);
 
-  int a = arc(0, {5, 5}, 1, 0, 90, {.width = 0.5});  // the whole circle counts, not only the sweep
+  // Only the swept quarter counts (south to west), grown by half the width; z keeps the circle.
+  int a = arc(0, {5, 5}, 1, 180, 270, {.width = 0.5});
   items[a].arc->center.z = 1;
   items[a].selected = 1;
   GlobalChars_DrawSelectedOffset = 1;  // the move preview shows in the extents
   GlobalDoubles_MX1 = 1, GlobalDoubles_MY1 = 0, GlobalDoubles_MZ1 = 0;
   spider_find_extents();
-  expect_extents(0.9, 7.25, 1.9, 6.25, -0.25, 2.25);
+  expect_extents(0.9, 6.25, 1.9, 5.25, -0.25, 2.25);
 
   nearest(0, 0);  // other passes leave the extents alone
-  expect_extents(0.9, 7.25, 1.9, 6.25, -0.25, 2.25);
+  expect_extents(0.9, 6.25, 1.9, 5.25, -0.25, 2.25);
+}
+
+TEST_F(SelectTest, ArcExtentsFollowTheSweep) {
+  const double s10 = std::sin(10 * M_PI / 180), c10 = std::cos(10 * M_PI / 180);
+  struct Case {
+    const char* what;
+    double a1, a2;
+    int dir;
+    double x1, x2, y1, y2;
+  } cases[] = {
+      {"north to east", 0, 90, 1, 0, 1, 0, 1},
+      {"east to south", 90, 180, 1, 0, 1, -1, 0},
+      {"south to west", 180, 270, 1, -1, 0, -1, 0},
+      {"west to north", 270, 360, 1, -1, 0, 0, 1},
+      {"across north, clockwise", 350, 10, 1, -s10, s10, c10, 1},
+      {"across north, counter-clockwise", 10, 350, -1, -s10, s10, c10, 1},
+      {"the long way round", 10, 350, 1, -1, 1, -1, c10},
+      {"west through south to east", 270, 90, -1, -1, 1, -1, 0},
+      {"whole turn", 0, 360, 1, -1, 1, -1, 1},
+  };
+  for (const Case& c : cases) {
+    reset_items();
+    arc(0, {0, 0}, 1, c.a1, c.a2, {.dir = c.dir});
+    spider_find_extents();
+    EXPECT_NEAR(globalxmin, c.x1, 1e-9) << c.what;
+    EXPECT_NEAR(globalxmax, c.x2, 1e-9) << c.what;
+    EXPECT_NEAR(globalymin, c.y1, 1e-9) << c.what;
+    EXPECT_NEAR(globalymax, c.y2, 1e-9) << c.what;
+  }
 }
 
 }  // namespace
