@@ -20,6 +20,7 @@
 #include "shell/ending.h"
 #include "shell/requests.h"
 #include "shell/window.h"
+#include "widgets/messages.h"
 
 namespace sketra {
 
@@ -57,6 +58,7 @@ std::string choose_target(const std::string& title, const std::string& initial) 
 
 void tell(const std::string& text) {
   style.message = text.substr(0, MESSAGEMAX);
+  message_note(text, MessageKind::Error, messages_clock());  // every such line is a failure
 }
 
 // Saves everything to `path`; on failure the status line says the drawing was not saved.
@@ -65,6 +67,7 @@ bool save_all(const std::string& path) {
     modified = 0;
     journal_mark_saved();
     autosave_remove();
+    message_note("Saved to \"" + path + "\"", MessageKind::Info, messages_clock());
     return true;
   }
   tell("NOT SAVED! Unable to write \"" + path + "\"");

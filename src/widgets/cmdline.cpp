@@ -81,22 +81,24 @@ void set_texts() {
 }
 
 // A layer name typed after "Set Layer" and NAME or NEW (L 5 NAME Walls, L NEW Walls) keeps
-// the case it is typed in.
+// the case it is typed in. The typed line itself tells: several keys may come in one frame,
+// before the menu has looked at the path.
 bool typing_layer_name() {
-  if (button_current_callback != "Set Layer") return false;
-  std::string_view rest(cmdstr);
-  const std::size_t blank = rest.find(' ');
-  if (blank == std::string_view::npos) return false;
-  rest.remove_prefix(blank);
-  for (int word = 0; word < 2; ++word) {
+  if (cmdstr.empty() || cmdstr[0] != 'L') return false;
+  std::string_view rest = std::string_view(cmdstr).substr(1);
+  auto word = [&rest](std::string_view& w) {
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     const std::size_t end = rest.find(' ');
-    if (end == std::string_view::npos) return false;
-    const std::string_view w = rest.substr(0, end);
-    if (w == "NEW" || (word == 1 && w == "NAME")) return true;
+    if (end == std::string_view::npos) return false;  // the word is still being typed
+    w = rest.substr(0, end);
     rest.remove_prefix(end);
-  }
-  return false;
+    return true;
+  };
+  std::string_view first, second;
+  if (!word(first)) return false;
+  if (first == "NEW") return true;
+  if (first.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  return word(second) && second == "NAME";
 }
 
 }  // namespace

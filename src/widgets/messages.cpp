@@ -118,6 +118,10 @@ void message_line(std::string_view line, bool from_stderr, double now) {
   if (layer_row(line)) keep(std::string(line), MessageKind::Info, now);
 }
 
+void message_note(const std::string& text, MessageKind kind, double now) {
+  keep(text, kind, now);
+}
+
 void messages_input() {
   if (!shown.empty()) fresh = true;
   shown.clear();

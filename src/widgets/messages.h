@@ -32,6 +32,9 @@ double messages_clock();  // seconds of a steady clock
 // confirm or report something.
 void message_line(std::string_view line, bool from_stderr, double now);
 
+// A line for the message area alone, for confirmations that print nothing ("Saved to ...").
+void message_note(const std::string& text, MessageKind kind, double now);
+
 void messages_input();           // a key, button or wheel step: the shown lines go
 bool messages_step(double now);  // drops lines past their time: true when the area changed
 const std::vector<Message>& shown_messages();      // oldest first
