@@ -189,7 +189,8 @@ class ItemShapes {
       };
       Ends &e = ends_[k], &f = ends_[(k + 1) % m];
       double mx, my;
-      if (dot > -0.75 && h * half <= std::min(p.len, q.len)) {
+      const bool innermitred = dot > -0.75 && h * half <= std::min(p.len, q.len);
+      if (innermitred) {
         miter(mx, my);
         if (side > 0)
           e.emx = f.smx = -mx, e.emy = f.smy = -my;
@@ -209,6 +210,22 @@ class ItemShapes {
       const double from = std::atan2(side * p.dx, -side * p.dy);
       const RingPoint& at = ring[p.to];
       fan(at.x, at.y, h, from, turn, segments_for(h, turn));
+      // A mitred inner side ends each segment on a slant from its outer offset to the miter
+      // point, short of the join point; the fan starts at the join point. The two triangles
+      // between them are filled.
+      if (innermitred) {
+        auto f32 = [](double v) { return static_cast<float>(v); };
+        b_.room(2);
+        const std::uint32_t centre = b_.vertex(at.x, at.y, 0, 0);
+        const std::uint32_t inner = side > 0 ? b_.vertex(at.x, at.y, f32(e.emx), f32(e.emy))
+                                             : b_.vertex(at.x, at.y, f32(e.epx), f32(e.epy));
+        const std::uint32_t outp = side > 0 ? b_.vertex(at.x, at.y, f32(e.epx), f32(e.epy))
+                                            : b_.vertex(at.x, at.y, f32(e.emx), f32(e.emy));
+        const std::uint32_t outq = side > 0 ? b_.vertex(at.x, at.y, f32(f.spx), f32(f.spy))
+                                            : b_.vertex(at.x, at.y, f32(f.smx), f32(f.smy));
+        b_.triangle(centre, outp, inner);
+        b_.triangle(centre, inner, outq);
+      }
     }
     for (std::size_t k = 0; k < m; ++k) {
       const Seg& g = segs_[k];

@@ -42,19 +42,92 @@ struct Entry {
   };
 };
 
+// Mappings of point blocks the journal let go, kept for the next step to record into: a move
+// of a large drawing at the undo limit drops a step as large as the one it records, and
+// fresh memory costs the kernel a fault and a clearing per page. When a step closes, the
+// spares let go before it opened go back to the system (in the window, at the next frame's
+// step, which changes nothing), and of those it let go no more are kept than it recorded.
+struct Spare {
+  void* at;
+  std::size_t length;
+  std::uint32_t since;  // the `sparegeneration` it was let go in
+};
+std::vector<Spare> spares;
+std::size_t sparebytes = 0;
+std::uint32_t sparegeneration = 0;  // counts the steps opened
+
+void unmap_spare(std::size_t i) {
+  ::munmap(spares[i].at, spares[i].length);
+  sparebytes -= spares[i].length;
+  spares[i] = spares.back();
+  spares.pop_back();
+}
+
+// Gives back the spares let go before the open step began, then the largest of the rest
+// until `keep` bytes at most are left.
+void release_spares(std::size_t keep) {
+  for (std::size_t i = spares.size(); i-- > 0;)
+    if (spares[i].since != sparegeneration) unmap_spare(i);
+  while (sparebytes > keep) {
+    std::size_t largest = 0;
+    for (std::size_t i = 1; i < spares.size(); ++i)
+      if (spares[i].length > spares[largest].length) largest = i;
+    unmap_spare(largest);
+  }
+}
+
 // The points a step keeps, in blocks that never move: a step that grows appends a block
 // instead of copying what it holds, and the first blocks are small for the many small steps.
-// Large blocks ask for huge pages, which spares the kernel a fault per 4 KiB page when a
-// move of a whole drawing is recorded into fresh memory.
+// Large blocks are mappings of their own, so that the memory of a step dropped at the undo
+// limit can go back to the system: from the heap, the allocator kept that memory and the
+// process grew with each move of a large drawing after the journal reached its limit. The
+// largest ask for huge pages, which spares the kernel a fault per 4 KiB page.
 struct Points {
   static constexpr std::size_t FIRST = 16, LARGEST = std::size_t{1} << 18;
+  static constexpr std::size_t MAPPED = std::size_t{256} << 10;  // a block from this size up
   static constexpr std::size_t HUGEPAGE = std::size_t{2} << 20;
   struct Free {
-    void operator()(Point3* p) const { std::free(p); }
+    std::size_t mapped = 0;  // the mapping's length, or 0 for a block of the heap
+    void operator()(Point3* p) const noexcept {
+      if (!mapped) {
+        std::free(p);
+        return;
+      }
+      try {
+        spares.push_back(Spare{p, mapped, sparegeneration});
+        sparebytes += mapped;
+      } catch (const std::bad_alloc&) {
+        ::munmap(p, mapped);
+      }
+    }
   };
   std::vector<std::unique_ptr<Point3[], Free>> blocks;
   std::size_t used = 0, room = 0;  // points used of the last block, and its size
   std::size_t bytes = 0;           // the blocks' memory
+
+  // A mapping of `length` bytes (a multiple of the page size) that starts on a multiple of
+  // `align`: a spare of that length, or a new one; null when there is no room.
+  static void* map(std::size_t length, std::size_t align) {
+    for (std::size_t i = spares.size(); i-- > 0;)
+      if (spares[i].length == length) {
+        void* const at = spares[i].at;
+        sparebytes -= length;
+        spares[i] = spares.back();
+        spares.pop_back();
+        return at;
+      }
+    const std::size_t extra = align > 4096 ? align : 0;
+    void* got =
+        ::mmap(nullptr, length + extra, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (got == MAP_FAILED) return nullptr;
+    char* const start = static_cast<char*>(got);
+    if (!extra) return start;
+    const std::size_t lead = (align - reinterpret_cast<std::uintptr_t>(start) % align) % align;
+    if (lead) ::munmap(start, lead);
+    if (extra > lead) ::munmap(start + lead + length, extra - lead);
+    if (align == HUGEPAGE) ::madvise(start + lead, length, MADV_HUGEPAGE);
+    return start + lead;
+  }
 
   // Room for `n` points, left for the caller to fill.
   Point3* take(std::size_t n) {
@@ -62,16 +135,18 @@ struct Points {
       std::size_t size = std::max(n, blocks.empty() ? FIRST : std::min(2 * room, LARGEST));
       std::size_t length = size * sizeof(Point3);
       void* block = nullptr;
-      if (length >= HUGEPAGE) {
-        length = (length + HUGEPAGE - 1) / HUGEPAGE * HUGEPAGE;
-        block = std::aligned_alloc(HUGEPAGE, length);
-        if (block) ::madvise(block, length, MADV_HUGEPAGE);
+      std::size_t mapped = 0;
+      if (length >= MAPPED) {
+        const std::size_t unit = length >= HUGEPAGE ? HUGEPAGE : 4096;
+        length = (length + unit - 1) / unit * unit;
+        block = map(length, unit);
         size = length / sizeof(Point3);
+        mapped = length;
       } else {
         block = std::malloc(length);
       }
       if (!block) throw std::bad_alloc();
-      blocks.emplace_back(static_cast<Point3*>(block));
+      blocks.emplace_back(static_cast<Point3*>(block), Free{mapped});
       bytes += length;
       used = 0;
       room = size;
@@ -199,6 +274,7 @@ void stamps_to(std::vector<T>& v, std::size_t n) {
 void open_step() {
   try {
     open = Step{};
+    ++sparegeneration;
     open.serial = nextserial++;
     open.nb = itemscount();
     open.stylelayer = style.layer;
@@ -326,6 +402,7 @@ int modified_at(int fallback) {
 
 // Ends the open step: kept when it changed something and fits the bound.
 void close_step() {
+  const std::size_t recorded = open.points.bytes;  // what a step like it would take again
   isopen = false;
   journal_recording = false;
   held = false;
@@ -338,6 +415,7 @@ void close_step() {
   if (!changed) {
     if (savedserial == static_cast<std::int64_t>(open.serial)) savedserial = position();
     open = Step{};
+    release_spares(recorded);
     update_dirty();
     return;
   }
@@ -353,6 +431,7 @@ void close_step() {
     baseserial = open.serial;
     style.message = open.name + ": too large to undo (Undo Memory MB).";
     open = Step{};
+    release_spares(0);
     update_dirty();
     return;
   }
@@ -377,6 +456,7 @@ void close_step() {
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "journal");
   }
+  release_spares(recorded);
   update_dirty();
 }
 
@@ -575,6 +655,7 @@ bool journal_at_saved() {
 void reset_journal() {
   drop_all();
   open = Step{};
+  release_spares(0);
   isopen = overflow = held = false;
   depth = 0;
   actor.clear();

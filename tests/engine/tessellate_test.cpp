@@ -376,6 +376,51 @@ TEST_F(TessellateTest, ThinLinesColourThePixelsOfTheirJoinsAndCaps) {
   EXPECT_LE(compared().share(), 0.025);
 }
 
+// Wide and thin strokes alone, one at a time: polylines turning by 10 to 170 degrees either
+// way, open with and without caps, and closed rhombi whose corners turn both ways; the kept
+// triangles colour the pixels the pass colours, stroke by stroke, up to a few on their round
+// edges (where the two make their chords differently).
+TEST_F(TessellateTest, WideStrokesColourThePixelsOfThePassAtEveryJoin) {
+  view_at(1.0, 1.5, 1.1);
+  auto at = [](double x, double y) { return Point3{screen2realx(x), screen2realy(y), 0}; };
+  const double Deg = 3.14159265358979323846 / 180;
+  // The points lie off pixel centres: an edge along a row of pixel centres is a tie that the
+  // two round apart in their last bit.
+  for (double px : {0.4, 2.0, 2.6, 3.0, 5.0, 8.0, 13.0, 21.0, 40.0}) {
+    for (int turn = 10; turn <= 170; turn += 20) {
+      for (int way : {1, -1}) {
+        const double c = std::cos(way * turn * Deg), s = std::sin(way * turn * Deg);
+        for (int kind = 0; kind < 3; ++kind) {  // open without caps, open with caps, closed
+          SCOPED_TRACE(std::to_string(px) + " px, turn " + std::to_string(way * turn) +
+                       (kind == 0   ? ", open"
+                        : kind == 1 ? ", caps"
+                                    : ", closed"));
+          reset_items();
+          reset_render_cache();
+          // In from the left to about (150, 110), then on, turned (y down); or a rhombus of
+          // 60-pixel sides whose corners turn by `turn` and by 180 - `turn`.
+          const std::vector<Point3> pts =
+              kind < 2 ? std::vector<Point3>{at(80.3, 110.4), at(150.3, 110.4),
+                                             at(150.3 + 70 * c, 110.4 + 70 * s)}
+                       : std::vector<Point3>{at(120.3, 80.4), at(180.3, 80.4),
+                                             at(180.3 + 60 * c, 80.4 + 60 * s),
+                                             at(120.3 + 60 * c, 80.4 + 60 * s)};
+          line(1, pts,
+               {.width = px / (xscreendpi * xscale), .closed = kind == 2, .endcaps = kind == 1})
+              .own_colour(255, 255, 255);
+          draw_both();
+          const Comparison got = compared();
+          EXPECT_GT(got.drawn, 0);
+          // Where the two make the chords of a round edge differently, a pixel whose centre
+          // lies between them may differ; a notch at a join is hundreds of pixels at 40 px
+          // and several at 2 px.
+          EXPECT_LE(got.differ, 1 + 0.8 * px) << got.differ << " of " << got.drawn << " differ";
+        }
+      }
+    }
+  }
+}
+
 // A colour change (selection, highlight, the layer's colour) needs no new triangles.
 TEST_F(TessellateTest, ColoursAreResolvedAtEveryRedraw) {
   build_every_kind();

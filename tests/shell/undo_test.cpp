@@ -1,4 +1,5 @@
 // Undo and redo of whole commands: each step undone and redone against the whole drawing.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -489,6 +490,43 @@ TEST_F(UndoTest, BoundsDropTheOldestStepsAndRefuseAStepTooLarge) {
   run("Undo");
   EXPECT_EQ(style.message, "Nothing to undo.");
   EXPECT_EQ(itemscount(), count) << "the large step was done";
+}
+
+// At the bound, each move of a large drawing drops the oldest step and the next move records
+// into the memory it held: the steps kept still give back exactly the drawing before them.
+TEST_F(UndoTest, MovesAtTheBoundRecordIntoTheMemoryOfDroppedSteps) {
+  capture([] {
+    const int k = AddItem(1, 0, 0, 0, 0, 0, 0);
+    AddLine(k, 0, 0, 1, 0, 0, 0);
+    for (int i = 0; i < 300000; ++i) AddPoint(k, i * 0.5, std::sin(i), i);
+    items[k].selected = 1;
+  });
+  auto same = [](const std::vector<Point3>& a, const std::vector<Point3>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Point3& p, const Point3& q) {
+      return p.x == q.x && p.y == q.y && p.z == q.z;
+    });
+  };
+  std::vector<std::vector<Point3>> states{items[0].line->points};
+  for (int move = 1; move <= 5; ++move) {
+    in_frame([&] { spider_offset_selected(move, -0.25 * move, 1); });
+    states.push_back(items[0].line->points);
+    if (move == 1)  // a bound of two and a half such steps
+      set("Undo Memory MB", std::to_string(2.5 * journal_bytes() / (1024 * 1024)));
+  }
+  ASSERT_EQ(journal_undo_count(), 2);
+  for (int back : {4, 3}) {
+    run("Undo");
+    EXPECT_TRUE(same(items[0].line->points, states[back])) << "undone to after move " << back;
+  }
+  run("Undo");
+  EXPECT_EQ(style.message, "Nothing to undo.");
+  // A new step here drops the redos.
+  in_frame([] { spider_offset_selected(0, 10, 0); });
+  const std::vector<Point3> after = items[0].line->points;
+  run("Undo");
+  EXPECT_TRUE(same(items[0].line->points, states[3]));
+  run("Redo");
+  EXPECT_TRUE(same(items[0].line->points, after));
 }
 
 TEST_F(UndoTest, ARandomSequenceAllUndoneAndRedoneGivesBothEndsBack) {

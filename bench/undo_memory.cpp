@@ -1,0 +1,154 @@
+// The process's memory over repeated moves of a large drawing under a small undo limit.
+// One thousand linestrings of one thousand points, every item selected, moved again and again
+// as the Move tool moves them (one journal step a move), each move followed by a redraw
+// through the kept triangles into a memory bitmap and by a frame that changes nothing, as in
+// the window. After
+// each move it prints the resident size of the process, the journal's bytes, and what the
+// heap has in use against what it holds (the allocator's figures, mappings of its own
+// included), so that a leak (in use grows) and memory the allocator keeps (held grows, in
+// use does not) tell apart. The journal's large point blocks are mappings of their own, in
+// neither heap figure.
+//
+//   build/bench/undo_memory [moves=20] [undo MB=64] [redraw=1] [items=0]
+//
+// With `items` above 0, the generated drawing of that many items takes the place of the
+// million points.
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_primitives.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "drawing_gen.h"
+#include "engine/render_cache.h"
+#include "engine/select.h"
+#include "engine/spider.h"
+#include "files/loader.h"
+#include "geometry/view.h"
+#include "model/items.h"
+#include "model/journal.h"
+#include "model/layers.h"
+#include "quiet.h"
+#include "settings/settings.h"
+#include "shell/tools/move.h"
+
+namespace {
+
+using namespace sketra;
+
+// One thousand random-walk linestrings of one thousand points, 0.02 inch wide.
+void build_million_points() {
+  std::uint64_t s = 12345;
+  auto next = [&] {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return static_cast<double>(s >> 11) / 9007199254740992.0;
+  };
+  for (int i = 0; i < 1000; ++i) {
+    const int index = AddItem(i % 19, 0, 0, 0, 0, 0, 0);
+    AddLine(index, 0.02, 0, 1, 0, 0, 1);
+    items[index].line->points.reserve(1000);
+    double x = next() * 200 - 100, y = next() * 200 - 100;
+    for (int p = 0; p < 1000; ++p) {
+      x += next() * 2 - 1;
+      y += next() * 2 - 1;
+      AddPoint(index, x, y, 0);
+    }
+  }
+}
+
+double mb(double bytes) {
+  return bytes / (1024.0 * 1024.0);
+}
+
+double resident_mb() {
+  long pages = 0, resident = 0;
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return -1;
+  const int got = std::fscanf(f, "%ld %ld", &pages, &resident);
+  std::fclose(f);
+  return got == 2 ? mb(static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)))
+                  : -1;
+}
+
+void report(const char* what) {
+  const struct mallinfo2 m = mallinfo2();
+  std::printf("%-10s %9.1f %9.1f %9.1f %9.1f\n", what, resident_mb(),
+              mb(static_cast<double>(journal_bytes())),
+              mb(static_cast<double>(m.uordblks + m.hblkhd)),
+              mb(static_cast<double>(m.arena + m.hblkhd)));
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int moves = argc > 1 ? std::atoi(argv[1]) : 20;
+  const std::string undomb = argc > 2 ? argv[2] : "64";
+  const bool redraw = argc > 3 ? std::atoi(argv[3]) != 0 : true;
+  const int generated = argc > 4 ? std::atoi(argv[4]) : 0;
+
+  const std::string path = generated > 0 ? bench::write_generated_drawing(generated, false) : "";
+  char folder[] = "/tmp/sketra-undo-memory-XXXXXX";  // the settings file
+  if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
+  if (std::FILE* f = std::fopen("settings.txt", "w")) std::fclose(f);
+  set("Undo Memory MB", undomb);
+
+  ALLEGRO_BITMAP* target = nullptr;
+  if (redraw) {
+    if (!al_init() || !al_init_primitives_addon()) return 1;
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    target = al_create_bitmap(1200, 900);
+    if (!target) return 1;
+    al_set_target_bitmap(target);
+  }
+  {
+    bench::QuietStdout quiet;
+    reset_layers();
+    load_default_layers();
+    if (generated > 0)
+      loadcadfile(path.c_str());
+    else
+      build_million_points();
+  }
+  reset_view();
+  set_viewport(0, 0, 1200, 900);
+  spider_find_extents();
+  xscale = yscale = 1200 / (globalxmax - globalxmin) / xscreendpi;
+  xoffset = globalxmin;
+  yoffset = globalymin;
+  for (Item& it : items)
+    if (it.active) it.selected = 1;
+  auto draw = [&] {
+    if (!redraw) return;
+    al_clear_to_color(al_map_rgb(64, 64, 64));
+    bench::QuietStdout quiet;
+    cache_draw("All");
+  };
+  draw();
+
+  std::printf("Undo Memory MB %s, %d items, redraw %s\n", undomb.c_str(), itemscount(),
+              redraw ? "on" : "off");
+  std::printf("%-10s %9s %9s %9s %9s\n", "MB", "resident", "journal", "in use", "held");
+  report("loaded");
+  for (int i = 1; i <= moves; ++i) {
+    journal_begin();
+    journal_actor("Move");
+    {
+      bench::QuietStdout quiet;
+      commit_move(0.01, 0, 0);
+    }
+    journal_end();
+    draw();
+    journal_begin();  // the window's next frame, which changes nothing
+    journal_end();
+    report(("move " + std::to_string(i)).c_str());
+  }
+  if (target) al_destroy_bitmap(target);
+  return 0;
+}
