@@ -38,6 +38,35 @@ constexpr std::size_t ZOOMRATIONAME = 14;    // characters of "Set Zoom Ratio"
 constexpr std::size_t PRINTOUTPUTNAME = 17;  // characters of "Set Print Output "
 constexpr double TINYEXTENT = 0.0001;        // the size of a drawing that is one point
 
+std::string format_inches(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g in", v);
+  return text;
+}
+
+// A command given no value asks for it, showing the value it has now.
+void ask(const char* path, const char* what, const std::string& now) {
+  ask_for_value(path, std::string(what) + ": type a value and Enter (now " + now + ")");
+}
+
+// "Set Zoom Ratio" and "Set Pan Ratio" take their value from the chosen entry ("Set Zoom
+// Ratio 5") or typed behind the column's path (O Z, a blank, 5); with neither they ask.
+// False when they asked; `handledcallback` then names the value.
+bool ratio_given(const char* name, const char* path, const char* what, double now) {
+  if (handledcallback != name) return true;
+  std::string text = cmd;
+  const std::size_t p = prepare_typed(text);
+  if (p >= text.size()) {
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "%g", now);
+    ask(path, what, shown);
+    return false;
+  }
+  handledcallback = std::string(name) + " " + text.substr(p, text.find(' ', p) - p);
+  cmdstr.clear();  // the typed value is taken: the column need not stay open
+  return true;
+}
+
 // The decimal number at `s` (a sign, digits, a fraction, an exponent); 0 when there is none.
 // Hexadecimal, infinities and not-a-number are not typed lengths.
 double decimal_at(const char* s) {
@@ -143,6 +172,7 @@ double typed_value(const std::string& text, std::size_t p, std::size_t& end) {
 void set_snap() {
   std::string text = cmd;
   std::size_t p = prepare_typed(text);
+  if (p >= text.size()) return ask("OS", "Snap", format_inches(xcs));
   style.snaptext = text.substr(std::min(p, text.size()));
   xcs = typed_value(text, p, p);
   ycs = xcs;
@@ -158,6 +188,7 @@ void set_snap() {
 void set_width() {
   std::string text = cmd;
   std::size_t p = prepare_typed(text);
+  if (p >= text.size()) return ask("W", "Width", format_inches(style.width));
   style.widthtext = text.substr(std::min(p, text.size()));
   const double width = typed_value(text, p, p);
   style.width = width;
@@ -203,6 +234,7 @@ void set_layer() {
 }
 
 void set_pan_ratio() {
+  if (!ratio_given("Set Pan Ratio", "OP", "Pan Ratio", panratio)) return;
   set("Pan Ratio", handledcallback);
   const std::string& stored = get("Pan Ratio");
   panratio = stored.size() > PANRATIONAME ? std::atof(stored.c_str() + PANRATIONAME) : 0;
@@ -210,6 +242,7 @@ void set_pan_ratio() {
 }
 
 void set_zoom_ratio() {
+  if (!ratio_given("Set Zoom Ratio", "OZ", "Zoom Ratio", zoomratio)) return;
   set("Zoom Ratio", handledcallback);
   const std::string& stored = get("Zoom Ratio");
   zoomratio = stored.size() > ZOOMRATIONAME ? std::atof(stored.c_str() + ZOOMRATIONAME) : 0;

@@ -107,6 +107,7 @@ void walk_commands(std::span<const CommandRow> rows) {
         cmdstr = cmdstrsave;
         break;
     }
+    settle_value_prompt();
   }
   if (!callback.empty() && queuedcallback.empty()) {
     std::printf("!!! ->  Unhandled callback \"%s\"!\n", callback.c_str());

@@ -7,6 +7,7 @@
 
 #include "shell/requests.h"
 #include "shell/window.h"
+#include "widgets/cmdline.h"
 
 namespace sketra {
 
@@ -108,7 +109,8 @@ void key_up(int keycode) {
 }
 
 void key_char(int c) {
-  if (c == 27) callback = "Select None";
+  // Escape puts a waiting question away; otherwise it selects nothing.
+  if (c == 27 && !escape_value_prompt()) callback = "Select None";
   needtoshowmouse = 1;
   frame_keypress(c);
 }

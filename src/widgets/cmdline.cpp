@@ -27,6 +27,9 @@ char inkeyold = 0;
 
 namespace {
 
+std::string promptpath;    // the path of the command that asked for a value
+bool promptasked = false;  // asked in this dispatch, not yet in the string
+
 bool is_line_end(int c) {
   return c == '\n' || c == '\r';
 }
@@ -152,6 +155,7 @@ void enter_step() {
     return;
   }
   callback = button_current_callback.substr(0, CALLBACKMAX);
+  promptpath.clear();  // an entered line answers (or leaves) any question
   cmdcur = cmdstr;
   pathlen = button_current_pathlen;
   cmdstr.pop_back();
@@ -167,7 +171,40 @@ void derive_cmd() {
   cmd = cmdcur.substr(p);
 }
 
+void ask_for_value(const std::string& path, const std::string& message) {
+  promptpath = path;
+  promptasked = true;
+  style.message = message;
+}
+
+void settle_value_prompt() {
+  if (!promptasked) return;
+  promptasked = false;
+  cmdstr = promptpath + " ";
+  cmdshow = 1;
+}
+
+bool value_prompt_waiting() {
+  return !promptpath.empty() && cmdstr.size() > promptpath.size() &&
+         cmdstr.compare(0, promptpath.size() + 1, promptpath + " ") == 0 &&
+         !is_line_end(cmdstr.back());
+}
+
+bool escape_value_prompt() {
+  if (!value_prompt_waiting()) {
+    promptpath.clear();
+    return false;
+  }
+  cmdstr.clear();
+  cmdshow = 1;
+  promptpath.clear();
+  style.message = "Not changed.";
+  return true;
+}
+
 void reset_cmdline() {
+  promptpath.clear();
+  promptasked = false;
   cmdstr.clear();
   cmdcur.clear();
   cmdstrsave.clear();

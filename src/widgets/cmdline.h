@@ -34,6 +34,14 @@ void handlekeypresses(int replace, int c);
 void enter_step();  // frame step 7: a command string ending in a line end becomes `callback`
 void derive_cmd();  // frame step 9: `cmd` from `cmdcur` and `pathlen`
 
+// A command that needs a value and was given none asks for it: once the command has run, the
+// command string holds `path` and a blank, ready for the value and Enter, and the status line
+// says what it waits for. While it waits, Escape only puts the question away.
+void ask_for_value(const std::string& path, const std::string& message);
+void settle_value_prompt();   // after the dispatch: the asked path goes into the string
+bool value_prompt_waiting();  // the command string still holds the asked path
+bool escape_value_prompt();   // Escape: true when it put a waiting question away
+
 void reset_cmdline();  // everything back to its start values (tests)
 
 }  // namespace sketra

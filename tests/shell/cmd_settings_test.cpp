@@ -94,7 +94,6 @@ TEST_F(SettingsCommandTest, TypedSnapSpacingAndOriginWithArithmeticAndUnits) {
       {"OS 6/2*3-1\n", 8, 8, 0.3, 0.3, "6/2*3-1"},
       {"OS 1IN 2FT 3 4MIL\n", 1, 24, 3, 0.004, "1IN 2FT 3 4MIL"},
       {"OS1MM\n", 1 / 25.4, 1 / 25.4, 0.3, 0.3, "1MM"},  // no blank behind the hotkeys
-      {"OS\n", 0, 0, 0.3, 0.3, ""},                      // no number: snapping off
       {"OS X\n", 0, 0, 0.3, 0.3, "X"},
       {"OS 1 -2\n", 1, 1, 0.3, 0.3, "1 -2"},  // further values start with a digit or "."
       {"OS .5 .25\n", 0.5, 0.25, 0.3, 0.3, ".5 .25"},
@@ -130,9 +129,9 @@ TEST_F(SettingsCommandTest, TypedWidthGoesToTheStyleAndTheSelectedItemsAsOneUnsa
   typed("W 0.5MM\n");
   EXPECT_EQ(modified, 1) << "the same width again changes no item";
 
-  typed("W\n");
+  typed("W 0\n");
   EXPECT_EQ(style.width, 0);
-  EXPECT_EQ(items[a].line->width, 0) << "no number is width 0";
+  EXPECT_EQ(items[a].line->width, 0) << "a typed 0 is width 0";
   EXPECT_EQ(modified, 2);
 
   typed("W -0.1\n");
@@ -202,9 +201,7 @@ TEST_F(SettingsCommandTest, RatiosAreReadFromTheStoredChoice) {
     const char* line;
   } cases[] = {
       {"Set Zoom Ratio -10", "Zoom Ratio", &zoomratio, -10, "set zoomratio=-10.000000"},
-      {"Set Zoom Ratio", "Zoom Ratio", &zoomratio, 0, "set zoomratio=0.000000"},
       {"Set Pan Ratio 5.5x", "Pan Ratio", &panratio, 5.5, "set panratio=5.500000"},
-      {"Set Pan Ratio", "Pan Ratio", &panratio, 0, "set panratio=0.000000"},
   };
   for (const Case& c : cases) {
     *c.ratio = 99;
@@ -213,6 +210,55 @@ TEST_F(SettingsCommandTest, RatiosAreReadFromTheStoredChoice) {
     EXPECT_EQ(get(c.key), c.command);
     EXPECT_TRUE(has_line(out.out, c.line)) << out.out;
   }
+}
+
+// Snap, width and the two ratios given no value ask for it: the command string keeps the
+// path and a blank, the status line says what is waited for, and the value stays until one
+// is typed; Escape then puts the question away without selecting nothing.
+TEST_F(SettingsCommandTest, CommandsWithoutAValueAskForIt) {
+  xcs = ycs = 0.1;
+  style.width = 0.08;
+  zoomratio = 1, panratio = 1.1;
+  struct Case {
+    const char* typed;    // the line, or a menu command when it has no line end
+    const char* waiting;  // the command string then
+    const char* message;
+    const char* answer;  // typed behind it
+    double* value;
+    double before, after;
+  } cases[] = {
+      {"OS\n", "OS ", "Snap: type a value and Enter (now 0.1 in)", "0.25\n", &xcs, 0.1, 0.25},
+      {"Set Snap", "OS ", "Snap: type a value and Enter (now 0.25 in)", "1MM\n", &xcs, 0.25,
+       1 / 25.4},
+      {"W\n", "W ", "Width: type a value and Enter (now 0.08 in)", "0.5\n", &style.width, 0.08,
+       0.5},
+      {"OZ\n", "OZ ", "Zoom Ratio: type a value and Enter (now 1)", "5\n", &zoomratio, 1, 5},
+      {"Set Pan Ratio", "OP ", "Pan Ratio: type a value and Enter (now 1.1)", "2\n", &panratio, 1.1,
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    if (std::string(c.typed).back() == '\n')
+      typed(c.typed);
+    else
+      run(c.typed);
+    EXPECT_EQ(cmdstr, c.waiting);
+    EXPECT_EQ(style.message, c.message);
+    EXPECT_DOUBLE_EQ(*c.value, c.before);
+    EXPECT_TRUE(value_prompt_waiting());
+    typed(cmdstr + c.answer);
+    EXPECT_NEAR(*c.value, c.after, 1e-12);
+    EXPECT_EQ(cmdstr, "");
+  }
+  EXPECT_EQ(get("Zoom Ratio"), "Set Zoom Ratio 5");
+
+  typed("OS\n");
+  int a = add_line(0, true);
+  ASSERT_TRUE(escape_value_prompt());
+  EXPECT_EQ(cmdstr, "");
+  EXPECT_NEAR(xcs, 1 / 25.4, 1e-12);
+  EXPECT_NE(items[a].selected, 0) << "Escape put the question away only";
+  EXPECT_FALSE(escape_value_prompt()) << "nothing waits now: Escape selects nothing";
 }
 
 TEST_F(SettingsCommandTest, ZoomToExtentsFitsTheDrawingAndCentresTheSpareAxis) {
