@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "dxf/dxf_command.h"
+#include "dxf/dxf_import.h"
 #include "engine/pass.h"
 #include "engine/spider.h"
 #include "files/loader.h"
@@ -97,6 +99,11 @@ void file_load() {
       {static_cast<std::size_t>(n > 0 ? n : 0), GlobalArrays_filelist.size(), FILELISTMAX});
   for (std::size_t i = 0; i < count; ++i) {
     const std::string path = GlobalArrays_filelist[i].substr(0, FILENAMEMAX);
+    if (dxf::is_dxf_path(path)) {  // imported; it names only an unnamed drawing
+      import_dxf(path);
+      set_window_title(filename);
+      continue;
+    }
     const bool istemplate = path.size() > 4 && path.ends_with(".sktt");
     if (!istemplate) filename = path;
     loadcadfile(path.c_str());
@@ -110,6 +117,7 @@ void file_save() {
     callback = "File Save As";
     return;
   }
+  if (!dxf_save_may_write(filename)) return;
   save_all(filename);
 }
 
