@@ -1194,6 +1194,45 @@ ImportOptions options_from_settings() {
   return o;
 }
 
+namespace {
+
+// Room in the item array for what the file will make, before it is read: growing the array
+// item by item would hold the old and the new array at once, twice the drawing at the peak.
+// Each entity makes about one item and each bulge of an open polyline about one more; the
+// group codes "0" and "42" are counted (every other line is a group code), then the file is
+// rewound.
+void reserve_items(std::FILE* f) {
+  std::vector<char> buf(1 << 20);
+  std::size_t entities = 0, bulges = 0;
+  bool code_line = true;
+  char line[4];
+  std::size_t len = 0;  // characters of the current line kept, at most 3
+  for (;;) {
+    const std::size_t got = std::fread(buf.data(), 1, buf.size(), f);
+    if (got == 0) break;
+    for (std::size_t i = 0; i < got; ++i) {
+      const char c = buf[i];
+      if (c != '\n') {
+        if (c != ' ' && c != '\r' && len < sizeof line) line[len++] = c;
+        continue;
+      }
+      if (code_line) {
+        if (len == 1 && line[0] == '0') ++entities;
+        if (len == 2 && line[0] == '4' && line[1] == '2') ++bulges;
+      }
+      code_line = !code_line;
+      len = 0;
+    }
+  }
+  std::rewind(f);
+  try {
+    items.reserve(items.size() + entities + bulges);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+}  // namespace
+
 ImportResult import_file(const char* path, const ImportOptions& options) {
   std::FILE* f = open_regular_for_read(path);
   if (!f) {
@@ -1204,6 +1243,7 @@ ImportResult import_file(const char* path, const ImportOptions& options) {
   long long total = 0;
   if (std::fseek(f, 0, SEEK_END) == 0) total = std::ftell(f);
   std::rewind(f);
+  reserve_items(f);
   ImportResult r = run(f, nullptr, 0, total, options);
   std::fclose(f);
   if (r.ok)
