@@ -109,7 +109,6 @@ const std::string& dxf_file() {
   static const std::string path = [] {
     std::string p = "/tmp/sketra-bench-dxf-" + std::to_string(getpid()) + ".dxf";
     write_dxf(p);
-    std::atexit([] { std::remove(dxf_file().c_str()); });
     return p;
   }();
   return path;
@@ -195,5 +194,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::remove(dxf_file().c_str());
   return 0;
 }
