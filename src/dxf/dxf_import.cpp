@@ -64,6 +64,9 @@ struct Shape {
   std::vector<Vertex> fit;
   std::string name;  // the block of an insert; the entity type of a skipped one
   int cols = 1, rows = 1;
+  double array_angle = 0;     // inserts: the array's columns run at this angle ...
+  bool array_mirror = false;  // ... in the entity's frame, mirrored in x when its normal is down
+  bool paper = false;         // drawn in paper space, not in the drawing
 };
 
 // Where the shapes of an insert land.
@@ -112,6 +115,12 @@ bool inside(const std::vector<P2>& ring, P2 p) {
   return in;
 }
 
+std::string_view trim_value(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
 class Importer : public DL_CreationAdapter {
  public:
   Importer(const ImportOptions& o, Summary& s) : opt_(o), sum_(s) {}
@@ -129,6 +138,8 @@ class Importer : public DL_CreationAdapter {
       }
       width_ = 0;
       block_ref_.clear();
+      if (finished != "VERTEX" && finished != "SEQEND") entity_paper_ = paper_;
+      paper_ = false;
       if (!finished.empty() && in_entities() && !known(finished)) skip_type(finished);
       if (type_ == "SECTION") section_.clear();
       if (type_ == "ENDSEC") section_.clear();
@@ -144,6 +155,7 @@ class Importer : public DL_CreationAdapter {
     if ((code == 43 && type_ == "LWPOLYLINE") || (code == 40 && type_ == "POLYLINE"))
       width_ = std::strtod(std::string(value).c_str(), nullptr);
     if (code == 2 && type_ == "DIMENSION") block_ref_ = std::string(value);
+    if (code == 67) paper_ = trim_value(value) == "1";
   }
 
   void finish_file() {
@@ -291,11 +303,14 @@ class Importer : public DL_CreationAdapter {
     const P2 ip = ocs(d.ipx, d.ipy);
     s.p[0] = ip.x;
     s.p[1] = ip.y;
+    // A frame with its normal down mirrors x: the block's x axis turns the other way.
     s.p[2] = mirrored() ? -d.sx : d.sx;
     s.p[3] = d.sy;
-    s.p[4] = mirrored() ? 180 - d.angle : d.angle;
+    s.p[4] = mirrored() ? -d.angle : d.angle;
     s.p[5] = d.colSp;
     s.p[6] = d.rowSp;
+    s.array_angle = d.angle;
+    s.array_mirror = mirrored();
     s.cols = std::max(1, d.cols);
     s.rows = std::max(1, d.rows);
     done();
@@ -381,6 +396,9 @@ class Importer : public DL_CreationAdapter {
     cur_.fit.clear();
     cur_.name.clear();
     cur_.cols = cur_.rows = 1;
+    cur_.array_angle = 0;
+    cur_.array_mirror = false;
+    cur_.paper = entity_paper_;
     std::fill(std::begin(cur_.p), std::end(cur_.p), 0.0);
     return cur_;
   }
@@ -394,6 +412,10 @@ class Importer : public DL_CreationAdapter {
   void flush() {
     if (!open_) return;
     open_ = false;
+    if (cur_.paper) {  // the sheet's title block and the like, not the drawing
+      sum_.skip("paper-space " + (cur_.kind == Kind::Skipped ? cur_.name : std::string("entity")));
+      return;
+    }
     if (block_) {
       block_->push_back(cur_);
       return;
@@ -908,7 +930,8 @@ class Importer : public DL_CreationAdapter {
     inner.byblock = st.rgb;
     inner.depth = ctx.depth + 1;
     const P2 base = base_[key];
-    const double r = s.p[4] * kPi / 180;
+    const double r = s.array_angle * kPi / 180;
+    const double flip = s.array_mirror ? -1 : 1;
     active_.push_back(key);
     const std::vector<Shape>& shapes = found->second;
     for (int row = 0; row < s.rows; ++row) {
@@ -917,7 +940,7 @@ class Importer : public DL_CreationAdapter {
         // The array runs along the insert's rotated axes, unscaled.
         const double ox = col * s.p[5], oy = row * s.p[6];
         Xform place =
-            Xform::insert(s.p[0] + ox * std::cos(r) - oy * std::sin(r),
+            Xform::insert(s.p[0] + flip * (ox * std::cos(r) - oy * std::sin(r)),
                           s.p[1] + ox * std::sin(r) + oy * std::cos(r), s.p[2], s.p[3], s.p[4]);
         place.e -= place.a * base.x + place.c * base.y;
         place.f -= place.b * base.x + place.d * base.y;
@@ -945,6 +968,7 @@ class Importer : public DL_CreationAdapter {
   std::string type_, section_;
   bool awaiting_section_name_ = false;
   double width_ = 0, entity_width_ = 0;
+  bool paper_ = false, entity_paper_ = false;
   std::string block_ref_, entity_block_;
 };
 
@@ -1014,14 +1038,8 @@ class LineSource {
   int number_ = 0;
 };
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 bool parse_code(std::string_view s, int& code) {
-  s = trim(s);
+  s = trim_value(s);
   if (s.empty() || s.size() > 6) return false;
   int v = 0;
   bool neg = false;
@@ -1095,7 +1113,7 @@ class PairStream : public std::streambuf {
       return;
     }
     std::string_view v = value_line;
-    if (code != 1 && code != 3) v = trim(v);
+    if (code != 1 && code != 3) v = trim_value(v);
     value_.assign(v);
     if (is_count(code)) {
       // A count may not promise more than the rest of the file could hold.
@@ -1146,7 +1164,7 @@ ImportResult run(std::FILE* f, const char* data, std::size_t size, long long tot
   int code = 0;
   // The first pair tells a DXF file: a comment, or the start of a section.
   if (!src.next(code_line) || !parse_code(code_line, code) || !src.next(value_line) ||
-      !((code == 0 && trim(value_line) == "SECTION") || code == 999)) {
+      !((code == 0 && trim_value(value_line) == "SECTION") || code == 999)) {
     result.message = "not a DXF file";
     return result;
   }

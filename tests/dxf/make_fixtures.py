@@ -347,6 +347,15 @@ def blocks():
                                                    "color": 1})
     msp.add_blockref("A", (0, -50), dxfattribs={"xscale": 3, "yscale": 1, "layer": "True"})
     msp.add_blockref("A", (0, -80), dxfattribs={"xscale": -2, "yscale": -2, "rotation": 45})
+    # entities whose normal points down: x runs the other way
+    down = {"extrusion": (0, 0, -1)}
+    ref = msp.add_blockref("A", (50, 50), dxfattribs={"rotation": 30, **down})
+    ref.grid(size=(2, 2), spacing=(3, 5))
+    msp.add_arc((10, -20), 2, 10, 100, dxfattribs=down)
+    msp.add_lwpolyline([(0, -30, 0.5), (5, -30, 0), (5, -35, 0)], format="xyb", dxfattribs=down)
+    msp.add_solid([(20, -30), (25, -30), (20, -25)], dxfattribs=down)
+    # a sheet's frame in paper space is no part of the drawing
+    doc.layout("Layout1").add_line((0, 0), (10, 10))
     return doc
 
 
