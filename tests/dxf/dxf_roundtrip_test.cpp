@@ -39,6 +39,10 @@ TEST_F(DxfRoundTrip, GeometryLayersAndLayerColoursComeBack) {
     for (const Item& it : items) {
       Item c;
       c.layer = it.layer;
+      c.useowncolor = it.useowncolor;
+      c.r = it.r;
+      c.g = it.g;
+      c.b = it.b;
       if (it.line) c.line = std::make_unique<ItemLine>(*it.line);
       if (it.arc) c.arc = std::make_unique<ItemArc>(*it.arc);
       copy.push_back(std::move(c));
@@ -51,6 +55,13 @@ TEST_F(DxfRoundTrip, GeometryLayersAndLayerColoursComeBack) {
   files.target("Set Print Output DXF");
   const std::string path = files.path("drawing.dxf");
   ASSERT_EQ(print_drawing(path), 0);
+  // Today's writer leaves the items' own colours out and writes a fill as its outline; a
+  // writer that puts them in (groups 62 or 420 on the entities, HATCH) must get them back.
+  const std::string file = read_file(path);
+  const std::string entities = file.substr(file.find("ENTITIES"));
+  const bool own_colours = entities.find("\n420\n") != std::string::npos ||
+                           entities.find("\n 62\n") != std::string::npos;
+  const bool hatches = entities.find("\nHATCH\n") != std::string::npos;
 
   reset_items();
   reset_layers();
@@ -61,7 +72,10 @@ TEST_F(DxfRoundTrip, GeometryLayersAndLayerColoursComeBack) {
   dxf::ImportResult r;
   capture([&] { r = dxf::import_file(path.c_str(), inches); });
   ASSERT_TRUE(r.ok) << r.message;
-  ASSERT_EQ(itemscount(), static_cast<int>(before.size())) << r.message;
+  if (hatches)  // the outline of a fill may come as well
+    ASSERT_GE(itemscount(), static_cast<int>(before.size())) << r.message;
+  else
+    ASSERT_EQ(itemscount(), static_cast<int>(before.size())) << r.message;
 
   // The export goes layer by layer: each item is found by its layer's name and first point.
   std::vector<bool> taken(items.size());
@@ -72,8 +86,9 @@ TEST_F(DxfRoundTrip, GeometryLayersAndLayerColoursComeBack) {
     std::size_t found = items.size();
     for (std::size_t j = 0; j < items.size() && found == items.size(); ++j)
       if (!taken[j] && layers[items[j].layer].name == layers_before[was.layer].name &&
-          !items[j].line == !was.line && first(items[j]).x == first(was).x &&
-          first(items[j]).y == first(was).y)
+          !items[j].line == !was.line &&
+          (!hatches || !was.line || !was.line->filled || items[j].line->filled) &&
+          first(items[j]).x == first(was).x && first(items[j]).y == first(was).y)
         found = j;
     ASSERT_LT(found, items.size()) << "not imported";
     taken[found] = true;
@@ -84,8 +99,16 @@ TEST_F(DxfRoundTrip, GeometryLayersAndLayerColoursComeBack) {
     EXPECT_EQ(layers[now.layer].r, layers_before[was.layer].r);
     EXPECT_EQ(layers[now.layer].g, layers_before[was.layer].g);
     EXPECT_EQ(layers[now.layer].b, layers_before[was.layer].b);
-    // An item's own colour is not written: it comes back in its layer's colour.
-    EXPECT_EQ(now.useowncolor, 0);
+    if (own_colours) {
+      EXPECT_EQ(now.useowncolor, was.useowncolor);
+      if (was.useowncolor) {
+        EXPECT_EQ(now.r, was.r);
+        EXPECT_EQ(now.g, was.g);
+        EXPECT_EQ(now.b, was.b);
+      }
+    } else {
+      EXPECT_EQ(now.useowncolor, 0);  // it comes back in its layer's colour
+    }
     if (was.line) {
       ASSERT_TRUE(now.line);
       ASSERT_EQ(now.line->points.size(), was.line->points.size());
@@ -94,10 +117,14 @@ TEST_F(DxfRoundTrip, GeometryLayersAndLayerColoursComeBack) {
         EXPECT_EQ(now.line->points[p].y, was.line->points[p].y);
       }
       EXPECT_EQ(now.line->closed, was.line->closed || was.line->filled);
-      EXPECT_EQ(now.line->width, was.line->width);
-      // A fill is written as its outline: no fill, no holes.
-      EXPECT_EQ(now.line->filled, 0);
-      EXPECT_EQ(now.line->cutoutscount(), 0);
+      if (hatches && was.line->filled) {
+        EXPECT_EQ(now.line->filled, 1);
+        EXPECT_EQ(now.line->cutoutscount(), was.line->cutoutscount());
+      } else {
+        EXPECT_EQ(now.line->width, was.line->width);
+        EXPECT_EQ(now.line->filled, 0);  // written as its outline: no fill, no holes
+        EXPECT_EQ(now.line->cutoutscount(), 0);
+      }
     }
     if (was.arc) {
       ASSERT_TRUE(now.arc);
