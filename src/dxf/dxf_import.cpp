@@ -446,11 +446,11 @@ class Importer : public DL_CreationAdapter {
 
   static bool known(const std::string& t) {
     static const std::set<std::string, std::less<>> names = {
-        "POINT",   "LINE",       "XLINE",     "RAY",    "ARC",    "CIRCLE",
-        "ELLIPSE", "LWPOLYLINE", "POLYLINE",  "VERTEX", "SEQEND", "SPLINE",
-        "INSERT",  "TRACE",      "3DFACE",    "SOLID",  "MTEXT",  "TEXT",
-        "ATTRIB",  "ATTDEF",     "DIMENSION", "LEADER", "HATCH",  "IMAGE",
-        "BLOCK",   "ENDBLK",     "SECTION",   "ENDSEC", "EOF",    "ARCALIGNEDTEXT"};
+        "POINT",   "LINE",       "XLINE",    "RAY",    "ARC",           "CIRCLE",
+        "ELLIPSE", "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND",        "SPLINE",
+        "INSERT",  "TRACE",      "3DFACE",   "SOLID",  "MTEXT",         "TEXT",
+        "ATTRIB",  "DIMENSION",  "LEADER",   "HATCH",  "IMAGE",         "BLOCK",
+        "ENDBLK",  "SECTION",    "ENDSEC",   "EOF",    "ARCALIGNEDTEXT"};
     return names.contains(t);
   }
 
