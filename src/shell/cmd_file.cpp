@@ -82,7 +82,7 @@ bool may_discard(const char* message, const char* queued) {
   if (!modified) return true;
   switch (alert(message, "SAVE,CANCEL,DISCARD")) {
     case 1:
-      if (!filename.empty()) return save_all(filename);
+      if (!filename.empty()) return dxf_save_may_write(filename) && save_all(filename);
       queuedcallback = queued;
       callback = "File Save As";
       return false;

@@ -17,7 +17,9 @@
 #include "model/items.h"
 #include "model/journal.h"
 #include "model/layers.h"
+#include "shell/cmd_file.h"
 #include "shell/document.h"
+#include "shell/requests.h"
 #include "support/ask_script.h"
 #include "support/capture.h"
 #include "support/reset.h"
@@ -530,6 +532,19 @@ TEST_F(DxfImport, AnUnnamedDrawingIsNamedBesideTheFile) {
   test::uninstall_ask_script();
   ASSERT_EQ(ask.asked.size(), 2u);
   EXPECT_EQ(ask.asked[0], "alert:ALERT: File exists!|OVERWRITE,CANCEL");
+
+  // Quit's SAVE asks too: a cancel keeps the file, and the program.
+  test::reset_all();
+  test::install_ask_script(ask);
+  ask.asked.clear();
+  ask.alerts = {1, 2};  // SAVE, then CANCEL the overwrite
+  capture([] { EXPECT_TRUE(import_dxf("A.DXF")); });
+  capture([] { file_quit(); });
+  test::uninstall_ask_script();
+  EXPECT_EQ(test::read_file("A.skt"), "x");
+  EXPECT_EQ(quitrequested, 0);
+  ASSERT_EQ(ask.asked.size(), 2u);
+  EXPECT_EQ(ask.asked[1], "alert:ALERT: File exists!|OVERWRITE,CANCEL");
 
   // A named drawing keeps its name; a refused file names nothing.
   test::reset_all();
