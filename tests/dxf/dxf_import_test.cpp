@@ -17,6 +17,7 @@
 #include "model/items.h"
 #include "model/journal.h"
 #include "model/layers.h"
+#include "settings/settings.h"
 #include "shell/cmd_file.h"
 #include "shell/document.h"
 #include "shell/requests.h"
@@ -557,6 +558,24 @@ TEST_F(DxfImport, AnUnnamedDrawingIsNamedBesideTheFile) {
   EXPECT_EQ(filename, "");
   EXPECT_EQ(out.err, "Cannot import \"B.dxf\": not a DXF file\n");
   EXPECT_EQ(style.message, "Cannot import \"B.dxf\": not a DXF file");
+}
+
+TEST_F(DxfImport, SettingsChooseTheUnitAndTheTolerance) {
+  test::ScratchDir scratch;
+  EXPECT_EQ(dxf::options_from_settings().default_units, 4);  // millimetres when unset
+  EXPECT_EQ(dxf::options_from_settings().tolerance, 0.001);
+  capture([] {
+    set("DXF Import Units", "inches");
+    set("DXF Arc Tolerance", "0.01");
+  });
+  EXPECT_EQ(dxf::options_from_settings().default_units, 1);
+  EXPECT_EQ(dxf::options_from_settings().tolerance, 0.01);
+  capture([] {
+    set("DXF Import Units", "furlongs");  // unknown: the default stays
+    set("DXF Arc Tolerance", "-1");
+  });
+  EXPECT_EQ(dxf::options_from_settings().default_units, 4);
+  EXPECT_EQ(dxf::options_from_settings().tolerance, 0.001);
 }
 
 TEST(DxfPath, EndsInDxfAnyCase) {
