@@ -47,6 +47,7 @@ class DxfImport : public ::testing::Test {
     dir_ = name;
     if (test::run_command("/usr/bin/python3 '" + kScript + "' " + dir_, &out) != 0) {
       ADD_FAILURE() << "make_fixtures.py failed: " << out;
+      std::system(("rm -rf '" + dir_ + "'").c_str());
       dir_.clear();
     }
   }
