@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   liballegro5-dev liballegro-dialog5-dev liballegro-image5-dev libcairo2-dev
   libglu1-mesa-dev
+  # DXF import
+  libdxflib-dev
   # unit, end-to-end and benchmark programs
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev libxtst-dev imagemagick

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "dxf/dxf_command.h"
+#include "dxf/dxf_import.h"
 #include "engine/pass.h"
 #include "engine/spider.h"
 #include "files/loader.h"
@@ -84,7 +86,7 @@ bool may_discard(const char* message, const char* queued) {
   if (!modified) return true;
   switch (alert(message, "SAVE,CANCEL,DISCARD")) {
     case 1:
-      if (!filename.empty()) return save_all(filename);
+      if (!filename.empty()) return dxf_save_may_write(filename) && save_all(filename);
       queuedcallback = queued;
       callback = "File Save As";
       return false;
@@ -101,6 +103,11 @@ void file_load() {
       {static_cast<std::size_t>(n > 0 ? n : 0), GlobalArrays_filelist.size(), FILELISTMAX});
   for (std::size_t i = 0; i < count; ++i) {
     const std::string path = GlobalArrays_filelist[i].substr(0, FILENAMEMAX);
+    if (dxf::is_dxf_path(path)) {  // imported; it names only an unnamed drawing
+      import_dxf(path);
+      set_window_title(filename);
+      continue;
+    }
     const bool istemplate = path.size() > 4 && path.ends_with(".sktt");
     if (!istemplate) filename = path;
     loadcadfile(path.c_str());
@@ -114,6 +121,7 @@ void file_save() {
     callback = "File Save As";
     return;
   }
+  if (!dxf_save_may_write(filename)) return;
   save_all(filename);
 }
 

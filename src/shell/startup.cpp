@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dxf/dxf_command.h"
+#include "dxf/dxf_import.h"
 #include "engine/page.h"
 #include "files/loader.h"
 #include "geometry/view.h"
@@ -134,7 +136,7 @@ int sketra_main(int argc, char** argv) {
   // The drawing files of the command line, merged in order; the first names the drawing.
   // The window shows the progress of a long load, and of every long work after it.
   install_progress();
-  if (argc > 1) {
+  if (argc > 1 && !dxf::is_dxf_path(argv[1])) {  // an imported file names the drawing itself
     filename = argv[1];
     set_window_title(argv[1]);
     if (argc > 2) ++modified;
@@ -144,7 +146,11 @@ int sketra_main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '\0') continue;
     std::printf("Loading %s....\n", argv[i]);
-    loadcadfile(argv[i]);
+    if (dxf::is_dxf_path(argv[i])) {
+      if (import_dxf(argv[i])) set_window_title(filename);
+    } else {
+      loadcadfile(argv[i]);
+    }
   }
   launch_loading(true);
   journal_mark_saved();  // undo back to here is the drawing as loaded

@@ -1,6 +1,7 @@
 // Puts the whole program's state back as it is before start-up, for tests.
 #include "support/reset.h"
 
+#include "dxf/dxf_command.h"
 #include "engine/export.h"
 #include "engine/page.h"
 #include "engine/render.h"
@@ -57,6 +58,7 @@ void reset_all() {
   reset_editstate();
   reset_requests();
   reset_file_commands();
+  reset_dxf_command();
   reset_settings_commands();
   reset_tools();
   reset_frame();
