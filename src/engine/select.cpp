@@ -1,6 +1,7 @@
 // Hit testing, click and box selection and the drawing's extents, measured inside a pass.
 #include "engine/select.h"
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -223,8 +224,11 @@ void box_count_arc(double cx, double cy, double r) {
 }
 
 void extents_arc(double cx, double cy, double cz, const ItemArc& arc) {
-  const float reach = static_cast<float>(arc.width / 2 + arc.radius);
-  extents_point(cx, cy, cz, reach);
+  // The reach is taken in single precision, as it always was, where it fits; a larger one
+  // would become infinite (and the drawing look empty), so it stays as it is.
+  const double reach = arc.width / 2 + arc.radius;
+  extents_point(cx, cy, cz,
+                std::abs(reach) <= FLT_MAX ? static_cast<double>(static_cast<float>(reach)) : reach);
 }
 
 void reset_select() {
