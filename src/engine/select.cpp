@@ -227,8 +227,9 @@ void extents_arc(double cx, double cy, double cz, const ItemArc& arc) {
   // The reach is taken in single precision, as it always was, where it fits; a larger one
   // would become infinite (and the drawing look empty), so it stays as it is.
   const double reach = arc.width / 2 + arc.radius;
-  extents_point(cx, cy, cz,
-                std::abs(reach) <= FLT_MAX ? static_cast<double>(static_cast<float>(reach)) : reach);
+  extents_point(
+      cx, cy, cz,
+      std::abs(reach) <= FLT_MAX ? static_cast<double>(static_cast<float>(reach)) : reach);
 }
 
 void reset_select() {

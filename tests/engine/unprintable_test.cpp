@@ -45,10 +45,10 @@ TEST_F(UnprintableTest, RecordsThatCannotBeDrawnAreLeftOut) {
   const struct {
     double cx, cy, radius, a1, a2, width;
   } arcs[] = {
-      {1, 1, 1, inf, 90, 0.1},     {1, 1, 1, nan, 90, 0.1},         {1, 1, 1, 0, -inf, 0.1},
-      {1, 1, inf, 0, 90, 0.1},     {1, 1, nan, 0, 90, 0.1},         {nan, 1, 1, 0, 90, 0.1},
-      {1, -inf, 1, 0, 90, 0.1},    {1, 1, 1, 0, 90, inf},           {1e300, 1e300, 1e300, 0, 270, 0},
-      {1, 1, 1e300, 0, 90, 0.1},   {1, 1, 1, 0, 90, 1e300},         {-2e9, 0, 1, 0, 360, 0.1},
+      {1, 1, 1, inf, 90, 0.1},   {1, 1, 1, nan, 90, 0.1}, {1, 1, 1, 0, -inf, 0.1},
+      {1, 1, inf, 0, 90, 0.1},   {1, 1, nan, 0, 90, 0.1}, {nan, 1, 1, 0, 90, 0.1},
+      {1, -inf, 1, 0, 90, 0.1},  {1, 1, 1, 0, 90, inf},   {1e300, 1e300, 1e300, 0, 270, 0},
+      {1, 1, 1e300, 0, 90, 0.1}, {1, 1, 1, 0, 90, 1e300}, {-2e9, 0, 1, 0, 360, 0.1},
   };
   using Ring = std::vector<Point3>;
   const Ring rings[] = {
@@ -70,9 +70,9 @@ TEST_F(UnprintableTest, RecordsThatCannotBeDrawnAreLeftOut) {
   const struct {
     const char* target;
     bool exact;
-  } targets[] = {{"Set Print Output HPGL", true},    {"Set Print Output RS274X", true},
-                 {"Set Print Output RS274X2", true}, {"Set Print Output Image", true},
-                 {"Set Print Output PDF", false},    {"Set Print Output SVG", false},
+  } targets[] = {{"Set Print Output HPGL", true},       {"Set Print Output RS274X", true},
+                 {"Set Print Output RS274X2", true},    {"Set Print Output Image", true},
+                 {"Set Print Output PDF", false},       {"Set Print Output SVG", false},
                  {"Set Print Output Postscript", false}};
   for (const auto& t : targets) {
     SCOPED_TRACE(t.target);

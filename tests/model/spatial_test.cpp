@@ -129,20 +129,25 @@ TEST_F(SpatialTest, NoItemInAnAreaIsMissedWhateverChangedSinceTheGridWasBuilt) {
   }
 }
 
-
 // Finite but huge coordinates, alone or beside an ordinary drawing: the grid's size once came
 // out as not a number (an area product beyond the largest double, or a side of 1e300 + 1 that
 // equals 1e300), and the build asked for billions of billions of cells.
 TEST_F(SpatialTest, HugeFiniteCoordinatesNeitherBreakTheGridNorHideAnItem) {
   const double big = std::numeric_limits<double>::max();
   const std::vector<std::function<void()>> huge = {
-      [] { test::arc(1, {1e300, 1e300}, 1e300, 0, 270); },
-      [] { test::line(1, {{1e300, 1e300}, {-1e300, -1e300}}); },
+      [] {
+        test::arc(1, {1e300, 1e300}, 1e300, 0, 270);
+      },
+      [] {
+        test::line(1, {{1e300, 1e300}, {-1e300, -1e300}});
+      },
       [] {
         test::line(1, {{1e300, 1e300}});
         test::line(1, {{-1e300, -1e300}});
       },
-      [&] { test::arc(1, {big, big}, big, 0, 90); },  // its box reaches infinity
+      [&] {
+        test::arc(1, {big, big}, big, 0, 90);
+      },  // its box reaches infinity
       [&] {
         test::line(1, {{-big, -big}});
         test::line(1, {{big, big}});
