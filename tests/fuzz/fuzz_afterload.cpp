@@ -33,9 +33,9 @@ constexpr int WINW = 320, WINH = 240;
 
 // Every "Print Target" with a file writer; the printer queue is reached through its page.
 constexpr const char* TARGETS[] = {
-    "Set Print Output Postscript", "Set Print Output HPGL",    "Set Print Output SVG",
-    "Set Print Output PDF",        "Set Print Output GCode",   "Set Print Output Image",
-    "Set Print Output DXF",        "Set Print Output RS274X",  "Set Print Output RS274X2"};
+    "Set Print Output Postscript", "Set Print Output HPGL",   "Set Print Output SVG",
+    "Set Print Output PDF",        "Set Print Output GCode",  "Set Print Output Image",
+    "Set Print Output DXF",        "Set Print Output RS274X", "Set Print Output RS274X2"};
 
 ALLEGRO_BITMAP* window = nullptr;  // stands in for the window's back buffer
 
