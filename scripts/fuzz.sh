@@ -31,5 +31,11 @@ for source in tests/fuzz/fuzz_*.cpp; do
     -artifact_prefix="$root/build-fuzz/$name-")
   [ -f "tests/fuzz/$name.dict" ] && options+=(-dict="$root/tests/fuzz/$name.dict")
   echo "Fuzzing $name for $seconds seconds"
-  "build-fuzz/tests/fuzz/$target" "${options[@]}" "$corpus" "$root/tests/data/fuzz/$name"
+  seeds=("$root/tests/data/fuzz/$name")
+  # The after-load target starts from the loader's files too, with the loader's dictionary.
+  if [ "$name" = afterload ]; then
+    seeds+=("$root/tests/data/fuzz/loader")
+    options+=(-dict="$root/tests/fuzz/loader.dict")
+  fi
+  "build-fuzz/tests/fuzz/$target" "${options[@]}" "$corpus" "${seeds[@]}"
 done

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/page.h"
+#include "engine/printable.h"
 #include "engine/render.h"
 #include "engine/writer.h"
 #include "geometry/geometry.h"
@@ -44,14 +45,14 @@ class Board {
     double reach = 0;
     for (int k = 0; k < count; ++k) {
       const Item& it = items[order[k]];
-      if (it.line && !it.line->points.empty()) {
+      if (it.line && !it.line->points.empty() && printable_line(*it.line)) {
         aperture_of(it.line->width);
         for (const Point3& p : it.line->points)
           reach = std::max({reach, std::abs(p.x), std::abs(p.y)});
         for (const Cutout& c : it.line->cutouts)
           for (const Point3& p : c.points) reach = std::max({reach, std::abs(p.x), std::abs(p.y)});
       }
-      if (it.arc) {
+      if (it.arc && printable_arc(*it.arc)) {
         aperture_of(it.arc->width);
         const ItemArc& a = *it.arc;
         reach = std::max({reach, std::abs(a.center.x) + std::abs(a.radius),
@@ -75,6 +76,7 @@ class Board {
   }
 
   void item(const Item& it) {
+    if (!any_printable(it)) return;
     bool attributes = false;
     if (x2_) {
       const std::string& net = text_of(it.net);
@@ -86,8 +88,8 @@ class Board {
                  ? std::string()
                  : gerber_field(name) + "," + gerber_field(text_of(it.id));
     }
-    if (it.line && !it.line->points.empty()) line(*it.line);
-    if (it.arc) arc(*it.arc);
+    if (it.line && !it.line->points.empty() && printable_line(*it.line)) line(*it.line);
+    if (it.arc && printable_arc(*it.arc)) arc(*it.arc);
     if (attributes || pin_set_) o_.text("%TD*%\n");
     pin_set_ = false;
   }

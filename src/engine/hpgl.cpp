@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/page.h"
+#include "engine/printable.h"
 #include "engine/render.h"
 #include "engine/writer.h"
 #include "geometry/geometry.h"
@@ -33,7 +34,8 @@ class Plotter {
 
   // Pens are numbered from 1 in the order their colours are first met.
   void pens(const int* order, int count) {
-    for (int k = 0; k < count; ++k) pen_of(print_colour(items[order[k]]));
+    for (int k = 0; k < count; ++k)
+      if (any_printable(items[order[k]])) pen_of(print_colour(items[order[k]]));
     o_.text("IN;NP").integer(static_cast<long long>(pens_.size())).text(";");
     for (std::size_t i = 0; i < pens_.size(); ++i) {
       const PrintColour& c = pens_[i].colour;
@@ -44,13 +46,14 @@ class Plotter {
   }
 
   void item(const Item& it) {
+    if (!any_printable(it)) return;
     const int pen = pen_of(print_colour(it));
     if (pen != current_) {
       o_.text("SP").integer(pen).text(";");
       current_ = pen;
     }
-    if (it.line && !it.line->points.empty()) line(*it.line);
-    if (it.arc) arc(*it.arc);
+    if (it.line && !it.line->points.empty() && printable_line(*it.line)) line(*it.line);
+    if (it.arc && printable_arc(*it.arc)) arc(*it.arc);
   }
 
   bool finish() {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/printable.h"
 #include "engine/render.h"
 #include "geometry/geometry.h"
 #include "model/layers.h"
@@ -48,9 +49,9 @@ bool on_sweep(double b, double a1, double delta) {
 }
 
 void grow_item(PrintExtents& e, const Item& it) {
-  if (it.line)
+  if (it.line && printable_line(*it.line))
     for (const Point3& p : it.line->points) grow(e, p.x, p.y, it.line->width / 2);
-  if (it.arc) {
+  if (it.arc && printable_arc(*it.arc)) {
     const ItemArc& a = *it.arc;
     const ArcView v = arc_view(a);
     const double reach = a.width / 2;
@@ -253,8 +254,8 @@ void draw_page(cairo_t* cr, const PageLayout& page, const int* order, int count)
     const Item& it = items[order[n]];
     const PrintColour c = print_colour(it);
     cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
-    if (it.line) draw_line(cr, *it.line, thinnest);
-    if (it.arc) draw_arc(cr, *it.arc, thinnest);
+    if (it.line && printable_line(*it.line)) draw_line(cr, *it.line, thinnest);
+    if (it.arc && printable_arc(*it.arc)) draw_arc(cr, *it.arc, thinnest);
   }
   cairo_restore(cr);
 }

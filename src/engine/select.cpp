@@ -2,6 +2,7 @@
 #include "engine/select.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -246,11 +247,14 @@ void box_count_arc(double cx, double cy, double r, const SweptBox& swept) {
 }
 
 void extents_arc(double cz, const ItemArc& arc, const SweptBox& swept) {
-  // The swept part of the circle, grown by half the stroke; z keeps the whole circle's reach.
+  // The swept part of the circle, grown by half the stroke; z keeps the whole circle's reach,
+  // taken in single precision where it fits (a larger one would become infinite).
   const double w = arc.width / 2;
   extents_point(swept.x1, swept.y1, cz, w);
   extents_point(swept.x2, swept.y2, cz, w);
-  const float reach = static_cast<float>(arc.width / 2 + arc.radius);
+  const double whole = arc.width / 2 + arc.radius;
+  const double reach =
+      std::abs(whole) <= FLT_MAX ? static_cast<double>(static_cast<float>(whole)) : whole;
   if (cz - reach < globalzmin) globalzmin = cz - reach;
   if (cz + reach > globalzmax) globalzmax = cz + reach;
 }

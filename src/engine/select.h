@@ -1,6 +1,9 @@
 // Hit testing, click and box selection and the drawing's extents, measured inside a pass.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
+
 #include "geometry/geometry.h"
 #include "model/items.h"
 
@@ -111,13 +114,23 @@ inline bool box_takes() {
   return greedyselect ? pointsinsidebox > 0 : pointsoutsidebox == 0;
 }
 
+// Grows the extents by the point and its reach `w`. Finite values whose sum overflows give
+// the largest finite value, so that only a value that is not finite makes the extents so.
 inline void extents_point(double x, double y, double z, double w) {
-  if (x - w < globalxmin) globalxmin = x - w;
-  if (x + w > globalxmax) globalxmax = x + w;
-  if (y - w < globalymin) globalymin = y - w;
-  if (y + w > globalymax) globalymax = y + w;
-  if (z - w < globalzmin) globalzmin = z - w;
-  if (z + w > globalzmax) globalzmax = z + w;
+  auto low = [w](double v) {
+    const double e = v - w;
+    return std::isinf(e) && std::isfinite(v) && std::isfinite(w) ? -DBL_MAX : e;
+  };
+  auto high = [w](double v) {
+    const double e = v + w;
+    return std::isinf(e) && std::isfinite(v) && std::isfinite(w) ? DBL_MAX : e;
+  };
+  if (low(x) < globalxmin) globalxmin = low(x);
+  if (high(x) > globalxmax) globalxmax = high(x);
+  if (low(y) < globalymin) globalymin = low(y);
+  if (high(y) > globalymax) globalymax = high(y);
+  if (low(z) < globalzmin) globalzmin = low(z);
+  if (high(z) > globalzmax) globalzmax = high(z);
 }
 void extents_arc(double cz, const ItemArc& arc, const SweptBox& swept);  // after displacement
 

@@ -442,9 +442,10 @@ void tessellate_item(const Item& item, const TessView& v, TessItem& out) {
         auto ay = [&](double a) { return cy - r * std::sin(a) / v.ky; };
         // As many segments as the pass's own arcs have (so the two pictures agree), or more
         // where that would leave the chord further than ChordError from the circle.
-        const int n = std::max(
-            std::clamp(static_cast<int>(std::abs(delta) / (2 * Pi) * 10 * std::sqrt(r)), 2, 127),
-            segments_for(std::max(r, 1.0), delta));
+        // The count is clamped before it becomes an int: a huge radius gives more than one.
+        const int n = std::max(static_cast<int>(std::clamp(
+                                   std::abs(delta) / (2 * Pi) * 10 * std::sqrt(r), 2.0, 127.0)),
+                               segments_for(std::max(r, 1.0), delta));
         auto edge = [&](double a, float side) {
           return b.vertex(ax(a), ay(a), static_cast<float>(side * h * std::cos(a)),
                           static_cast<float>(side * h * std::sin(a)));

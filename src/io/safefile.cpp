@@ -77,6 +77,30 @@ std::string temp_name(const std::string& dir) {
   return name;
 }
 
+// Reads `size` bytes from the start of `fd`; the errno of a failure, or EIO at a short file.
+int read_all(int fd, char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pread(fd, data + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Writes `size` bytes at `offset` of `fd`; the errno of a failure, or 0.
+int write_all(int fd, const char* data, std::size_t size, std::size_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 // Gives the complete unnamed temporary file a name beside the target.
 int name_tmpfile(SafeWrite& w) {
   const std::string dir = directory_of(w.target);
@@ -92,29 +116,47 @@ int name_tmpfile(SafeWrite& w) {
   return EEXIST;
 }
 
-// Rewrites the existing regular file `target` with `size` bytes. Writing over the old bytes
-// before cutting the file to size needs no more room than the larger of the two versions.
+// Rewrites the existing regular file `target` with `size` bytes, or leaves it byte for byte
+// as it was. The room for a larger file is taken before any old byte is overwritten (a full
+// disk fails there), and the old bytes are kept in memory to be put back should a later step
+// fail (a file we may write but not read cannot be kept so).
 int rewrite_in_place(const std::string& target, const char* data, std::size_t size) {
-  const int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  const bool readable = fd >= 0;
+  if (fd < 0 && errno == EACCES) fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
-  int err = 0;
   struct stat st;
-  if (fstat(fd, &st) != 0)
-    err = errno;
-  else if (!S_ISREG(st.st_mode))
-    err = ENOTSUP;
-  std::size_t done = 0;
-  while (err == 0 && done < size) {
-    const ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      err = n < 0 ? errno : EIO;
-      break;
+  int err = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : ENOTSUP;
+  const std::size_t oldsize = err == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  std::vector<char> old;
+  bool kept = false;
+  if (err == 0 && readable) {
+    try {
+      old.resize(oldsize);
+      kept = read_all(fd, old.data(), oldsize) == 0;
+    } catch (const std::bad_alloc&) {
+      // Too large to keep: the room is still taken first.
     }
-    done += static_cast<std::size_t>(n);
   }
+  if (err == 0 && size > oldsize) {
+    err = posix_fallocate(fd, 0, static_cast<off_t>(size));
+    // Where the file system cannot reserve room, the part beyond the old end is written
+    // first: that too fails before an old byte is touched.
+    if (err == EOPNOTSUPP || err == EINVAL)
+      err = write_all(fd, data + oldsize, size - oldsize, oldsize);
+    if (err != 0) {
+      // Only the room taken beyond the old end is given back; the old bytes are untouched.
+      if (ftruncate(fd, static_cast<off_t>(oldsize)) != 0) err = err ? err : errno;
+      close(fd);
+      return err;
+    }
+  }
+  if (err == 0) err = write_all(fd, data, size, 0);
   if (err == 0 && ftruncate(fd, static_cast<off_t>(size)) != 0) err = errno;
   if (err == 0 && fsync(fd) != 0) err = errno;
+  if (err != 0 && kept && write_all(fd, old.data(), oldsize, 0) == 0 &&
+      ftruncate(fd, static_cast<off_t>(oldsize)) == 0)
+    fsync(fd);  // the old file back as far as the disk lets us
   if (close(fd) != 0 && err == 0) err = errno;
   return err;
 }

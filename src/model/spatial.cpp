@@ -61,6 +61,15 @@ int cell_of(double v, double origin, double size, int count) {
   return static_cast<int>(c);
 }
 
+// Cells along a side of `extent` for cells of `cell`: at least one, at most MAXCELLS, also
+// where the quotient is not a number.
+int cells_along(double extent, double cell) {
+  const double q = extent / cell;
+  if (!(q >= 1)) return 1;
+  if (q >= MAXCELLS) return MAXCELLS;
+  return static_cast<int>(q);
+}
+
 // The boxes an item is entered under: each chunk of a long stroke, else the union of its line
 // and arc boxes, each grown by half its own width.
 template <typename F>
@@ -96,8 +105,12 @@ void place_grid(int n) {
     const ItemExtents& e = item_extents(i);
     if (e.unbounded) continue;
     item_boxes(e, [&](const WorldBox& b) {
-      xs.push_back((b.x1 + b.x2) / 2);
-      ys.push_back((b.y1 + b.y2) / 2);
+      // Halves first: the sum of two huge edges would overflow. A box that reaches infinity
+      // (a huge centre plus a huge radius) has no middle to place the grid by.
+      const double mx = b.x1 / 2 + b.x2 / 2, my = b.y1 / 2 + b.y2 / 2;
+      if (!std::isfinite(mx) || !std::isfinite(my)) return;
+      xs.push_back(mx);
+      ys.push_back(my);
     });
   }
   double x1 = 0, x2 = 1, y1 = 0, y2 = 1;
@@ -110,16 +123,20 @@ void place_grid(int n) {
     x1 = quantile(xs, 0.01), x2 = quantile(xs, 0.99);
     y1 = quantile(ys, 0.01), y2 = quantile(ys, 0.99);
   }
-  if (!(x2 > x1)) x2 = x1 + 1;
-  if (!(y2 > y1)) y2 = y1 + 1;
-  // About two items a cell.
-  const double side = std::sqrt((x2 - x1) * (y2 - y1) * 2 / std::max<std::size_t>(1, xs.size()));
+  // A range of one unit where all lie at one place; far out, one unit is lost in the value.
+  if (!(x2 > x1)) x2 = x1 + std::max(1.0, std::abs(x1) * 1e-9);
+  if (!(y2 > y1)) y2 = y1 + std::max(1.0, std::abs(y1) * 1e-9);
+  // About two items a cell. The range is taken in halves and the area as a product of roots,
+  // so that neither overflows for coordinates near the largest double.
+  const double hw = x2 / 2 - x1 / 2, hh = y2 / 2 - y1 / 2;
+  const double halfside =
+      std::sqrt(hw) * std::sqrt(hh) * std::sqrt(2.0 / double(std::max<std::size_t>(1, xs.size())));
   grid.x0 = x1, grid.y0 = y1;
   double factor = 1;
   for (Level& l : grid.levels) {
-    l.gx = static_cast<int>(std::clamp((x2 - x1) / (side * factor), 1.0, double(MAXCELLS)));
-    l.gy = static_cast<int>(std::clamp((y2 - y1) / (side * factor), 1.0, double(MAXCELLS)));
-    l.cw = (x2 - x1) / l.gx, l.ch = (y2 - y1) / l.gy;
+    l.gx = cells_along(hw, halfside * factor);
+    l.gy = cells_along(hh, halfside * factor);
+    l.cw = 2 * (hw / l.gx), l.ch = 2 * (hh / l.gy);
     factor *= 4;
   }
 }

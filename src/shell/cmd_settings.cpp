@@ -259,8 +259,13 @@ void zoom_to_extents() {
     globalxmax = globalymax = 1.1;
     globalzmin = globalzmax = 0;
   }
-  double xmin = globalxmin, ymin = globalymin;
-  double xdelta = globalxmax - xmin, ydelta = globalymax - ymin;
+  // A view much wider than 1e304 inches has no finite size in pixels: farther extents are cut
+  // to the farthest view (what lies beyond it is not seen, but the view stays usable).
+  constexpr double FARTHEST = 1e304;
+  double xmin = std::clamp(globalxmin, -FARTHEST, FARTHEST);
+  double ymin = std::clamp(globalymin, -FARTHEST, FARTHEST);
+  double xdelta = std::clamp(globalxmax, -FARTHEST, FARTHEST) - xmin;
+  double ydelta = std::clamp(globalymax, -FARTHEST, FARTHEST) - ymin;
   if (xdelta == 0 && ydelta == 0) {
     // One location: a tiny square centred on it, so that it lands mid-window, not on an edge.
     xdelta = ydelta = TINYEXTENT;

@@ -2,10 +2,12 @@
 #include "io/safefile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -184,6 +186,32 @@ TEST_P(SafeWriteTest, WritableFileInADirectoryThatRefusesNewFiles) {
     EXPECT_EQ(read_file("sticky/theirs.txt"), "new\n");
     EXPECT_EQ(entries("sticky"), 1u) << "the temporary file is gone again";
   }
+  chmod("locked", 0755);
+}
+
+// Growing a file in place fails (here at the file size limit, as on a full disk): the old
+// file stays byte for byte. Before, the new bytes were written over the old ones first, and
+// the failure left a prefix of the new content that loads as a shorter drawing.
+TEST_P(SafeWriteTest, FailedInPlaceRewriteLeavesTheOldFile) {
+  chmod(dir.path().c_str(), 0755);
+  fs::create_directory("locked");
+  const std::string old = "old drawing\n" + std::string(3000, 'o') + "\nend\n";
+  write_file("locked/d.skt", old);
+  chmod("locked/d.skt", 0666);
+  chmod("locked", 0555);
+  EXPECT_TRUE(as_unprivileged([&] {
+    struct rlimit limit = {8192, 8192};  // room for the old file, not for the new one
+    signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+    for (std::size_t size : {std::size_t(20000), std::size_t(8193)}) {
+      EXPECT_EQ(write_safely("locked/d.skt", std::string(size, 'n')), EFBIG) << size;
+      EXPECT_TRUE(read_file("locked/d.skt") == old) << size << ": the old file is gone";
+    }
+    EXPECT_EQ(write_safely("locked/d.skt", "short\n"), 0) << "a smaller one still fits";
+    return !::testing::Test::HasFailure();
+  }));
+  EXPECT_EQ(read_file("locked/d.skt"), "short\n");
+  EXPECT_EQ(entries("locked"), 1u);
   chmod("locked", 0755);
 }
 

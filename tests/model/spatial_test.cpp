@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <set>
@@ -125,6 +127,54 @@ TEST_F(SpatialTest, NoItemInAnAreaIsMissedWhateverChangedSinceTheGridWasBuilt) {
     });
     check_areas(where);
   }
+}
+
+// Finite but huge coordinates, alone or beside an ordinary drawing: the grid's size once came
+// out as not a number (an area product beyond the largest double, or a side of 1e300 + 1 that
+// equals 1e300), and the build asked for billions of billions of cells.
+TEST_F(SpatialTest, HugeFiniteCoordinatesNeitherBreakTheGridNorHideAnItem) {
+  const double big = std::numeric_limits<double>::max();
+  const std::vector<std::function<void()>> huge = {
+      [] {
+        test::arc(1, {1e300, 1e300}, 1e300, 0, 270);
+      },
+      [] {
+        test::line(1, {{1e300, 1e300}, {-1e300, -1e300}});
+      },
+      [] {
+        test::line(1, {{1e300, 1e300}});
+        test::line(1, {{-1e300, -1e300}});
+      },
+      [&] {
+        test::arc(1, {big, big}, big, 0, 90);
+      },  // its box reaches infinity
+      [&] {
+        test::line(1, {{-big, -big}});
+        test::line(1, {{big, big}});
+        test::line(1, {{big, -big}}, {.width = big});
+      },
+      [] {  // many far apart, so that they make the grid's range
+        for (int k = 0; k < 50; ++k) test::line(1, {{k * 1e298, -k * 1e298}});
+      },
+  };
+  for (std::size_t h = 0; h < huge.size(); ++h)
+    for (int ordinary : {0, 200}) {
+      reset_items();
+      reset_spatial();
+      for (int i = 0; i < ordinary; ++i) add_random_item();
+      huge[h]();
+      const std::string where = "set " + std::to_string(h) + " beside " + std::to_string(ordinary);
+      check_areas(where);
+      for (const WorldBox& far : {WorldBox{1e300, 1e300, 1e300, 1e300},
+                                  WorldBox{-big, -big, big, big}, WorldBox{-1, -1e300, 1, 0}}) {
+        std::vector<int> got;
+        items_in_area(far, got);
+        for (int s = 0; s < itemscount(); ++s)
+          if (must_give(s, far)) {
+            EXPECT_NE(std::find(got.begin(), got.end(), s), got.end()) << where << " slot " << s;
+          }
+      }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,48 @@ TEST_F(SettingsCommandTest, ZoomToExtentsOfOnePointOrOneLocationUsesATinySquare)
     EXPECT_NEAR(screen2realx(400), 2, 1e-9);
     EXPECT_NEAR(screen2realy(300), 3, 1e-9);
     EXPECT_TRUE(std::isfinite(xoffset) && std::isfinite(yoffset));
+  }
+}
+
+// Finite but huge coordinates are objects too: an arc of radius 1e300 made its reach infinite
+// (and the message said none were found), as did points at +-1e300 beside an ordinary item.
+// The view stays finite and shows the drawing's middle, up to the farthest view there is.
+TEST_F(SettingsCommandTest, ZoomToExtentsOfHugeFiniteCoordinates) {
+  const double big = std::numeric_limits<double>::max();
+  const struct {
+    const char* what;
+    std::vector<Point3> points;  // one-point lines
+    bool arc;                    // the arc at 1e300, 1e300 of radius 1e300
+    double cx, cy;               // the middle the view shows
+  } cases[] = {
+      {"the huge arc", {}, true, 1e300, 1e300},
+      {"points at +-1e300 beside a line", {{1e300, 1e300}, {-1e300, -1e300}}, false, 0, 0},
+      {"points at the largest doubles", {{big, big}, {-big, -big}}, false, 0, 0},
+      {"a point at the largest double", {{big, 1}}, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_items();
+    test::line(0, {{0, 0}, {1, 1}});
+    for (const Point3& p : c.points) test::line(0, {p});
+    if (c.arc) test::arc(0, {1e300, 1e300}, 1e300, 0, 270);
+    style.message.clear();
+    const test::Output out = run("Zoom To Extents");
+    EXPECT_EQ(style.message, "");
+    EXPECT_FALSE(has_line(out.out, "Cannot zoom extents because no objects were found."));
+    EXPECT_TRUE(std::isfinite(xscale) && xscale > 0 && xscale == yscale);
+    EXPECT_TRUE(std::isfinite(xoffset) && std::isfinite(yoffset));
+    const double mx = screen2realx(400), my = screen2realy(300);
+    EXPECT_TRUE(std::isfinite(mx) && std::isfinite(my));
+    if (c.cx != 0) {
+      EXPECT_NEAR(mx / c.cx, 1, 1e-6);
+      EXPECT_NEAR(my / c.cy, 1, 1e-6);
+    } else if (c.points.size() == 2 && c.points[0].x == 1e300) {
+      EXPECT_LT(std::abs(mx), 1e290);
+      EXPECT_LT(std::abs(my), 1e290);
+      EXPECT_LE(screen2realx(0), -1e300) << "the whole width";
+      EXPECT_GE(screen2realx(800), 1e300);
+    }
   }
 }
 
