@@ -382,5 +382,25 @@ TEST_F(PrintReadersTest, GerbvRendersTheBoard) {
   }
 }
 
+// gerbv shows nothing for an arc of no sweep turning left (equal bearings), which the
+// screen and the page leave out too, while the whole turn beside it is a full circle.
+TEST_F(PrintReadersTest, GerbvShowsNoArcOfNoSweep) {
+  if (!have_program("gerbv")) GTEST_SKIP() << "gerbv is not installed";
+  arc(6, {3, 2.9, 0}, 0.3, 30, 30, {.dir = -1, .width = 0.05});
+  print("Set Print Output RS274X", "print.gbr");
+  std::string log =
+      run("gerbv -x png -o page.png --dpi=50 --border=0 --origin=0x0 --window_inch=6x8 "
+          "-b '#ffffff' -f '#000000ff' print.gbr");
+  EXPECT_EQ(log.find("rror"), std::string::npos) << log;
+  Picture pic(f.d.path("page.png"));
+  ASSERT_TRUE(pic.ok());
+  for (int deg = 0; deg < 360; deg += 15) {
+    const double b = deg * M_PI / 180;
+    const double x = 3 + 0.3 * std::sin(b), y = 2.9 + 0.3 * std::cos(b);
+    EXPECT_FALSE(pic.inked(int(x * Dpi), int((8 - y) * Dpi))) << "bearing " << deg;
+  }
+  EXPECT_TRUE(pic.inked(int(3.5 * Dpi), int((8 - 7) * Dpi))) << "the full circle is drawn";
+}
+
 }  // namespace
 }  // namespace sketra::test
