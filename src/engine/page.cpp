@@ -201,18 +201,45 @@ PrintExtents drawing_extents() {
   return e;
 }
 
-PageLayout page_layout(const PrintExtents& ext) {
-  PageLayout p{paperwidth, paperheight, 1, 0, 0};
-  if (get("Print Orientation") == "Set Print Orientation to Landscape") {
-    p.width = std::max(paperwidth, paperheight);
-    p.height = std::min(paperwidth, paperheight);
+bool read_print_ratio(const std::string& text, double* ratio) {
+  const char* s = text.c_str();
+  while (*s == ' ') ++s;
+  char* end = nullptr;
+  double v = std::strtod(s, &end);
+  if (end == s) return false;
+  while (*end == ' ') ++end;
+  if (*end == ':' || *end == '/') {
+    const char* d = end + 1;
+    const double by = std::strtod(d, &end);
+    if (end == d) return false;
+    v /= by;
+    while (*end == ' ') ++end;
   }
+  if (*end != '\0' || !(v > 0) || !std::isfinite(v)) return false;
+  *ratio = v;
+  return true;
+}
+
+double print_ratio() {
+  double ratio = 1;
+  return read_print_ratio(get("Print Ratio"), &ratio) ? ratio : 1;
+}
+
+PageLayout page_layout(const PrintExtents& ext) {
+  // Portrait puts the paper's shorter side across, Landscape its longer side, whichever
+  // order the paper lists them in.
+  const bool landscape = get("Print Orientation") == "Set Print Orientation to Landscape";
+  const double shorter = std::min(paperwidth, paperheight);
+  const double longer = std::max(paperwidth, paperheight);
+  PageLayout p{landscape ? longer : shorter, landscape ? shorter : longer, 1, 0, 0};
   if (ext.empty()) {
     p.dx = p.width / 2, p.dy = p.height / 2;
     return p;
   }
   const double ew = ext.xmax - ext.xmin, eh = ext.ymax - ext.ymin;
-  if (get("Print Scale") != "Set Print Scale To Scale") {
+  if (get("Print Scale") == "Set Print Scale To Scale") {
+    p.scale = print_ratio();
+  } else {
     // Fit: the extents fill the page inside the margin on one axis, keeping the aspect.
     const double aw = p.width - 2 * PrintMargin, ah = p.height - 2 * PrintMargin;
     double s = Inf;

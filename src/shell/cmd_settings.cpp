@@ -270,6 +270,22 @@ void set_print_scale() {
   needtodrawscene = 1;
 }
 
+void set_print_ratio() {
+  std::string text = cmd;
+  const std::size_t p = prepare_typed(text);
+  const std::string ratio = text.substr(std::min(p, text.size()));
+  double value = 0;
+  if (!read_print_ratio(ratio, &value)) {
+    std::fprintf(stderr, "ERROR: \"%s\" is not a print ratio (type 1:50, 1/50, 2:1 or a factor).\n",
+                 ratio.c_str());
+    style.message = "Not a print ratio: \"" + ratio + "\" (type 1:50, 1/50, 2:1 or a factor)";
+    return;
+  }
+  std::printf("Print Ratio: %s (%f)\n", ratio.c_str(), value);
+  set("Print Ratio", ratio);
+  needtodrawscene = 1;  // the preview frame follows the ratio
+}
+
 void show_preview_frame() {
   toggle("Show Preview Frame", "Show Preview Frame");
   needtodrawscene = 1;

@@ -60,8 +60,9 @@ TEST(PaperSize, StartUpReadsTheSetting) {
   paperwidth = 8.5, paperheight = 11;
 }
 
-// Orientation turns the paper so that landscape has the longer side across; "To Scale" keeps
-// one inch an inch and centres the extents, "Fit Paper" and no setting fill the margin.
+// Orientation turns the paper so that landscape has the longer side across and portrait (or
+// no setting) the shorter, whichever order the paper gives; "To Scale" prints at the print
+// ratio (1:1 unset) and centres the extents, "Fit Paper" and no setting fill the margin.
 TEST(PageLayout, OrientationAndScale) {
   ScratchDir dir;
   reset_settings();
@@ -72,6 +73,7 @@ TEST(PageLayout, OrientationAndScale) {
     const char* scale;
     PrintExtents ext;
     PageLayout want;
+    const char* ratio = "";
   } cases[] = {
       {8.5,
        11,
@@ -91,7 +93,19 @@ TEST(PageLayout, OrientationAndScale) {
        "Set Print Scale To Scale",
        square,
        {17, 11, 1, 7, 4}},
-      {17, 11, "", "Set Print Scale To Scale", square, {17, 11, 1, 7, 4}},
+      {17, 11, "", "Set Print Scale To Scale", square, {11, 17, 1, 4, 7}},
+      {17,
+       11,
+       "Set Print Orientation to Portrait",
+       "Set Print Scale To Scale",
+       square,
+       {11, 17, 1, 4, 7}},
+      {8, 5, "Set Print Orientation to Portrait", "", wide, {5, 8, 0.45, 0.25, 3.775}},
+      {8.5, 11, "", "Set Print Scale To Scale", square, {8.5, 11, 0.5, 3.5, 4.75}, "1:2"},
+      {8.5, 11, "", "Set Print Scale To Scale", square, {8.5, 11, 2, 1.25, 2.5}, "2"},
+      {8.5, 11, "", "Set Print Scale To Scale", square, {8.5, 11, 1, 2.75, 4}, "1:0"},
+      // The ratio is the scale of "To Scale" only.
+      {8.5, 11, "", "", wide, {8.5, 11, 0.8, 0.25, 5.1}, "1:50"},
       {8.5, 11, "", "Set Print Scale To Fit Paper", wide, {8.5, 11, 0.8, 0.25, 5.1}},
       {8.5, 11, "", "", wide, {8.5, 11, 0.8, 0.25, 5.1}},
       {8.5, 11, "", "", square, {8.5, 11, 8, -7.75, -6.5}},
@@ -105,6 +119,7 @@ TEST(PageLayout, OrientationAndScale) {
     capture([&] {
       set("Print Orientation", c.orientation);
       set("Print Scale", c.scale);
+      set("Print Ratio", c.ratio);
     });
     const PageLayout p = page_layout(c.ext);
     EXPECT_DOUBLE_EQ(p.width, c.want.width);
@@ -115,6 +130,26 @@ TEST(PageLayout, OrientationAndScale) {
   }
   reset_settings();
   paperwidth = 8.5, paperheight = 11;
+}
+
+// Ratios as typed: "a:b", "a/b" or a factor, blanks around the parts; nothing else, and
+// nothing that is not a positive finite ratio.
+TEST(PrintRatio, ReadAsTyped) {
+  const struct {
+    const char* text;
+    bool ok;
+    double ratio;
+  } cases[] = {
+      {"1:50", true, 0.02},     {"1/50", true, 0.02}, {"2:1", true, 2}, {"0.25", true, 0.25},
+      {" 1 : 20 ", true, 0.05}, {"1:0", false, 0},    {"0", false, 0},  {"-1:50", false, 0},
+      {"1:50x", false, 0},      {"", false, 0},       {"1:", false, 0}, {"inf", false, 0},
+      {"nan", false, 0},        {"1e400", false, 0},
+  };
+  for (const auto& c : cases) {
+    double ratio = -1;
+    EXPECT_EQ(read_print_ratio(c.text, &ratio), c.ok) << c.text;
+    if (c.ok) EXPECT_DOUBLE_EQ(ratio, c.ratio) << c.text;
+  }
 }
 
 // The preview frame is the page mapped back into the drawing: under "To Scale" the paper's

@@ -201,6 +201,16 @@ TEST_F(MenuTest, TheChoiceHeldInASettingIsStarred) {
   EXPECT_EQ(column(885)[3], "A3 11.69x16.54 (297x420)!");
 }
 
+// The print ratio's entry shows the ratio kept in settings, 1:1 while there is none.
+TEST_F(MenuTest, RatioEntryShowsTheKeptRatio) {
+  typed("FPOS");
+  EXPECT_EQ(column(710), (std::vector<std::string>{"To Scale!", "Fit Paper!", "Ratio! [1:1]"}));
+  ASSERT_GE(set("Print Ratio", "1:50"), 0);
+  typed("FPO");
+  typed("FPOS");
+  EXPECT_EQ(column(710)[2], "Ratio! [1:50]");
+}
+
 TEST_F(MenuTest, LongLabelWidensItsButtonAndEveryButtonBelowIt) {
   typed("FPOPL");
   std::vector<Shown> col;
