@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
+#include "engine/png_bands.h"
 #include "engine/render.h"
 #include "geometry/geometry.h"
 #include "model/layers.h"
@@ -25,7 +27,6 @@ namespace {
 
 constexpr double PointsPerInch = 72;
 constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr int ImageMaxEdge = 32767;  // cairo's largest image surface
 
 bool takes_part(const Item& it) {
   return it.active && it.layer >= 0 && it.layer < MAXLAYERS && layers[it.layer].defined;
@@ -306,20 +307,33 @@ bool write_page(std::FILE* out, const char* path, PageFormat format, const int* 
   const double pw = std::round(page.width * dpi), ph = std::round(page.height * dpi);
   if (!(pw >= 1 && ph >= 1 && pw <= ImageMaxEdge && ph <= ImageMaxEdge)) {
     std::fprintf(stderr,
-                 "ERROR: Unable to write \"%s\": an image of %.0f x %.0f pixels is too large.\n",
-                 path, pw, ph);
+                 "ERROR: Unable to write \"%s\": an image of %.0f x %.0f pixels is too large; "
+                 "the largest resolution that fits is %d dpi.\n",
+                 path, pw, ph, largest_fitting_dpi(std::max(page.width, page.height)));
     return false;
   }
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(pw), static_cast<int>(ph));
-  cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, dpi / PointsPerInch, dpi / PointsPerInch);
-  draw_page(cr, page, order, count);
-  cairo_status_t status = cairo_status(cr);
-  cairo_destroy(cr);
-  if (status == CAIRO_STATUS_SUCCESS)
-    status = cairo_surface_write_to_png_stream(surface, write_to_file, out);
-  cairo_surface_destroy(surface);
+  // The rows each item can touch, so that a band draws only the items that reach it; the
+  // reach takes in the thinnest stroke and a pixel of smoothing on either side.
+  const double k = dpi * page.scale, reach = PrintMinWidth * dpi + 2;
+  std::vector<float> top(static_cast<std::size_t>(count)), bottom(top.size());
+  for (int n = 0; n < count; ++n) {
+    PrintExtents e{Inf, -Inf, Inf, -Inf};
+    grow_item(e, items[order[n]]);
+    // Page rows run down from the top; an item without extents reaches no row.
+    top[n] = e.empty() ? 1 : static_cast<float>((page.height - page.dy) * dpi - e.ymax * k - reach);
+    bottom[n] =
+        e.empty() ? 0 : static_cast<float>((page.height - page.dy) * dpi - e.ymin * k + reach);
+    if (!(top[n] <= bottom[n])) top[n] = -Inf, bottom[n] = Inf;  // not finite: every band
+  }
+  std::vector<int> band;
+  const cairo_status_t status = write_png_bands(
+      out, static_cast<int>(pw), static_cast<int>(ph), dpi, [&](cairo_t* cr, int y0, int y1) {
+        band.clear();
+        for (int n = 0; n < count; ++n)
+          if (top[n] < y1 && bottom[n] >= y0) band.push_back(order[n]);
+        cairo_scale(cr, dpi / PointsPerInch, dpi / PointsPerInch);
+        draw_page(cr, page, band.data(), static_cast<int>(band.size()));
+      });
   return !cairo_failed(status, path);
 }
 

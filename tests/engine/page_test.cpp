@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/png_bands.h"
 #include "engine/readers/print_fixture.h"
 
 namespace sketra::test {
@@ -148,7 +149,9 @@ TEST(PrintRatio, ReadAsTyped) {
   for (const auto& c : cases) {
     double ratio = -1;
     EXPECT_EQ(read_print_ratio(c.text, &ratio), c.ok) << c.text;
-    if (c.ok) EXPECT_DOUBLE_EQ(ratio, c.ratio) << c.text;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(ratio, c.ratio) << c.text;
+    }
   }
 }
 
@@ -166,8 +169,8 @@ TEST(PageLayout, FrameIsThePageInDrawingCoordinates) {
   }
 }
 
-// An image larger than cairo can hold is refused and the pass fails; a print with nothing in
-// it is a blank page of the paper's size.
+// An image larger than cairo can hold is refused, naming the largest resolution that fits,
+// and the pass fails; a print with nothing in it is a blank page of the paper's size.
 TEST(PrintImage, TooLargeFailsAndNothingIsABlankPage) {
   PrintFixture f;
   f.d.target("Set Print Output Image");
@@ -176,7 +179,12 @@ TEST(PrintImage, TooLargeFailsAndNothingIsABlankPage) {
   Output o;
   EXPECT_EQ(print_drawing(f.d.path("big.png"), "All", &o), -1);
   EXPECT_EQ(o.err, "ERROR: Unable to write \"" + f.d.path("big.png") +
-                       "\": an image of 33110 x 46810 pixels is too large.\n");
+                       "\": an image of 33110 x 46810 pixels is too large; the largest "
+                       "resolution that fits is 700 dpi.\n");
+  capture([] { set("Image DPI", "700"); });
+  EXPECT_EQ(largest_fitting_dpi(46.81), 700);
+  EXPECT_LE(std::round(46.81 * 700), ImageMaxEdge);
+  EXPECT_GT(std::round(46.81 * 701), ImageMaxEdge);
 
   paperwidth = 8.5, paperheight = 11;
   capture([] { set("Image DPI", "20"); });
@@ -189,6 +197,40 @@ TEST(PrintImage, TooLargeFailsAndNothingIsABlankPage) {
   for (int y = 0; y < pic.height(); ++y)
     for (int x = 0; x < pic.width(); ++x) inked += pic.inked(x, y) ? 1 : 0;
   EXPECT_EQ(inked, 0);
+}
+
+// The page drawn in bands of a few rows is the page drawn as one band, pixel for pixel: an
+// A0 page of the fixture at 40 dpi, in bands of 7 rows and in one.
+TEST(PrintImage, BandsMakeTheSamePictureAsOneBand) {
+  PrintFixture f;
+  f.d.target("Set Print Output Image");
+  paperwidth = 33.11, paperheight = 46.81;
+  capture([] { set("Image DPI", "40"); });
+  const std::size_t saved = PngBandBytes;
+  PngBandBytes = 7 * 4 * 1324;  // 1324 pixels across: 7 rows a band
+  Output o;
+  EXPECT_EQ(print_drawing(f.d.path("bands.png"), "All", &o), 0) << o.err;
+  PngBandBytes = std::size_t{1} << 30;
+  EXPECT_EQ(print_drawing(f.d.path("whole.png"), "All", &o), 0) << o.err;
+  PngBandBytes = saved;
+  paperwidth = 8.5, paperheight = 11;
+  Picture bands(f.d.path("bands.png")), whole(f.d.path("whole.png"));
+  ASSERT_TRUE(bands.ok() && whole.ok());
+  ASSERT_EQ(whole.width(), 1324);
+  ASSERT_EQ(whole.height(), 1872);
+  ASSERT_EQ(bands.width(), whole.width());
+  ASSERT_EQ(bands.height(), whole.height());
+  int differ = 0, inked = 0;
+  for (int y = 0; y < whole.height(); ++y)
+    for (int x = 0; x < whole.width(); ++x) {
+      int r1, g1, b1, r2, g2, b2;
+      bands.rgb(x, y, &r1, &g1, &b1);
+      whole.rgb(x, y, &r2, &g2, &b2);
+      differ += r1 != r2 || g1 != g2 || b1 != b2;
+      inked += whole.inked(x, y);
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(inked, 1000) << "the drawing is on the page";
 }
 
 // With a printer queue program on the PATH, LPR hands it the PDF of the page on its standard

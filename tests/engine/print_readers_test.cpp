@@ -252,7 +252,8 @@ TEST_F(PrintReadersTest, PdfPageIsThePaper) {
   }
 }
 
-// The PNG is the paper at "Image DPI" pixels an inch, 300 when unset.
+// The PNG is the paper at "Image DPI" pixels an inch, 300 when unset, and its pHYs chunk says
+// so to ImageMagick.
 TEST_F(PrintReadersTest, ImageIsThePaperAtImageDpi) {
   read_paper_size("Set Paper Size A4 8.27x11.69 (210x297)", &paperwidth, &paperheight);
   const struct {
@@ -271,6 +272,17 @@ TEST_F(PrintReadersTest, ImageIsThePaperAtImageDpi) {
     ASSERT_TRUE(pic.ok());
     EXPECT_EQ(pic.width(), c.w);
     EXPECT_EQ(pic.height(), c.h);
+    // The file records its resolution (in whole pixels a metre).
+    if (have_program("identify")) {
+      std::istringstream in(run("identify -format '%x %y %U' page.png"));
+      double x = 0, y = 0;
+      std::string unit;
+      in >> x >> y >> unit;
+      const double dpi = *c.dpi && std::string(c.dpi) != "none" ? std::stod(c.dpi) : 300;
+      EXPECT_EQ(unit, "PixelsPerCentimeter");
+      EXPECT_NEAR(x, dpi / 2.54, 0.006);
+      EXPECT_NEAR(y, dpi / 2.54, 0.006);
+    }
   }
 }
 
