@@ -22,6 +22,7 @@
 namespace sketra {
 
 double paperwidth = 8.5, paperheight = 11;
+std::string PageRefusal;
 
 namespace {
 
@@ -288,6 +289,7 @@ void draw_page(cairo_t* cr, const PageLayout& page, const int* order, int count)
 }
 
 bool write_page(std::FILE* out, const char* path, PageFormat format, const int* order, int count) {
+  PageRefusal.clear();
   const PageLayout page = page_layout(print_extents(order, count));
   const double w = page.width * PointsPerInch, h = page.height * PointsPerInch;
   switch (format) {
@@ -310,6 +312,10 @@ bool write_page(std::FILE* out, const char* path, PageFormat format, const int* 
                  "ERROR: Unable to write \"%s\": an image of %.0f x %.0f pixels is too large; "
                  "the largest resolution that fits is %d dpi.\n",
                  path, pw, ph, largest_fitting_dpi(std::max(page.width, page.height)));
+    PageRefusal = "An image of " + std::to_string(static_cast<long long>(pw)) + " x " +
+                  std::to_string(static_cast<long long>(ph)) +
+                  " pixels is too large; the largest resolution that fits is " +
+                  std::to_string(largest_fitting_dpi(std::max(page.width, page.height))) + " dpi";
     return false;
   }
   // The rows each item can touch, so that a band draws only the items that reach it; the
@@ -359,6 +365,7 @@ bool page_frame(double xs[4], double ys[4]) {
 
 void reset_page() {
   paperwidth = 8.5, paperheight = 11;
+  PageRefusal.clear();
 }
 
 }  // namespace sketra

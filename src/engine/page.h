@@ -12,7 +12,8 @@ typedef struct _cairo cairo_t;
 namespace sketra {
 
 extern double paperwidth, paperheight;  // the chosen paper in inches, before orientation
-void reset_page();                      // Letter paper again (tests)
+extern std::string PageRefusal;  // why the last page was refused, for the status line ("" if not)
+void reset_page();               // Letter paper again, no refusal (tests)
 
 constexpr double PrintMargin = 0.25;          // inches kept free when fitting to the paper
 constexpr double PrintMinWidth = 0.1 / 25.4;  // thinnest printed stroke: 0.1 mm, in inches

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/export.h"
+#include "engine/page.h"
 #include "engine/pass.h"
 #include "engine/spider.h"
 #include "files/loader.h"
@@ -176,8 +177,10 @@ void file_print() {
     if (!file_exists(path) || alert("ALERT: File exists!", "OVERWRITE,CANCEL") == 1) break;
   }
   std::printf("Exporting to \"%s\"\n", path.c_str());
+  PageRefusal.clear();
   if (spider_print(path.c_str(), range) != 0) {
-    tell("EXPORT FAILED! Unable to write \"" + path + "\"");
+    tell("EXPORT FAILED! " +
+         (PageRefusal.empty() ? "Unable to write \"" + path + "\"" : PageRefusal));
     return;
   }
   filenameexport = path;

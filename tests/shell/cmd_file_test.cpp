@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/page.h"
 #include "engine/spider.h"
 #include "model/items.h"
 #include "model/layers.h"
@@ -348,6 +349,20 @@ TEST_F(FailedSaveTest, SaveSelectedAsAndPrintSaySo) {
   command("Print All");
   EXPECT_NE(style.message.find("EXPORT FAILED"), std::string::npos) << style.message;
   EXPECT_EQ(filenameexport, "export.dxf") << "the offered name, not the failed path";
+
+  // A page too large for an image says so, with the largest resolution that fits.
+  test::capture([] {
+    set("Print Target", "Set Print Output Image");
+    set("Image DPI", "1000");
+    set("Print Orientation", "Set Print Orientation to Portrait");
+  });
+  paperwidth = 33.11, paperheight = 46.81;
+  script.choosers = {pick({"big.png"})};
+  command("Print All");
+  reset_page();
+  EXPECT_EQ(style.message,
+            "EXPORT FAILED! An image of 33110 x 46810 pixels is too large; the largest "
+            "resolution that fits is 700 dpi");
 }
 
 TEST_F(FailedSaveTest, NewAndQuitGoNoFurtherAndAskAgain) {
