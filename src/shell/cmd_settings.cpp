@@ -286,6 +286,24 @@ void set_print_ratio() {
   needtodrawscene = 1;  // the preview frame follows the ratio
 }
 
+void set_gcode_feed() {
+  std::string text = cmd;
+  std::size_t p = prepare_typed(text);
+  const std::string typed = text.substr(std::min(p, text.size()));
+  // A length a minute, in the drawing's inches (units may be typed, as for widths).
+  const double feed = p < text.size() ? typed_value(text, p, p) : 0;
+  if (!(feed > 0)) {
+    std::fprintf(stderr, "ERROR: \"%s\" is not a feed (a length a minute above 0).\n",
+                 typed.c_str());
+    style.message = "Not a feed: \"" + typed + "\" (a length a minute above 0)";
+    return;
+  }
+  char value[64];
+  std::snprintf(value, sizeof value, "%g", feed);
+  std::printf("G-code Feed: %s\n", value);
+  set("G-code Feed", value);
+}
+
 void show_preview_frame() {
   toggle("Show Preview Frame", "Show Preview Frame");
   needtodrawscene = 1;

@@ -77,6 +77,7 @@ struct TypedSetting {
 };
 constexpr TypedSetting typedsettings[] = {
     {"Set Print Ratio", "Print Ratio", "1:1"},
+    {"Set G-code Feed", "G-code Feed", "10"},
 };
 
 int first_free_slot() {

@@ -25,6 +25,7 @@ const char* const menuitems[MENUITEMSCOUNT] = {
     "    F.Fit Paper|Set Print Scale To Fit Paper|Print Scale",
     "    R.Ratio|Set Print Ratio",
     "   V.Pre[v]iew frame|Show Preview Frame|Show Preview Frame",
+    "   G.G-code Feed|Set G-code Feed",
     "   T,Target",
     SKETRA_EXPORT_TARGETS(SKETRA_TARGET_MENU_LINE_Queue)
     "    F,File",

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/export.h"
 #include "engine/page.h"
 #include "engine/pass.h"
 #include "engine/select.h"
@@ -436,6 +437,30 @@ TEST_F(SettingsCommandTest, TypedPrintRatioIsKeptForToScale) {
   ASSERT_TRUE(page_frame(xs, ys));
   EXPECT_NEAR(xs[1] - xs[0], 850, 1e-9);
   EXPECT_NEAR(ys[2] - ys[1], 1100, 1e-9);
+}
+
+// File, Print, Options, G-code Feed takes a typed length a minute (in inches, or with a unit)
+// that the G-code export's F word uses; 10 while unset, and no feed above 0 is refused.
+TEST_F(SettingsCommandTest, TypedGCodeFeed) {
+  EXPECT_DOUBLE_EQ(gcode_feed(), 10);
+  const struct {
+    const char* typed;
+    const char* kept;
+    bool refused;
+  } cases[] = {
+      {"FPOG 20\n", "20", false}, {"FPOG 127MM\n", "5", false}, {"FPOG 0\n", "5", true},
+      {"FPOG X\n", "5", true},    {"FPOG 2.5\n", "2.5", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    style.message.clear();
+    const test::Output o = typed(c.typed);
+    EXPECT_EQ(get("G-code Feed"), c.kept);
+    EXPECT_DOUBLE_EQ(gcode_feed(), std::stod(c.kept));
+    EXPECT_EQ(!style.message.empty(), c.refused) << style.message;
+    EXPECT_EQ(!o.err.empty(), c.refused) << o.err;
+    EXPECT_EQ(cmdstr, "");
+  }
 }
 
 TEST_F(SettingsCommandTest, ReplayStartsPausesAndCancels) {
