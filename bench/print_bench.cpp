@@ -374,15 +374,16 @@ void plain_gerber() {
     }
     if (it.arc) {
       const ItemArc& a = *it.arc;
-      select(a.width);
       const ArcView v = arc_view(a);
       const double b1 = radiansof(v.angle1), b2 = radiansof(v.angle1 + v.angledelta);
       const double sx = a.center.x + a.radius * std::sin(b1),
                    sy = a.center.y + a.radius * std::cos(b1);
       const double ex = a.center.x + a.radius * std::sin(b2),
                    ey = a.center.y + a.radius * std::cos(b2);
-      xy(sx, sy, "D02*\n");
       const bool full = std::abs(v.angledelta) >= 360;
+      if (!full && c(sx) == c(ex) && c(sy) == c(ey)) continue;
+      select(a.width);
+      xy(sx, sy, "D02*\n");
       std::fprintf(f, "%sX%lldY%lldI%lldJ%lldD01*\n", v.angledelta > 0 ? "G02" : "G03",
                    full ? c(sx) : c(ex), full ? c(sy) : c(ey), c(a.center.x) - c(sx),
                    c(a.center.y) - c(sy));

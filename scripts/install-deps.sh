@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build and run
   g++ cmake ninja-build pkg-config
-  liballegro5-dev liballegro-dialog5-dev liballegro-image5-dev libcairo2-dev
+  liballegro5-dev liballegro-dialog5-dev liballegro-image5-dev libcairo2-dev zlib1g-dev
   libglu1-mesa-dev
   # DXF import
   libdxflib-dev

@@ -23,6 +23,17 @@ constexpr int PrintMaskRS274X2 = 512;
 extern std::string PrintTargetString;  // the "Print Target" setting of the current export
 extern int DXFEntityHandle;            // handle of the next DXF entity
 
+constexpr double DefaultGCodeFeed = 10;  // inches a minute when "G-code Feed" is unset
+double gcode_feed();                     // the "G-code Feed" setting, or the default
+
+// The extension files of the "Print Target" value `target` get ("" for none or no target).
+std::string print_target_extension(const std::string& target);
+// True when the "Print Target" setting cannot write a file or print (no target, a target
+// without a writer, LPR without the lpr program): the target and the error are then printed
+// as a print would, and `cause` (if given) gets the reason for the status line.
+bool print_target_refused(std::string* cause);
+bool print_target_to_queue();  // the "Print Target" is the printer queue: no file is chosen
+
 // Reports the target, opens the file and writes the header; false (reported on standard
 // error, no file created or changed) for a target that cannot write or a file that does not
 // open.

@@ -185,19 +185,22 @@ class Board {
   }
 
   void arc(const ItemArc& a) {
-    select(a.width);
     const ArcView v = arc_view(a);
     const double b1 = radiansof(v.angle1), b2 = radiansof(v.angle1 + v.angledelta);
     const double sx = a.center.x + a.radius * std::sin(b1),
                  sy = a.center.y + a.radius * std::cos(b1);
     const double ex = a.center.x + a.radius * std::sin(b2),
                  ey = a.center.y + a.radius * std::cos(b2);
+    // A whole turn ends where it starts, which multi-quadrant mode reads as a full circle;
+    // so would any other arc whose ends meet on the grid, and one of no sweep draws nothing
+    // (as on the screen and the page), so such arcs are left out.
+    const bool full = std::abs(v.angledelta) >= 360;
+    if (!full && coord(sx) == coord(ex) && coord(sy) == coord(ey)) return;
+    select(a.width);
     xy(sx, sy, "D02*\n");
     // Clockwise bearings are clockwise in the board's own axes, y up as in the drawing.
     o_.text(v.angledelta > 0 ? "G02" : "G03");
     linear_ = false;
-    // A full turn ends where it starts, which multi-quadrant mode reads as a full circle.
-    const bool full = std::abs(v.angledelta) >= 360;
     o_.text("X")
         .integer(full ? coord(sx) : coord(ex))
         .text("Y")

@@ -10,14 +10,11 @@
 #include "engine/render.h"
 #include "engine/writer.h"
 #include "geometry/geometry.h"
+#include "settings/settings.h"
 
 namespace sketra {
 
 namespace {
-
-long long plu(double inches) {
-  return std::llround(inches * PlotterUnitsPerInch);
-}
 
 struct Pen {
   PrintColour colour;
@@ -30,7 +27,10 @@ bool same_colour(const PrintColour& a, const PrintColour& b) {
 
 class Plotter {
  public:
-  explicit Plotter(std::FILE* f) { o_.start(f); }
+  // `scale`: paper inches per drawing inch.
+  Plotter(std::FILE* f, double scale) : scale_(scale), units_(PlotterUnitsPerInch * scale) {
+    o_.start(f);
+  }
 
   // Pens are numbered from 1 in the order their colours are first met.
   void pens(const int* order, int count) {
@@ -69,9 +69,11 @@ class Plotter {
     return static_cast<int>(pens_.size());
   }
 
-  // The pen's width in millimetres, never below the thinnest printed stroke.
+  long long plu(double inches) const { return std::llround(inches * units_); }
+
+  // The pen's width in millimetres on the paper, never below the thinnest printed stroke.
   void width(double inches) {
-    const double mm = std::round(std::max(inches, PrintMinWidth) * 25.4 * 1000) / 1000;
+    const double mm = std::round(std::max(inches * scale_, PrintMinWidth) * 25.4 * 1000) / 1000;
     Pen& p = pens_[current_ - 1];
     if (p.widthmm == mm) return;
     p.widthmm = mm;
@@ -104,7 +106,7 @@ class Plotter {
 
   void line(const ItemLine& l) {
     width(l.width);
-    const double w = std::max(l.width, PrintMinWidth);
+    const double w = std::max(l.width * scale_, PrintMinWidth) / scale_;  // drawing inches
     if (l.showpoints)
       for (const Point3& p : l.points) dot(p.x, p.y);
     if (l.filled) {
@@ -115,8 +117,7 @@ class Plotter {
         if (!c.points.empty()) rings.push_back(&c.points);
       for (const auto* r : rings) ring(*r, true);
       bool forward = true;
-      for (const HatchStroke& s :
-           hatch_rings(rings, PlotterUnitsPerInch, w * PlotterUnitsPerInch)) {
+      for (const HatchStroke& s : hatch_rings(rings, units_, w * units_)) {
         const double a = forward ? s.x1 : s.x2, b = forward ? s.x2 : s.x1;
         o_.text("PU").integer(std::llround(a)).text(",").integer(std::llround(s.y));
         o_.text(";PD").integer(std::llround(b)).text(",").integer(std::llround(s.y)).text(";");
@@ -142,6 +143,7 @@ class Plotter {
     o_.fixed(-v.angledelta, 3).text(";\n");
   }
 
+  double scale_, units_;  // paper inches and plotter units per drawing inch
   TextWriter o_;
   std::vector<Pen> pens_;
   int current_ = 0;
@@ -183,7 +185,8 @@ std::vector<HatchStroke> hatch_rings(const std::vector<const std::vector<Point3>
 }
 
 bool write_hpgl(std::FILE* out, const int* order, int count) {
-  Plotter p(out);
+  // The plot is the drawing at its print ratio when printed to scale, else at 1:1.
+  Plotter p(out, get("Print Scale") == "Set Print Scale To Scale" ? print_ratio() : 1);
   p.pens(order, count);
   for (int k = 0; k < count; ++k) p.item(items[order[k]]);
   return p.finish();

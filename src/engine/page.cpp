@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
+#include "engine/png_bands.h"
 #include "engine/printable.h"
 #include "engine/render.h"
 #include "geometry/geometry.h"
@@ -21,12 +23,12 @@
 namespace sketra {
 
 double paperwidth = 8.5, paperheight = 11;
+std::string PageRefusal;
 
 namespace {
 
 constexpr double PointsPerInch = 72;
 constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr int ImageMaxEdge = 32767;  // cairo's largest image surface
 
 bool takes_part(const Item& it) {
   return it.active && layer_shown(it.layer);
@@ -202,18 +204,45 @@ PrintExtents drawing_extents() {
   return e;
 }
 
-PageLayout page_layout(const PrintExtents& ext) {
-  PageLayout p{paperwidth, paperheight, 1, 0, 0};
-  if (get("Print Orientation") == "Set Print Orientation to Landscape") {
-    p.width = std::max(paperwidth, paperheight);
-    p.height = std::min(paperwidth, paperheight);
+bool read_print_ratio(const std::string& text, double* ratio) {
+  const char* s = text.c_str();
+  while (*s == ' ') ++s;
+  char* end = nullptr;
+  double v = std::strtod(s, &end);
+  if (end == s) return false;
+  while (*end == ' ') ++end;
+  if (*end == ':' || *end == '/') {
+    const char* d = end + 1;
+    const double by = std::strtod(d, &end);
+    if (end == d) return false;
+    v /= by;
+    while (*end == ' ') ++end;
   }
+  if (*end != '\0' || !(v > 0) || !std::isfinite(v)) return false;
+  *ratio = v;
+  return true;
+}
+
+double print_ratio() {
+  double ratio = 1;
+  return read_print_ratio(get("Print Ratio"), &ratio) ? ratio : 1;
+}
+
+PageLayout page_layout(const PrintExtents& ext) {
+  // Portrait puts the paper's shorter side across, Landscape its longer side, whichever
+  // order the paper lists them in.
+  const bool landscape = get("Print Orientation") == "Set Print Orientation to Landscape";
+  const double shorter = std::min(paperwidth, paperheight);
+  const double longer = std::max(paperwidth, paperheight);
+  PageLayout p{landscape ? longer : shorter, landscape ? shorter : longer, 1, 0, 0};
   if (ext.empty()) {
     p.dx = p.width / 2, p.dy = p.height / 2;
     return p;
   }
   const double ew = ext.xmax - ext.xmin, eh = ext.ymax - ext.ymin;
-  if (get("Print Scale") != "Set Print Scale To Scale") {
+  if (get("Print Scale") == "Set Print Scale To Scale") {
+    p.scale = print_ratio();
+  } else {
     // Fit: the extents fill the page inside the margin on one axis, keeping the aspect.
     const double aw = p.width - 2 * PrintMargin, ah = p.height - 2 * PrintMargin;
     double s = Inf;
@@ -261,6 +290,7 @@ void draw_page(cairo_t* cr, const PageLayout& page, const int* order, int count)
 }
 
 bool write_page(std::FILE* out, const char* path, PageFormat format, const int* order, int count) {
+  PageRefusal.clear();
   const PageLayout page = page_layout(print_extents(order, count));
   const double w = page.width * PointsPerInch, h = page.height * PointsPerInch;
   switch (format) {
@@ -280,20 +310,37 @@ bool write_page(std::FILE* out, const char* path, PageFormat format, const int* 
   const double pw = std::round(page.width * dpi), ph = std::round(page.height * dpi);
   if (!(pw >= 1 && ph >= 1 && pw <= ImageMaxEdge && ph <= ImageMaxEdge)) {
     std::fprintf(stderr,
-                 "ERROR: Unable to write \"%s\": an image of %.0f x %.0f pixels is too large.\n",
-                 path, pw, ph);
+                 "ERROR: Unable to write \"%s\": an image of %.0f x %.0f pixels is too large; "
+                 "the largest resolution that fits is %d dpi.\n",
+                 path, pw, ph, largest_fitting_dpi(std::max(page.width, page.height)));
+    PageRefusal = "An image of " + std::to_string(static_cast<long long>(pw)) + " x " +
+                  std::to_string(static_cast<long long>(ph)) +
+                  " pixels is too large; the largest resolution that fits is " +
+                  std::to_string(largest_fitting_dpi(std::max(page.width, page.height))) + " dpi";
     return false;
   }
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(pw), static_cast<int>(ph));
-  cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, dpi / PointsPerInch, dpi / PointsPerInch);
-  draw_page(cr, page, order, count);
-  cairo_status_t status = cairo_status(cr);
-  cairo_destroy(cr);
-  if (status == CAIRO_STATUS_SUCCESS)
-    status = cairo_surface_write_to_png_stream(surface, write_to_file, out);
-  cairo_surface_destroy(surface);
+  // The rows each item can touch, so that a band draws only the items that reach it; the
+  // reach takes in the thinnest stroke and a pixel of smoothing on either side.
+  const double k = dpi * page.scale, reach = PrintMinWidth * dpi + 2;
+  std::vector<float> top(static_cast<std::size_t>(count)), bottom(top.size());
+  for (int n = 0; n < count; ++n) {
+    PrintExtents e{Inf, -Inf, Inf, -Inf};
+    grow_item(e, items[order[n]]);
+    // Page rows run down from the top; an item without extents reaches no row.
+    top[n] = e.empty() ? 1 : static_cast<float>((page.height - page.dy) * dpi - e.ymax * k - reach);
+    bottom[n] =
+        e.empty() ? 0 : static_cast<float>((page.height - page.dy) * dpi - e.ymin * k + reach);
+    if (!(top[n] <= bottom[n])) top[n] = -Inf, bottom[n] = Inf;  // not finite: every band
+  }
+  std::vector<int> band;
+  const cairo_status_t status = write_png_bands(
+      out, static_cast<int>(pw), static_cast<int>(ph), dpi, [&](cairo_t* cr, int y0, int y1) {
+        band.clear();
+        for (int n = 0; n < count; ++n)
+          if (top[n] < y1 && bottom[n] >= y0) band.push_back(order[n]);
+        cairo_scale(cr, dpi / PointsPerInch, dpi / PointsPerInch);
+        draw_page(cr, page, band.data(), static_cast<int>(band.size()));
+      });
   return !cairo_failed(status, path);
 }
 
@@ -319,6 +366,7 @@ bool page_frame(double xs[4], double ys[4]) {
 
 void reset_page() {
   paperwidth = 8.5, paperheight = 11;
+  PageRefusal.clear();
 }
 
 }  // namespace sketra

@@ -12,7 +12,8 @@ typedef struct _cairo cairo_t;
 namespace sketra {
 
 extern double paperwidth, paperheight;  // the chosen paper in inches, before orientation
-void reset_page();                      // Letter paper again (tests)
+extern std::string PageRefusal;  // why the last page was refused, for the status line ("" if not)
+void reset_page();               // Letter paper again, no refusal (tests)
 
 constexpr double PrintMargin = 0.25;          // inches kept free when fitting to the paper
 constexpr double PrintMinWidth = 0.1 / 25.4;  // thinnest printed stroke: 0.1 mm, in inches
@@ -25,6 +26,11 @@ void read_paper_size(const std::string& command, double* width, double* height);
 // Start-up: `paperwidth` and `paperheight` from the "Paper Size" setting; a setting that
 // gives no positive size keeps Letter.
 void paper_from_setting();
+
+// A print ratio as typed: "1:50", "1/50", "2:1" or a factor such as "0.02"; true with the
+// paper inches per drawing inch in `ratio` when it is a positive finite ratio.
+bool read_print_ratio(const std::string& text, double* ratio);
+double print_ratio();  // the "Print Ratio" setting; 1 (1:1) when unset or not a ratio
 
 // Bounding box of what a print pass draws, in drawing inches, stroke half-widths included.
 struct PrintExtents {
@@ -41,7 +47,8 @@ struct PageLayout {
   double scale;          // paper inches per drawing inch
   double dx, dy;
 };
-// From `paperwidth`, `paperheight` and the settings "Print Orientation" and "Print Scale".
+// From `paperwidth`, `paperheight` and the settings "Print Orientation", "Print Scale" and
+// "Print Ratio" (the scale of "To Scale").
 PageLayout page_layout(const PrintExtents& extents);
 
 // The colour an item prints in: its own or its layer's, with its alpha, never a selection or

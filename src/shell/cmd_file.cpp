@@ -10,6 +10,8 @@
 
 #include "dxf/dxf_command.h"
 #include "dxf/dxf_import.h"
+#include "engine/export.h"
+#include "engine/page.h"
 #include "engine/pass.h"
 #include "engine/spider.h"
 #include "files/loader.h"
@@ -27,11 +29,6 @@
 namespace sketra {
 
 namespace {
-
-const char* const kFileTypeExtentions =
-    "Set Print Output Postscript.ps,Set Print Output HPGL.hpgl,Set Print Output SVG.svg,Set "
-    "Print Output PDF.pdf,Set Print Output GCode.nc,Set Print Output DXF.dxf,Set Print Output "
-    "Image.png";
 
 constexpr int LOADMODE = 33;  // existing files only, several at once
 constexpr int SAVEMODE = 2;
@@ -77,8 +74,6 @@ bool save_all(const std::string& path) {
 }
 
 }  // namespace
-
-std::string FileTypeExtentions = kFileTypeExtentions;
 
 // The question before New and Quit; `queued` is the command that asks again once a Save As
 // has run. Returns true when the drawing may be discarded now.
@@ -164,25 +159,25 @@ void file_quit() {
 }
 
 std::string export_name_for_target(const std::string& path) {
-  std::string result = path;
-  const std::string target = get("Print Target");
-  std::size_t start = 0;
-  while (start <= FileTypeExtentions.size()) {
-    std::size_t end = FileTypeExtentions.find(',', start);
-    if (end == std::string::npos) end = FileTypeExtentions.size();
-    const std::string entry = FileTypeExtentions.substr(start, end - start);
-    start = end + 1;
-    if (entry.empty() || !entry.starts_with(target)) continue;
-    const std::size_t dot = entry.find('.');
-    if (dot == std::string::npos) continue;
-    const std::size_t last = result.rfind('.');
-    result = result.substr(0, last == std::string::npos ? result.size() : last) + entry.substr(dot);
-  }
-  return result.substr(0, FILENAMEMAX);
+  const std::string extension = print_target_extension(get("Print Target"));
+  if (extension.empty()) return path.substr(0, FILENAMEMAX);
+  const std::size_t last = path.rfind('.');
+  return (path.substr(0, last == std::string::npos ? path.size() : last) + extension)
+      .substr(0, FILENAMEMAX);
 }
 
 void file_print() {
   const std::string range = handledcallback.substr(std::string_view("Print ").size());
+  // A target that cannot write is refused before any question, and says why.
+  std::string cause;
+  if (print_target_refused(&cause)) {
+    tell(cause);
+    return;
+  }
+  if (print_target_to_queue()) {  // the printer queue takes the pages: no file to choose
+    if (spider_print("", range) != 0) tell("PRINT FAILED! The printer queue refused it");
+    return;
+  }
   std::string path;
   for (;;) {
     if (filenameexport.empty()) filenameexport = "export";
@@ -193,8 +188,10 @@ void file_print() {
     if (!file_exists(path) || alert("ALERT: File exists!", "OVERWRITE,CANCEL") == 1) break;
   }
   std::printf("Exporting to \"%s\"\n", path.c_str());
+  PageRefusal.clear();
   if (spider_print(path.c_str(), range) != 0) {
-    tell("EXPORT FAILED! Unable to write \"" + path + "\"");
+    tell("EXPORT FAILED! " +
+         (PageRefusal.empty() ? "Unable to write \"" + path + "\"" : PageRefusal));
     return;
   }
   filenameexport = path;
@@ -203,7 +200,6 @@ void file_print() {
 void reset_file_commands() {
   filename.clear();
   filenameexport.clear();
-  FileTypeExtentions = kFileTypeExtentions;
 }
 
 }  // namespace sketra

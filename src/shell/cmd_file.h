@@ -7,9 +7,6 @@
 
 namespace sketra {
 
-// Print targets, each followed directly by the extension its files get.
-extern std::string FileTypeExtentions;
-
 // The handlers of the dispatch table. The walk has emptied `callback` and keeps the name the
 // handler was found by in `handledcallback`.
 void file_load();     // "File Load": merge the chosen files; non-templates name the drawing
@@ -17,7 +14,7 @@ void file_save();     // "File Save": to `filename`, or hands on to "File Save A
 void file_save_as();  // "File Save As" and "File Save Selected As": choose a path and save
 void file_new();      // "File New": offer to save, then empty the drawing
 void file_quit();     // "File Quit": offer to save, then end the program
-void file_print();    // "Print ...": export the named range to a chosen file
+void file_print();    // "Print ...": export the named range to a chosen file, or print it
 
 // The unsaved-changes question before a command that discards the drawing (New, Quit, a
 // replay): SAVE saves to `filename`, or queues `queued` behind a Save As. True when the

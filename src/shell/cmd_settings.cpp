@@ -314,6 +314,40 @@ void set_print_scale() {
   needtodrawscene = 1;
 }
 
+void set_print_ratio() {
+  std::string text = cmd;
+  const std::size_t p = prepare_typed(text);
+  const std::string ratio = text.substr(std::min(p, text.size()));
+  double value = 0;
+  if (!read_print_ratio(ratio, &value)) {
+    std::fprintf(stderr, "ERROR: \"%s\" is not a print ratio (type 1:50, 1/50, 2:1 or a factor).\n",
+                 ratio.c_str());
+    style.message = "Not a print ratio: \"" + ratio + "\" (type 1:50, 1/50, 2:1 or a factor)";
+    return;
+  }
+  std::printf("Print Ratio: %s (%f)\n", ratio.c_str(), value);
+  set("Print Ratio", ratio);
+  needtodrawscene = 1;  // the preview frame follows the ratio
+}
+
+void set_gcode_feed() {
+  std::string text = cmd;
+  std::size_t p = prepare_typed(text);
+  const std::string typed = text.substr(std::min(p, text.size()));
+  // A length a minute, in the drawing's inches (units may be typed, as for widths).
+  const double feed = p < text.size() ? typed_value(text, p, p) : 0;
+  if (!(feed > 0)) {
+    std::fprintf(stderr, "ERROR: \"%s\" is not a feed (a length a minute above 0).\n",
+                 typed.c_str());
+    style.message = "Not a feed: \"" + typed + "\" (a length a minute above 0)";
+    return;
+  }
+  char value[64];
+  std::snprintf(value, sizeof value, "%g", feed);
+  std::printf("G-code Feed: %s\n", value);
+  set("G-code Feed", value);
+}
+
 void show_preview_frame() {
   toggle("Show Preview Frame", "Show Preview Frame");
   needtodrawscene = 1;

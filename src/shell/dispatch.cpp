@@ -72,6 +72,8 @@ const CommandRow commandrows[] = {
     {"Show Layers", Match::Exact, show_layers, MenuEffect::Kept},
     {"Show Preview Frame", Match::Exact, show_preview_frame, MenuEffect::Kept},
     {"Set Print Scale ", Match::Prefix, set_print_scale, MenuEffect::Kept},
+    {"Set Print Ratio", Match::Exact, set_print_ratio, MenuEffect::Cleared},
+    {"Set G-code Feed", Match::Exact, set_gcode_feed, MenuEffect::Cleared},
     {"Set Linestring Mode ", Match::Prefix, set_linestring_mode, MenuEffect::Kept},
     {"Set Line Mode ", Match::Prefix, set_line_mode, MenuEffect::Kept},
     {"Move", Match::Exact, command_move, MenuEffect::Cleared},

@@ -69,6 +69,17 @@ const std::vector<MenuEntry>& menu_entries() {
   return entries;
 }
 
+// Commands that take a typed value kept in settings: their label shows the value.
+struct TypedSetting {
+  const char* command;
+  const char* key;
+  const char* unset;  // shown while the key has no value
+};
+constexpr TypedSetting typedsettings[] = {
+    {"Set Print Ratio", "Print Ratio", "1:1"},
+    {"Set G-code Feed", "G-code Feed", "10"},
+};
+
 int first_free_slot() {
   int slot = 0;
   while (slot < MENUSLOTS && !button_paths[slot].empty()) ++slot;
@@ -96,6 +107,11 @@ void menu(const std::string& path, char ch) {
       text += "->";
     }
     if (!e.hashname.empty() && !e.command.empty() && e.command == get(e.hashname)) text += "*";
+    for (const TypedSetting& t : typedsettings) {
+      if (e.command != t.command) continue;
+      const std::string& value = get(t.key);
+      text += " [" + (value.empty() ? std::string(t.unset) : value) + "]";
+    }
     const int id =
         first ? button.create(text, x, buttony, buttonw, buttonh) : button.createBelowLast(text);
     first = false;

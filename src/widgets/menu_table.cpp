@@ -1,6 +1,8 @@
 // The menu table. Entries of a submenu follow their parent in display order.
 #include "widgets/menu_table.h"
 
+#include "engine/export_targets.h"
+
 namespace sketra {
 
 // clang-format off
@@ -21,20 +23,13 @@ const char* const menuitems[MENUITEMSCOUNT] = {
     "   S,Scale Mode",
     "    T.To Scale|Set Print Scale To Scale|Print Scale",
     "    F.Fit Paper|Set Print Scale To Fit Paper|Print Scale",
+    "    R.Ratio|Set Print Ratio",
     "   V.Pre[v]iew frame|Show Preview Frame|Show Preview Frame",
+    "   G.G-code Feed|Set G-code Feed",
     "   T,Target",
-    "    L.LPR|Set Print Output LPR|Print Target",
+    SKETRA_EXPORT_TARGETS(SKETRA_TARGET_MENU_LINE_Queue)
     "    F,File",
-    "     P.Postscript|Set Print Output Postscript|Print Target",
-    "     H.HPGL|Set Print Output HPGL|Print Target",
-    "     S.SVG|Set Print Output SVG|Print Target",
-    "     A.Adobe PDF|Set Print Output PDF|Print Target",
-    "     G.G-Code|Set Print Output GCode|Print Target",
-    "     D.DXF|Set Print Output DXF|Print Target",
-    "     I.Image|Set Print Output Image|Print Target",
-    "     R.RS274D|Set Print Output RS274D|Print Target",
-    "     X.RS274X|Set Print Output RS274X|Print Target",
-    "     2.RS274X2|Set Print Output RS274X2|Print Target",
+    SKETRA_EXPORT_TARGETS(SKETRA_TARGET_MENU_LINE_File)
     "   P,Paper Size",
     "    L,Letter, Legal, etc",
     "     A.A:Letter 8.5x11 (215.9x279.4)|Set Paper Size |Paper Size",

@@ -1,9 +1,12 @@
 // The menu table: one line per entry, its depth given by leading blanks.
 #pragma once
 
+#include "engine/export_targets.h"
+
 namespace sketra {
 
-constexpr int MENUITEMSCOUNT = 167;  // lines of the table, the closing "End" included
+// Lines of the table, the closing "End" and the export targets' rows included.
+constexpr int MENUITEMSCOUNT = 158 + ExportTargetCount;
 
 // Each line: one leading blank per level, the hotkey, "," (submenu) or "." (command), the
 // label, then optionally "|" and the command and "|" and the settings key of the choice.

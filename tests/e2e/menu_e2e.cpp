@@ -74,8 +74,8 @@ TEST(E2eMenu, TypedHotkeysOpenTheColumnsBelowAndTheMenuButtonClosesThem) {
       << "the top column and the seven entries of File at x 185: " << to_string(app.pixel(190, 48))
       << " " << to_string(app.pixel(190, 48 + 33 * 7));
 
-  app.type("po");  // Print (four entries), then its Options (five)
-  EXPECT_TRUE(app.wait_for([&] { return column_shown(app, 360, 4) && column_shown(app, 535, 5); }))
+  app.type("po");  // Print (four entries), then its Options (six)
+  EXPECT_TRUE(app.wait_for([&] { return column_shown(app, 360, 4) && column_shown(app, 535, 6); }))
       << to_string(app.pixel(365, 48)) << " " << to_string(app.pixel(540, 48));
   app.screenshot(app.dir() + "/menu.png");
 

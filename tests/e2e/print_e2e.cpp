@@ -77,7 +77,8 @@ TEST(E2ePrint, StoredPaperPrintsAfterARestart) {
   ASSERT_TRUE(app.wait_for([&] { return app.exists("export.pdf"); }, 20s))
       << app.text(Out) << app.text(Err);
   ASSERT_EQ(run_command("pdfinfo '" + app.dir() + "/export.pdf'", &info), 0) << info;
-  EXPECT_NE(info.find("Page size:       1224 x 792 pts"), std::string::npos) << info;
+  // Portrait (no orientation chosen): Ledger's shorter side across.
+  EXPECT_NE(info.find("Page size:       792 x 1224 pts"), std::string::npos) << info;
   ASSERT_TRUE(app.focus_window_named("d.skt"));
   EXPECT_EQ(app.quit(), 0) << app.text(Out);
 }

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "engine/readers/export_drawing.h"
+#include "engine/readers/print_fixture.h"
 
 namespace sketra::test {
 namespace {
@@ -88,11 +89,12 @@ class ExportReadersTest : public DrawingTest {
         .hole({{3.25, 1.25, 0}, {3.75, 1.25, 0}, {3.75, 1.75, 0}});
     // Filled without a border: the outer ring stays open, the hole is closed all the same.
     line(14, {{7.5, 0, 0}, {9.5, 0, 0}, {9.5, 2, 0}, {7.5, 2, 0}}, {.width = 0.04, .filled = true})
-        .hole({{8, 0.5, 0}, {9, 0.5, 0}, {8.5, 1.5, 0}});
+        .hole({{8, 0.5, 0}, {9, 0.5, 0}, {8.5, 1.5, 0}})
+        .own_colour(0, 160, 0);
     line(40, {{5, 5, 0}}, {.closed = true});
     arc(6, {0.5, 3.5, 0.25}, 1, 0, 90, {.width = 0.05});
     arc(6, {3.5, 3.5, 0}, 1, 0, 90, {.dir = -1});
-    arc(6, {6.5, 3.5, 0}, 1, 45, 45);
+    arc(6, {6.5, 3.5, 0}, 1, 45, 45).own_colour(255, 128, 0);
     arc(6, {9, 3.5, 0}, 0.75, 45, 45, {.dir = -1});
     line(0, {{0, 6, 0}, {2, 7, 0}}, {.width = 0.1})
         .with_arc({1, 6, 0}, 0.5, -90, 400, {.width = 0.01});
@@ -117,9 +119,23 @@ class ExportReadersTest : public DrawingTest {
   }
 };
 
+// The colour a reader gives an entity: its layer's, or the item's own (an indexed colour and
+// the true colour).
+bool colour_matches(const std::string& got, const Item& item) {
+  if (!item.useowncolor) return got == "bylayer";
+  const std::string rgb =
+      std::to_string(item.r) + "," + std::to_string(item.g) + "," + std::to_string(item.b);
+  const std::size_t colon = got.find(':');
+  if (colon == std::string::npos || got.substr(colon + 1) != rgb) return false;
+  const int index = std::atoi(got.c_str());
+  return index >= 1 && index <= 255;
+}
+
 // ezdxf reads the DXF as a version that has LWPOLYLINE, its auditor finds nothing to mend,
-// and every entity comes back with its handle, layer, points, closed flag, width, radius and
-// sweep; full circles in both directions are full circles.
+// the unit is the inch, and every entity comes back with its handle, layer, colour, points,
+// closed flag (a filled outline is closed), width, radius and sweep; full circles in both
+// directions are full circles; each filled linestring is followed by a solid HATCH whose
+// boundary paths are its outline and its cutouts.
 TEST_F(ExportReadersTest, EzdxfReadsEveryEntity) {
   if (!installed("/usr/bin/python3 -c 'import ezdxf'"))
     GTEST_SKIP() << "python3-ezdxf is not installed";
@@ -134,9 +150,11 @@ TEST_F(ExportReadersTest, EzdxfReadsEveryEntity) {
   ASSERT_GE(lines.size(), 2u) << out;
   EXPECT_EQ(lines[0], "VERSION\tAC1015");
   EXPECT_EQ(lines[1], "AUDIT\t0\t0") << out;
+  ASSERT_GE(lines.size(), 3u) << out;
+  EXPECT_EQ(lines[2], "UNITS\t1\t0") << "inches, and the English measurement";
 
   const double tol = 1e-6;
-  std::size_t next = 2;
+  std::size_t next = 3;
   int handle = 1;
   char hex[16];
   for (const Item* item : in_file_order()) {
@@ -146,16 +164,47 @@ TEST_F(ExportReadersTest, EzdxfReadsEveryEntity) {
       SCOPED_TRACE("polyline with handle " + std::to_string(handle));
       ASSERT_LT(next, lines.size());
       std::vector<std::string> f = split(lines[next++], '\t');
-      ASSERT_EQ(f.size(), 6 + 2 * l.points.size()) << lines[next - 1];
+      ASSERT_EQ(f.size(), 7 + 2 * l.points.size()) << lines[next - 1];
       std::snprintf(hex, sizeof hex, "%X", handle++);
       EXPECT_EQ(f[0], "LWPOLYLINE");
       EXPECT_EQ(f[1], hex);
       EXPECT_EQ(f[2], layer);
-      EXPECT_EQ(f[3], l.closed ? "1" : "0");
+      EXPECT_EQ(f[3], l.closed || l.filled ? "1" : "0");
       EXPECT_NEAR(std::stod(f[4]), l.width, tol);
       for (std::size_t k = 0; k < l.points.size(); k++) {
         EXPECT_NEAR(std::stod(f[6 + 2 * k]), l.points[k].x, tol);
         EXPECT_NEAR(std::stod(f[7 + 2 * k]), l.points[k].y, tol);
+      }
+      EXPECT_TRUE(colour_matches(f.back(), *item)) << lines[next - 1];
+      if (l.filled && l.points.size() >= 3) {
+        SCOPED_TRACE("hatch with handle " + std::to_string(handle));
+        ASSERT_LT(next, lines.size());
+        f = split(lines[next++], '\t');
+        std::snprintf(hex, sizeof hex, "%X", handle++);
+        ASSERT_GE(f.size(), 6u) << lines[next - 1];
+        EXPECT_EQ(f[0], "HATCH");
+        EXPECT_EQ(f[1], hex);
+        EXPECT_EQ(f[2], layer);
+        EXPECT_EQ(f[3], "1") << "a solid fill";
+        EXPECT_TRUE(colour_matches(f[4], *item)) << lines[next - 1];
+        std::vector<const std::vector<Point3>*> rings{&l.points};
+        for (const Cutout& c : l.cutouts)
+          if (c.points.size() >= 3) rings.push_back(&c.points);
+        ASSERT_EQ(f[5], std::to_string(rings.size()));
+        std::size_t at = 6;
+        for (std::size_t r = 0; r < rings.size(); r++) {
+          const std::vector<Point3>& pts = *rings[r];
+          ASSERT_LE(at + 2 + 2 * pts.size(), f.size()) << lines[next - 1];
+          EXPECT_EQ(std::stoi(f[at]) & 1, r == 0 ? 1 : 0) << "only the outline is external";
+          EXPECT_EQ(std::stoi(f[at]) & 2, 2) << "a polyline path";
+          ASSERT_EQ(f[at + 1], std::to_string(pts.size()));
+          for (std::size_t k = 0; k < pts.size(); k++) {
+            EXPECT_NEAR(std::stod(f[at + 2 + 2 * k]), pts[k].x, tol);
+            EXPECT_NEAR(std::stod(f[at + 3 + 2 * k]), pts[k].y, tol);
+          }
+          at += 2 + 2 * pts.size();
+        }
+        EXPECT_EQ(at, f.size()) << lines[next - 1];
       }
     }
     if (item->arc) {
@@ -164,7 +213,7 @@ TEST_F(ExportReadersTest, EzdxfReadsEveryEntity) {
       SCOPED_TRACE("arc with handle " + std::to_string(handle));
       ASSERT_LT(next, lines.size());
       std::vector<std::string> f = split(lines[next++], '\t');
-      ASSERT_EQ(f.size(), 17u) << lines[next - 1];
+      ASSERT_EQ(f.size(), 18u) << lines[next - 1];
       std::snprintf(hex, sizeof hex, "%X", handle++);
       EXPECT_EQ(f[0], "ARC");
       EXPECT_EQ(f[1], hex);
@@ -178,6 +227,7 @@ TEST_F(ExportReadersTest, EzdxfReadsEveryEntity) {
       XY start{std::stod(f[11]), std::stod(f[12])}, end{std::stod(f[13]), std::stod(f[14])};
       EXPECT_TRUE(same_ends(start, end, s.start, s.end, tol)) << lines[next - 1];
       EXPECT_LT(dist({std::stod(f[15]), std::stod(f[16])}, s.mid), tol) << lines[next - 1];
+      EXPECT_TRUE(colour_matches(f[17], *item)) << lines[next - 1];
     }
   }
   // The layer table: each layer an entity names, in its true colour, and no other layer of
@@ -213,11 +263,12 @@ TEST_F(ExportReadersTest, LibrecadDrawsEveryEntity) {
   if (!installed("/usr/bin/python3 -c 'import zlib'")) GTEST_SKIP() << "python3 is not installed";
   std::string path = write("Set Print Output DXF", "drawing.dxf");
   std::string out;
-  // Scale 10: one drawing unit is 10 mm on the page, whose lower left corner is the origin.
-  const double scale = 10;
+  // The file's unit is the inch: at scale 1 one drawing inch is 25.4 mm on the page, whose
+  // lower left corner is the origin.
+  const double scale = 25.4;
   std::string convert = "cd " + shellquote(files.path("")) +
                         " && mkdir -p home pdf && HOME=" + shellquote(files.path("home")) +
-                        " QT_QPA_PLATFORM=offscreen timeout 60 /usr/bin/librecad dxf2pdf -s 10 "
+                        " QT_QPA_PLATFORM=offscreen timeout 60 /usr/bin/librecad dxf2pdf -s 1 "
                         "-t pdf drawing.dxf";
   ASSERT_EQ(run_command(convert, &out), 0) << out;
   ASSERT_EQ(run_command("/usr/bin/python3 " + shellquote(Readers + "pdf_paths.py") + " " +
@@ -283,7 +334,7 @@ TEST_F(ExportReadersTest, LibrecadDrawsEveryEntity) {
       for (std::size_t k = 0; k + 1 < pts.size(); k++)
         EXPECT_TRUE(take_segment({pts[k].x, pts[k].y}, {pts[k + 1].x, pts[k + 1].y}))
             << "segment " << k << " of the polyline on layer " << item->layer;
-      if (item->line->closed) {
+      if (item->line->closed || item->line->filled) {
         EXPECT_TRUE(take_segment({pts.back().x, pts.back().y}, {pts[0].x, pts[0].y}))
             << "closing segment of the polyline on layer " << item->layer;
       }
@@ -299,21 +350,60 @@ TEST_F(ExportReadersTest, LibrecadDrawsEveryEntity) {
                         << "," << p.pts[0].y;
 }
 
-// The interpreter runs the G-code to the end (it checks that every arc ends on its circle)
-// and its canonical moves follow the drawing: a rapid move to each path, the plunge, the
-// feeds along the ring (closed where the drawing closes it), the lift; arcs in their turning
-// direction about their centre.
-TEST_F(ExportReadersTest, Rs274RunsEveryPath) {
-  if (access("/usr/bin/rs274", X_OK) != 0) GTEST_SKIP() << "linuxcnc-uspace is not installed";
-  std::string path = write("Set Print Output GCode", "drawing.ngc");
-  // The export has no feed rate and no program end, which the interpreter insists on.
-  write_file(files.path("program.ngc"), "G20 F10\n" + read_file(path) + "M2\n");
+// The CAD program's PDF converter fills each filled linestring from its HATCH, in the item's
+// own colour where it has one, and leaves the cutouts open: the page, rendered, shows ink
+// inside the outlines and paper inside the holes.
+TEST_F(ExportReadersTest, LibrecadFillsAroundTheHoles) {
+  if (access("/usr/bin/librecad", X_OK) != 0) GTEST_SKIP() << "librecad is not installed";
+  if (!have_program("pdftoppm")) GTEST_SKIP() << "poppler-utils is not installed";
+  write("Set Print Output DXF", "drawing.dxf");
   std::string out;
   ASSERT_EQ(run_command("cd " + shellquote(files.path("")) +
-                            " && timeout 60 /usr/bin/rs274 -g program.ngc canon.txt < /dev/null",
+                            " && mkdir -p home pdf && HOME=" + shellquote(files.path("home")) +
+                            " QT_QPA_PLATFORM=offscreen timeout 60 /usr/bin/librecad dxf2pdf "
+                            "-s 1 -t pdf drawing.dxf && pdftoppm -r 50 -png -singlefile "
+                            "pdf/drawing.pdf picture",
                         &out),
             0)
       << out;
+  Picture pic(files.path("picture.png"));
+  ASSERT_TRUE(pic.ok());
+  const double dpi = 50;  // one drawing inch is an inch of the page, the origin its corner
+  const Probe probes[] = {
+      {"fill of the bordered square", 2.25, 1.5, Seen::Ink},
+      {"its first hole", 2.8333, 0.6667, Seen::Paper},
+      {"its second hole", 3.5833, 1.4167, Seen::Paper},
+      {"fill of the borderless square, in its own green", 7.75, 1.75, Seen::Green},
+      {"its hole", 8.5, 0.8333, Seen::Paper},
+      {"between the squares", 6, 1, Seen::Paper},
+  };
+  for (const Probe& p : probes) {
+    std::string got;
+    EXPECT_TRUE(pic.shows(static_cast<int>(p.x * dpi), static_cast<int>(pic.height() - p.y * dpi),
+                          p.seen, &got))
+        << p.what << " should be " << seen_name(p.seen) << ", is " << got;
+  }
+}
+
+// The interpreter runs the G-code file as written to the end with no line refused (it checks
+// that every arc ends on its circle) and its canonical moves follow the drawing: a rapid move to
+// each path, the plunge, the feeds along the ring (closed where the drawing closes it), the lift;
+// arcs in their turning direction about their centre.
+TEST_F(ExportReadersTest, Rs274RunsEveryPath) {
+  if (access("/usr/bin/rs274", X_OK) != 0) GTEST_SKIP() << "linuxcnc-uspace is not installed";
+  capture([] { set("G-code Feed", "12.5"); });
+  write("Set Print Output GCode", "drawing.ngc");
+  std::string out;
+  ASSERT_EQ(run_command("cd " + shellquote(files.path("")) +
+                            " && timeout 60 /usr/bin/rs274 -g drawing.ngc canon.txt < /dev/null",
+                        &out),
+            0)
+      << out;
+  const std::string canon = read_file(files.path("canon.txt"));
+  // Inches, the feed of the setting, and the program's end reached.
+  EXPECT_NE(canon.find("USE_LENGTH_UNITS(CANON_UNITS_INCHES)"), std::string::npos) << canon;
+  EXPECT_NE(canon.find("SET_FEED_RATE(12.5000)"), std::string::npos) << canon;
+  EXPECT_NE(canon.find("PROGRAM_END()"), std::string::npos) << canon;
 
   struct Move {
     std::string kind;
@@ -331,8 +421,9 @@ TEST_F(ExportReadersTest, Rs274RunsEveryPath) {
     }
   }
 
-  // The drawing's own moves, in the order the export writes its paths.
-  std::vector<Move> want;
+  // The drawing's own moves, in the order the export writes its paths, between a rise to the
+  // safe height from the machine's start and one after the last path.
+  std::vector<Move> want{{"STRAIGHT_TRAVERSE", {0, 0, 0.25}}};
   auto ring = [&](const std::vector<Point3>& pts, bool closed) {
     want.push_back({"STRAIGHT_TRAVERSE", {pts[0].x, pts[0].y}});
     want.push_back({"STRAIGHT_FEED", {pts[0].x, pts[0].y, -0.01}});
@@ -360,7 +451,9 @@ TEST_F(ExportReadersTest, Rs274RunsEveryPath) {
     }
   }
 
-  ASSERT_EQ(moves.size(), want.size()) << read_file(files.path("canon.txt"));
+  const Move& last = want.back();
+  want.push_back({"STRAIGHT_TRAVERSE", {last.v[0], last.v[1], 0.25}});
+  ASSERT_EQ(moves.size(), want.size()) << canon;
   for (std::size_t k = 0; k < want.size(); k++) {
     SCOPED_TRACE("move " + std::to_string(k));
     EXPECT_EQ(moves[k].kind, want[k].kind);

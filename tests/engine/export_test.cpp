@@ -26,7 +26,8 @@ std::string dxf_head(int entities, std::vector<std::string> layers) {
   const std::string table = hex;
   std::string head =
       "999\nSketra git\n"
-      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n"
+      "  9\n$INSUNITS\n 70\n1\n  9\n$MEASUREMENT\n 70\n0\n  0\nENDSEC\n"
       "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n  5\n" +
       table + "\n100\nAcDbSymbolTable\n 70\n" + std::to_string(layers.size()) + "\n";
   int handle = entities + 2;
@@ -38,6 +39,11 @@ std::string dxf_head(int entities, std::vector<std::string> layers) {
   return head + "  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
 }
 const std::string DXFTail = "  0\nENDSEC\n  0\nEOF\n";
+// A G-code program around its motion lines: inches, absolute, the XY plane, the safe height
+// and the default feed first; the safe height and the program end last.
+std::string program(const std::string& motion) {
+  return "G20\nG90\nG17\nG00 Z.25\nF10.000000\n" + motion + "G00 Z.25\nM2\n";
+}
 // Layer entries of built-in layers: name, flags, nearest indexed colour, line type, true colour.
 const std::string RedLayer = "Red\n 70\n0\n 62\n1\n  6\nCONTINUOUS\n420\n16711680\n";
 const std::string BlueLayer = "Blue\n 70\n0\n 62\n5\n  6\nCONTINUOUS\n420\n255\n";
@@ -77,10 +83,10 @@ TEST_F(ExportTest, ItemWithLineAndArcExactFiles) {
                                DXFTail);
 
   EXPECT_EQ(exported(GCode),
-            "G00 X0.000000 Y0.000000\nG01 Z-.01\nX1.000000 Y0.000000\nX1.000000 Y1.000000\n"
-            "Z.01\n"
-            "G00 X2.000000 Y4.500000\nG01 Z-.01\nG02 X3.500000 Y3.000000 I0.000000 J-1.500000\n"
-            "G01 Z.01\n");
+            program("G00 X0.000000 Y0.000000\nG01 Z-.01\nX1.000000 Y0.000000\nX1.000000 "
+                    "Y1.000000\nZ.01\n"
+                    "G00 X2.000000 Y4.500000\nG01 Z-.01\nG02 X3.500000 Y3.000000 I0.000000 "
+                    "J-1.500000\nG01 Z.01\n"));
 }
 
 // Bearings turn into DXF angles without normalising; equal angles make a full circle. In
@@ -115,7 +121,7 @@ TEST_F(ExportTest, ArcAnglesAndDirections) {
                                  " 20\n0.000000\n 30\n0.000000\n 40\n1.000000\n100\nAcDbArc\n"
                                  " 50\n" +
                                  c.group50 + "\n 51\n" + c.group51 + "\n" + DXFTail);
-    EXPECT_EQ(exported(GCode), std::string(c.gcode) + "G01 Z.01\n");
+    EXPECT_EQ(exported(GCode), program(std::string(c.gcode) + "G01 Z.01\n"));
   }
 }
 
@@ -127,8 +133,9 @@ TEST_F(ExportTest, NonFiniteArcValuesAsPrintf) {
   char j[32];
   volatile double cy = inf;  // J is the centre less the start point, inf - inf here
   std::snprintf(j, sizeof j, "%F", cy - (cy + 1.0));
-  EXPECT_EQ(exported(GCode), "G00 X1.000000 YINF\nG01 Z-.01\nG02 X2.000000 Yinf I0.000000 J" +
-                                 std::string(j) + "\nG01 Z.01\n");
+  EXPECT_EQ(exported(GCode), program("G00 X1.000000 YINF\nG01 Z-.01\nG02 X2.000000 Yinf "
+                                     "I0.000000 J" +
+                                     std::string(j) + "\nG01 Z.01\n"));
   EXPECT_NE(exported(DXF).find(" 10\n1.000000\n 20\ninf\n 30\n"), std::string::npos);
 }
 
@@ -181,23 +188,55 @@ TEST_F(ExportTest, GCodeRings) {
     reset_items();
     Built b = line(0, c.points, {.width = 0.05, .closed = c.closed != 0, .filled = c.filled != 0});
     for (const auto& ring : c.cutouts) b.hole(ring);
-    EXPECT_EQ(exported(GCode), c.gcode);
+    EXPECT_EQ(exported(GCode), program(c.gcode));
   }
 }
 
-// DXF has no holes: a filled linestring is one closed LWPOLYLINE of its main ring.
-TEST_F(ExportTest, FilledLinestringIsOneDXFPolyline) {
-  line(8, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}},
-       {.width = 0.01, .closed = true, .filled = true})
+// A filled linestring is its main ring as a closed LWPOLYLINE (closed by its fill even where
+// its border is open), then a solid HATCH on its layer with the ring and each cutout of three
+// points or more as boundary paths; an item in its own colour carries it in groups 62 and
+// 420, an item in its layer's colour has neither.
+TEST_F(ExportTest, FilledLinestringIsAClosedPolylineAndAHatch) {
+  line(8, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, {.width = 0.01, .filled = true})
       .hole({{1, 1, 0}, {2, 1, 0}, {2, 2, 0}})
-      .hole({{3, 3, 0}, {3.5, 3, 0}, {3.5, 3.5, 0}});
-  EXPECT_EQ(exported(DXF), dxf_head(1, {BlueLayer}) +
-                               "  0\nLWPOLYLINE\n  5\n1\n  8\nBlue\n  6\nCONTINUOUS\n"
+      .hole({{3, 3, 0}, {3.5, 3, 0}})  // bounds nothing
+      .own_colour(0, 200, 0);
+  line(8, {{5, 0, 0}, {6, 0, 0}}, {.filled = true});  // two points: no hatch
+  const std::string own = " 62\n3\n420\n51200\n";
+  EXPECT_EQ(exported(DXF), dxf_head(3, {BlueLayer}) +
+                               "  0\nLWPOLYLINE\n  5\n1\n  8\nBlue\n  6\nCONTINUOUS\n" + own +
                                "100\nAcDbEntity\n100\nAcDbPolyline\n"
                                " 90\n4\n 70\n1\n 43\n0.010000\n"
                                " 10\n0.000000\n 20\n0.000000\n 10\n4.000000\n 20\n0.000000\n"
-                               " 10\n4.000000\n 20\n4.000000\n 10\n0.000000\n 20\n4.000000\n" +
+                               " 10\n4.000000\n 20\n4.000000\n 10\n0.000000\n 20\n4.000000\n"
+                               "  0\nHATCH\n  5\n2\n100\nAcDbEntity\n  8\nBlue\n" +
+                               own +
+                               "100\nAcDbHatch\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+                               "210\n0.0\n220\n0.0\n230\n1.0\n"
+                               "  2\nSOLID\n 70\n1\n 71\n0\n 91\n2\n"
+                               " 92\n3\n 72\n0\n 73\n1\n 93\n4\n"
+                               " 10\n0.000000\n 20\n0.000000\n 10\n4.000000\n 20\n0.000000\n"
+                               " 10\n4.000000\n 20\n4.000000\n 10\n0.000000\n 20\n4.000000\n"
+                               " 97\n0\n"
+                               " 92\n2\n 72\n0\n 73\n1\n 93\n3\n"
+                               " 10\n1.000000\n 20\n1.000000\n 10\n2.000000\n 20\n1.000000\n"
+                               " 10\n2.000000\n 20\n2.000000\n 97\n0\n"
+                               " 75\n0\n 76\n1\n 98\n0\n"
+                               "  0\nLWPOLYLINE\n  5\n3\n  8\nBlue\n  6\nCONTINUOUS\n"
+                               "100\nAcDbEntity\n100\nAcDbPolyline\n"
+                               " 90\n2\n 70\n1\n 43\n0.000000\n"
+                               " 10\n5.000000\n 20\n0.000000\n 10\n6.000000\n 20\n0.000000\n" +
                                DXFTail);
+}
+
+// An arc in its own colour carries it too, after its layer.
+TEST_F(ExportTest, ArcInItsOwnColour) {
+  arc(8, {0, 0, 0}, 1, 0, 90).own_colour(255, 0, 255);
+  const std::string file = exported(DXF);
+  EXPECT_NE(file.find("  0\nARC\n  5\n1\n  8\nBlue\n  6\nCONTINUOUS\n 62\n6\n420\n16711935\n"
+                      "100\nAcDbCircle\n"),
+            std::string::npos)
+      << file;
 }
 
 // The layer table lists each layer name an entity names once, in walk order, with the colour
@@ -236,7 +275,7 @@ TEST_F(ExportTest, EntityHandlesRestartAtOne) {
   }
 }
 
-// Nothing to export: DXF keeps its frame, G-code is an empty file.
+// Nothing to export: DXF keeps its frame, G-code its preamble and end.
 TEST_F(ExportTest, NothingToExport) {
   struct Case {
     const char* what;
@@ -246,9 +285,9 @@ TEST_F(ExportTest, NothingToExport) {
     std::string file;
   } cases[] = {
       {"empty drawing, DXF", false, DXF, "All", dxf_head(0, {}) + DXFTail},
-      {"empty drawing, G-code", false, GCode, "All", ""},
+      {"empty drawing, G-code", false, GCode, "All", program("")},
       {"nothing selected, DXF", true, DXF, "Selected", dxf_head(0, {}) + DXFTail},
-      {"nothing selected, G-code", true, GCode, "Selected", ""},
+      {"nothing selected, G-code", true, GCode, "Selected", program("")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -261,19 +300,35 @@ TEST_F(ExportTest, NothingToExport) {
 }
 
 // A target without a writer, RS274D, LPR without a printer queue program, an unknown value
-// and no target at all: no file is created or changed, the pass says why and fails.
+// and no target at all: no file is created or changed, the pass says why and fails, and the
+// check made before any question gives the same lines and the cause for the status line.
 TEST_F(ExportTest, TargetsWithoutAWriterAreRefused) {
   line(0, {{0, 0, 0}, {1, 1, 0}}, {.width = 0.1, .closed = true}).with_arc({0, 0, 0}, 1, 0, 90);
   const std::string nolpr = files.path("bin");
   std::filesystem::create_directory(nolpr);
   const std::string path = getenv("PATH") ? getenv("PATH") : "";
   setenv("PATH", nolpr.c_str(), 1);
-  for (const char* target : {"Set Print Output RS274D", "Set Print Output LPR",
-                             "Set Print Output dxf", "Set Print Output DXF ", ""}) {
+  const struct {
+    const char* target;
+    const char* cause;  // for the status line
+  } cases[] = {
+      {"Set Print Output RS274D", "RS274D cannot be written; choose RS274X"},
+      {"Set Print Output LPR", "LPR: no lpr program found"},
+      {"Set Print Output dxf", "Print target \"Set Print Output dxf\" cannot write files"},
+      {"Set Print Output DXF ", "Print target \"Set Print Output DXF \" cannot write files"},
+      {"", "No print target is chosen (File, Print, Options, Target)"},
+  };
+  for (const auto& [target, cause] : cases) {
     SCOPED_TRACE(target);
     const std::string message =
         *target ? "ERROR: Print target \"" + std::string(target) + "\" cannot write files.\n"
                 : "ERROR: No print target is chosen (File, Print, Options, Target).\n";
+    files.target(target);
+    std::string why;
+    Output asked = capture([&] { EXPECT_TRUE(print_target_refused(&why)); });
+    EXPECT_EQ(why, cause);
+    EXPECT_EQ(asked.out, "Print Target: [" + std::string(target) + "]\n");
+    EXPECT_EQ(asked.err, message);
     files.target(target);
     for (bool existing : {false, true}) {
       std::filesystem::remove(files.path("export.out"));
@@ -300,9 +355,8 @@ TEST_F(ExportTest, PassExportsStoredItemsInWalkOrder) {
   for (int i : {low, high, undefined}) items[i].selected = 7;
   GlobalChars_DrawSelectedOffset = 1;
   GlobalDoubles_MX1 = GlobalDoubles_MY1 = 10;
-  EXPECT_EQ(exported(GCode, "Selected"),
-            "G00 X2.000000 Y2.000000\nG01 Z-.01\nZ.01\n"
-            "G00 X1.000000 Y1.000000\nG01 Z-.01\nZ.01\n");
+  EXPECT_EQ(exported(GCode, "Selected"), program("G00 X2.000000 Y2.000000\nG01 Z-.01\nZ.01\n"
+                                                 "G00 X1.000000 Y1.000000\nG01 Z-.01\nZ.01\n"));
 }
 
 // A file that cannot be opened gets nothing written and the pass reports failure; so does a
@@ -323,7 +377,8 @@ TEST_F(ExportTest, FailuresAreReported) {
     EXPECT_EQ(o.out, "");
   }
 
-  EXPECT_EQ(exported(GCode), "G00 X0.000000 Y0.000000\nG01 Z-.01\nX1.000000 Y1.000000\nZ.01\n");
+  EXPECT_EQ(exported(GCode),
+            program("G00 X0.000000 Y0.000000\nG01 Z-.01\nX1.000000 Y1.000000\nZ.01\n"));
 }
 
 // A real write failure (the file-size limit refuses the bytes past it, as a full disk would):

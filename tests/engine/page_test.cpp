@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/png_bands.h"
 #include "engine/readers/print_fixture.h"
 
 namespace sketra::test {
@@ -60,8 +61,9 @@ TEST(PaperSize, StartUpReadsTheSetting) {
   paperwidth = 8.5, paperheight = 11;
 }
 
-// Orientation turns the paper so that landscape has the longer side across; "To Scale" keeps
-// one inch an inch and centres the extents, "Fit Paper" and no setting fill the margin.
+// Orientation turns the paper so that landscape has the longer side across and portrait (or
+// no setting) the shorter, whichever order the paper gives; "To Scale" prints at the print
+// ratio (1:1 unset) and centres the extents, "Fit Paper" and no setting fill the margin.
 TEST(PageLayout, OrientationAndScale) {
   ScratchDir dir;
   reset_settings();
@@ -72,6 +74,7 @@ TEST(PageLayout, OrientationAndScale) {
     const char* scale;
     PrintExtents ext;
     PageLayout want;
+    const char* ratio = "";
   } cases[] = {
       {8.5,
        11,
@@ -91,7 +94,19 @@ TEST(PageLayout, OrientationAndScale) {
        "Set Print Scale To Scale",
        square,
        {17, 11, 1, 7, 4}},
-      {17, 11, "", "Set Print Scale To Scale", square, {17, 11, 1, 7, 4}},
+      {17, 11, "", "Set Print Scale To Scale", square, {11, 17, 1, 4, 7}},
+      {17,
+       11,
+       "Set Print Orientation to Portrait",
+       "Set Print Scale To Scale",
+       square,
+       {11, 17, 1, 4, 7}},
+      {8, 5, "Set Print Orientation to Portrait", "", wide, {5, 8, 0.45, 0.25, 3.775}},
+      {8.5, 11, "", "Set Print Scale To Scale", square, {8.5, 11, 0.5, 3.5, 4.75}, "1:2"},
+      {8.5, 11, "", "Set Print Scale To Scale", square, {8.5, 11, 2, 1.25, 2.5}, "2"},
+      {8.5, 11, "", "Set Print Scale To Scale", square, {8.5, 11, 1, 2.75, 4}, "1:0"},
+      // The ratio is the scale of "To Scale" only.
+      {8.5, 11, "", "", wide, {8.5, 11, 0.8, 0.25, 5.1}, "1:50"},
       {8.5, 11, "", "Set Print Scale To Fit Paper", wide, {8.5, 11, 0.8, 0.25, 5.1}},
       {8.5, 11, "", "", wide, {8.5, 11, 0.8, 0.25, 5.1}},
       {8.5, 11, "", "", square, {8.5, 11, 8, -7.75, -6.5}},
@@ -105,6 +120,7 @@ TEST(PageLayout, OrientationAndScale) {
     capture([&] {
       set("Print Orientation", c.orientation);
       set("Print Scale", c.scale);
+      set("Print Ratio", c.ratio);
     });
     const PageLayout p = page_layout(c.ext);
     EXPECT_DOUBLE_EQ(p.width, c.want.width);
@@ -115,6 +131,28 @@ TEST(PageLayout, OrientationAndScale) {
   }
   reset_settings();
   paperwidth = 8.5, paperheight = 11;
+}
+
+// Ratios as typed: "a:b", "a/b" or a factor, blanks around the parts; nothing else, and
+// nothing that is not a positive finite ratio.
+TEST(PrintRatio, ReadAsTyped) {
+  const struct {
+    const char* text;
+    bool ok;
+    double ratio;
+  } cases[] = {
+      {"1:50", true, 0.02},     {"1/50", true, 0.02}, {"2:1", true, 2}, {"0.25", true, 0.25},
+      {" 1 : 20 ", true, 0.05}, {"1:0", false, 0},    {"0", false, 0},  {"-1:50", false, 0},
+      {"1:50x", false, 0},      {"", false, 0},       {"1:", false, 0}, {"inf", false, 0},
+      {"nan", false, 0},        {"1e400", false, 0},
+  };
+  for (const auto& c : cases) {
+    double ratio = -1;
+    EXPECT_EQ(read_print_ratio(c.text, &ratio), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(ratio, c.ratio) << c.text;
+    }
+  }
 }
 
 // The preview frame is the page mapped back into the drawing: under "To Scale" the paper's
@@ -131,8 +169,8 @@ TEST(PageLayout, FrameIsThePageInDrawingCoordinates) {
   }
 }
 
-// An image larger than cairo can hold is refused and the pass fails; a print with nothing in
-// it is a blank page of the paper's size.
+// An image larger than cairo can hold is refused, naming the largest resolution that fits,
+// and the pass fails; a print with nothing in it is a blank page of the paper's size.
 TEST(PrintImage, TooLargeFailsAndNothingIsABlankPage) {
   PrintFixture f;
   f.d.target("Set Print Output Image");
@@ -141,7 +179,12 @@ TEST(PrintImage, TooLargeFailsAndNothingIsABlankPage) {
   Output o;
   EXPECT_EQ(print_drawing(f.d.path("big.png"), "All", &o), -1);
   EXPECT_EQ(o.err, "ERROR: Unable to write \"" + f.d.path("big.png") +
-                       "\": an image of 33110 x 46810 pixels is too large.\n");
+                       "\": an image of 33110 x 46810 pixels is too large; the largest "
+                       "resolution that fits is 700 dpi.\n");
+  capture([] { set("Image DPI", "700"); });
+  EXPECT_EQ(largest_fitting_dpi(46.81), 700);
+  EXPECT_LE(std::round(46.81 * 700), ImageMaxEdge);
+  EXPECT_GT(std::round(46.81 * 701), ImageMaxEdge);
 
   paperwidth = 8.5, paperheight = 11;
   capture([] { set("Image DPI", "20"); });
@@ -154,6 +197,40 @@ TEST(PrintImage, TooLargeFailsAndNothingIsABlankPage) {
   for (int y = 0; y < pic.height(); ++y)
     for (int x = 0; x < pic.width(); ++x) inked += pic.inked(x, y) ? 1 : 0;
   EXPECT_EQ(inked, 0);
+}
+
+// The page drawn in bands of a few rows is the page drawn as one band, pixel for pixel: an
+// A0 page of the fixture at 40 dpi, in bands of 7 rows and in one.
+TEST(PrintImage, BandsMakeTheSamePictureAsOneBand) {
+  PrintFixture f;
+  f.d.target("Set Print Output Image");
+  paperwidth = 33.11, paperheight = 46.81;
+  capture([] { set("Image DPI", "40"); });
+  const std::size_t saved = PngBandBytes;
+  PngBandBytes = 7 * 4 * 1324;  // 1324 pixels across: 7 rows a band
+  Output o;
+  EXPECT_EQ(print_drawing(f.d.path("bands.png"), "All", &o), 0) << o.err;
+  PngBandBytes = std::size_t{1} << 30;
+  EXPECT_EQ(print_drawing(f.d.path("whole.png"), "All", &o), 0) << o.err;
+  PngBandBytes = saved;
+  paperwidth = 8.5, paperheight = 11;
+  Picture bands(f.d.path("bands.png")), whole(f.d.path("whole.png"));
+  ASSERT_TRUE(bands.ok() && whole.ok());
+  ASSERT_EQ(whole.width(), 1324);
+  ASSERT_EQ(whole.height(), 1872);
+  ASSERT_EQ(bands.width(), whole.width());
+  ASSERT_EQ(bands.height(), whole.height());
+  int differ = 0, inked = 0;
+  for (int y = 0; y < whole.height(); ++y)
+    for (int x = 0; x < whole.width(); ++x) {
+      int r1, g1, b1, r2, g2, b2;
+      bands.rgb(x, y, &r1, &g1, &b1);
+      whole.rgb(x, y, &r2, &g2, &b2);
+      differ += r1 != r2 || g1 != g2 || b1 != b2;
+      inked += whole.inked(x, y);
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(inked, 1000) << "the drawing is on the page";
 }
 
 // With a printer queue program on the PATH, LPR hands it the PDF of the page on its standard

@@ -84,6 +84,32 @@ TEST_F(PlotterTest, GerberFormatAperturesRegionsArcsAndFlashes) {
             "M02*\n");
 }
 
+// Only a sweep of a whole turn is a full circle (its end written as its start); an arc of no
+// sweep, whichever its direction, and one whose ends meet on the board's grid draw nothing.
+TEST_F(PlotterTest, GerberFullCirclesAndArcsOfNoSweep) {
+  struct Case {
+    const char* what;
+    double angle1, angle2;
+    int dir;
+    const char* arc;  // the arc's lines, "" for none
+  } cases[] = {
+      {"equal bearings to the right: a whole turn", 30, 30, 1,
+       "X500000Y866025D02*\nG02X500000Y866025I-500000J-866025D01*\n"},
+      {"0 to 360 to the left: a whole turn", 0, 360, -1,
+       "X0Y1000000D02*\nG02X0Y1000000I0J-1000000D01*\n"},
+      {"equal bearings to the left: no sweep", 30, 30, -1, ""},
+      {"a sweep below the grid", 30, 30.00000001, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_items();
+    arc(3, {0, 0, 0}, 1, c.angle1, c.angle2, {.dir = c.dir, .width = 0.05});
+    const std::string board = printed("Set Print Output RS274X");
+    const std::string body = board.substr(board.find("G01*\n") + 5);
+    EXPECT_EQ(body, (*c.arc ? std::string("D10*\n") + c.arc : std::string()) + "M02*\n");
+  }
+}
+
 // X2: the file says what made it and what it is; each item's net and component name (and
 // for its flashes the pin, its id) come before its objects and are cleared after them.
 TEST_F(PlotterTest, GerberX2AttributesOfTheFileAndOfEachItem) {

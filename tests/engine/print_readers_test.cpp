@@ -134,6 +134,47 @@ TEST_F(PrintReadersTest, PageFormatsShowTheDrawingToScale) {
   }
 }
 
+// A print ratio of 1:50 prints a line of 5 m as 100 mm of paper in every page format, read
+// back by each reader; the plotter file measures it in plotter units, the PDF in its own
+// coordinates.
+TEST_F(PrintReadersTest, RatioOneToFiftyPrintsFiveMetresAsTenCentimetres) {
+  reset_items();
+  const double five_metres = 5000 / 25.4;
+  line(8, {{0, 0, 0}, {five_metres, 0, 0}}, {.width = 2, .endcaps = 0});
+  setting("Print Scale", "Set Print Scale To Scale");
+  setting("Print Ratio", "1:50");
+  const double mm = Dpi / 25.4;  // pixels
+  for (const PageCase& c : PageCases) {
+    SCOPED_TRACE(c.target);
+    if (!have_program(c.reader)) {
+      std::printf("skipped: %s is not installed\n", c.reader);
+      continue;
+    }
+    print(c.target, c.file);
+    run(c.convert);
+    Picture pic(f.d.path("page.png"));
+    ASSERT_TRUE(pic.ok());
+    EXPECT_NEAR(ink_run(pic, pic.width() / 2, pic.height() / 2), 100 * mm, 1.5);
+  }
+  // 100 mm is 4000 plotter units.
+  print("Set Print Output HPGL", "print.hpgl");
+  EXPECT_NE(read_file(f.d.path("print.hpgl")).find("PU0,0;PD4000,0;"), std::string::npos)
+      << read_file(f.d.path("print.hpgl"));
+  if (installed_module("zlib")) {
+    print("Set Print Output PDF", "print.pdf");
+    const std::string paths =
+        run("/usr/bin/python3 " + quoted(Readers + "pdf_paths.py") + " print.pdf");
+    std::vector<double> v;
+    std::istringstream in(paths.substr(0, paths.find('\n')));
+    std::string word;
+    in >> word;
+    for (double n; in >> n;) v.push_back(n);
+    ASSERT_EQ(word, "PATH") << paths;
+    ASSERT_EQ(v.size(), 6u) << paths;
+    EXPECT_NEAR(std::hypot(v[4] - v[2], v[5] - v[3]), 100, 0.01) << paths;  // PDF rounds
+  }
+}
+
 // "Fit Paper" (and no scale setting) fills the page inside the quarter-inch margin on the
 // axis that runs out first: 8 inches of drawing on 10.5 inches of Letter, so the top corner
 // dot touches the top margin and the drawing is 10.5 inches tall.
@@ -178,7 +219,8 @@ TEST_F(PrintReadersTest, LandscapeTurnsThePageOfEveryFormat) {
   }
 }
 
-// pdfinfo reads the page size of every paper of the menu, turned by the orientation.
+// pdfinfo reads the page size of every paper of the menu, turned by the orientation: Ledger is
+// 792 x 1224 points in portrait and 1224 x 792 in landscape.
 TEST_F(PrintReadersTest, PdfPageIsThePaper) {
   if (!have_program("pdfinfo")) GTEST_SKIP() << "poppler-utils is not installed";
   const struct {
@@ -197,7 +239,9 @@ TEST_F(PrintReadersTest, PdfPageIsThePaper) {
       read_paper_size(std::string("Set Paper Size ") + p.label, &paperwidth, &paperheight);
       print("Set Print Output PDF", "print.pdf");
       std::string info = run("pdfinfo print.pdf");
-      double w = landscape ? std::max(p.w, p.h) : p.w, h = landscape ? std::min(p.w, p.h) : p.h;
+      // Portrait has the shorter side across, Landscape the longer, whatever the label's order.
+      const double shorter = std::min(p.w, p.h), longer = std::max(p.w, p.h);
+      const double w = landscape ? longer : shorter, h = landscape ? shorter : longer;
       char want[64];
       std::snprintf(want, sizeof want, "Page size:       %g x %g pts", w * 72, h * 72);
       EXPECT_NE(info.find(want), std::string::npos) << want << "\n" << info;
@@ -208,7 +252,8 @@ TEST_F(PrintReadersTest, PdfPageIsThePaper) {
   }
 }
 
-// The PNG is the paper at "Image DPI" pixels an inch, 300 when unset.
+// The PNG is the paper at "Image DPI" pixels an inch, 300 when unset, and its pHYs chunk says
+// so to ImageMagick.
 TEST_F(PrintReadersTest, ImageIsThePaperAtImageDpi) {
   read_paper_size("Set Paper Size A4 8.27x11.69 (210x297)", &paperwidth, &paperheight);
   const struct {
@@ -227,6 +272,17 @@ TEST_F(PrintReadersTest, ImageIsThePaperAtImageDpi) {
     ASSERT_TRUE(pic.ok());
     EXPECT_EQ(pic.width(), c.w);
     EXPECT_EQ(pic.height(), c.h);
+    // The file records its resolution (in whole pixels a metre).
+    if (have_program("identify")) {
+      std::istringstream in(run("identify -format '%x %y %U' page.png"));
+      double x = 0, y = 0;
+      std::string unit;
+      in >> x >> y >> unit;
+      const double dpi = *c.dpi && std::string(c.dpi) != "none" ? std::stod(c.dpi) : 300;
+      EXPECT_EQ(unit, "PixelsPerCentimeter");
+      EXPECT_NEAR(x, dpi / 2.54, 0.006);
+      EXPECT_NEAR(y, dpi / 2.54, 0.006);
+    }
   }
 }
 
@@ -380,6 +436,26 @@ TEST_F(PrintReadersTest, GerbvRendersTheBoard) {
     EXPECT_TRUE(pic.inked(1, 398));
     EXPECT_TRUE(pic.inked(298, 1));
   }
+}
+
+// gerbv shows nothing for an arc of no sweep turning left (equal bearings), which the
+// screen and the page leave out too, while the whole turn beside it is a full circle.
+TEST_F(PrintReadersTest, GerbvShowsNoArcOfNoSweep) {
+  if (!have_program("gerbv")) GTEST_SKIP() << "gerbv is not installed";
+  arc(6, {3, 2.9, 0}, 0.3, 30, 30, {.dir = -1, .width = 0.05});
+  print("Set Print Output RS274X", "print.gbr");
+  std::string log =
+      run("gerbv -x png -o page.png --dpi=50 --border=0 --origin=0x0 --window_inch=6x8 "
+          "-b '#ffffff' -f '#000000ff' print.gbr");
+  EXPECT_EQ(log.find("rror"), std::string::npos) << log;
+  Picture pic(f.d.path("page.png"));
+  ASSERT_TRUE(pic.ok());
+  for (int deg = 0; deg < 360; deg += 15) {
+    const double b = deg * M_PI / 180;
+    const double x = 3 + 0.3 * std::sin(b), y = 2.9 + 0.3 * std::cos(b);
+    EXPECT_FALSE(pic.inked(int(x * Dpi), int((8 - y) * Dpi))) << "bearing " << deg;
+  }
+  EXPECT_TRUE(pic.inked(int(3.5 * Dpi), int((8 - 7) * Dpi))) << "the full circle is drawn";
 }
 
 }  // namespace

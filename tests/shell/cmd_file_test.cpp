@@ -8,15 +8,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/page.h"
 #include "engine/spider.h"
 #include "model/items.h"
 #include "model/layers.h"
@@ -398,10 +401,25 @@ TEST_F(FailedSaveTest, SaveSelectedAsAndPrintSaySo) {
   command("File Save Selected As");
   EXPECT_NE(style.message.find("NOT SAVED"), std::string::npos) << style.message;
   style.message.clear();
+  test::capture([] { set("Print Target", "Set Print Output DXF"); });
   script.choosers = {pick({"nodir/out.dxf"})};
   command("Print All");
   EXPECT_NE(style.message.find("EXPORT FAILED"), std::string::npos) << style.message;
-  EXPECT_EQ(filenameexport, "export.png") << "the offered name, not the failed path";
+  EXPECT_EQ(filenameexport, "export.dxf") << "the offered name, not the failed path";
+
+  // A page too large for an image says so, with the largest resolution that fits.
+  test::capture([] {
+    set("Print Target", "Set Print Output Image");
+    set("Image DPI", "1000");
+    set("Print Orientation", "Set Print Orientation to Portrait");
+  });
+  paperwidth = 33.11, paperheight = 46.81;
+  script.choosers = {pick({"big.png"})};
+  command("Print All");
+  reset_page();
+  EXPECT_EQ(style.message,
+            "EXPORT FAILED! An image of 33110 x 46810 pixels is too large; the largest "
+            "resolution that fits is 700 dpi");
 }
 
 TEST_F(FailedSaveTest, NewAndQuitGoNoFurtherAndAskAgain) {
@@ -479,15 +497,66 @@ TEST_F(FileCommandTest, DefaultExportNameFollowsThePrintTarget) {
       {"Set Print Output DXF", "out/plan.nc", "out/plan.dxf"},
       {"Set Print Output GCode", "export.dxf", "export.nc"},
       {"Set Print Output Postscript", "a.b.c", "a.b.ps"},
-      {"", "export", "export.png"},                        // every entry matches, the last wins
-      {"Set Print Output LPR", "export.nc", "export.nc"},  // no entry: unchanged
-      {"Set Print Output RS274X", "export", "export"},
-      {"Set Print Output", "x", "x.png"},  // a shortened target matches every entry
+      {"Set Print Output RS274X", "export.nc", "export.gbr"},
+      {"Set Print Output RS274X2", "board", "board.gbr"},
+      {"Set Print Output Image", "export", "export.png"},
+      // No file of their own: the name stays.
+      {"", "export.nc", "export.nc"},
+      {"Set Print Output LPR", "export.nc", "export.nc"},
+      {"Set Print Output RS274D", "export.nc", "export.nc"},
+      {"Set Print Output", "x.nc", "x.nc"},
   };
   for (const Case& c : cases) {
     test::capture([&] { set("Print Target", c.target); });
     EXPECT_EQ(export_name_for_target(c.path), c.name) << c.target << " " << c.path;
   }
+}
+
+// A target that cannot write asks nothing: the print is refused before the chooser with the
+// same lines as the pass prints and the cause on the status line. LPR with its program
+// present prints at once, with no path to choose.
+TEST_F(FileCommandTest, RefusedTargetsAskNothingAndLprPrintsAtOnce) {
+  add_line(0, 0, 1, 1);
+  const std::string bin = dir.path() + "/bin";
+  ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+  const std::string oldpath = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", bin.c_str(), 1);
+  const struct {
+    const char* target;
+    const char* cause;
+  } cases[] = {
+      {"Set Print Output RS274D", "RS274D cannot be written; choose RS274X"},
+      {"Set Print Output LPR", "LPR: no lpr program found"},
+      {"", "No print target is chosen (File, Print, Options, Target)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    test::capture([&] { set("Print Target", c.target); });
+    script.asked.clear();
+    style.message.clear();
+    script.choosers = {pick({"out.any"})};
+    const auto o = command("Print All");
+    EXPECT_EQ(script.asked, std::vector<std::string>{});
+    EXPECT_EQ(style.message, c.cause);
+    EXPECT_FALSE(has_line(o, "Exporting to \"out.any\""));
+    EXPECT_TRUE(has_line(o, "Print Target: [" + std::string(c.target) + "]"));
+    EXPECT_EQ(o.err, *c.target ? "ERROR: Print target \"" + std::string(c.target) +
+                                     "\" cannot write files.\n"
+                               : "ERROR: No print target is chosen (File, Print, Options, "
+                                 "Target).\n");
+  }
+
+  test::write_file(bin + "/lpr", "#!/bin/sh\n/bin/cat > \"$0.job\"\n");
+  ASSERT_EQ(chmod((bin + "/lpr").c_str(), 0755), 0);
+  test::capture([] { set("Print Target", "Set Print Output LPR"); });
+  script.asked.clear();
+  style.message.clear();
+  const auto o = command("Print All");
+  setenv("PATH", oldpath.c_str(), 1);
+  EXPECT_EQ(script.asked, std::vector<std::string>{});
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(style.message, "");
+  EXPECT_EQ(test::read_file(bin + "/lpr.job").substr(0, 5), "%PDF-");
 }
 
 TEST_F(FileCommandTest, PrintOffersTheDefaultNameAndAsksBeforeOverwriting) {

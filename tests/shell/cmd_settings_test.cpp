@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/export.h"
 #include "engine/page.h"
 #include "engine/pass.h"
 #include "engine/select.h"
@@ -493,6 +494,62 @@ TEST_F(SettingsCommandTest, BorderToggleRestylesFilledLinestringsOnly) {
   EXPECT_EQ(get("Border on Filled Poly"), "");
   EXPECT_EQ(items[filled].line->showlines, 0);
   EXPECT_EQ(modified, 2);
+}
+
+// File, Print, Options, Scale Mode, Ratio takes a typed ratio and keeps it in settings as
+// typed; text that is no ratio keeps the old one and says so on the status line.
+TEST_F(SettingsCommandTest, TypedPrintRatioIsKeptForToScale) {
+  EXPECT_DOUBLE_EQ(print_ratio(), 1) << "1:1 while unset";
+  const struct {
+    const char* typed;
+    const char* kept;
+    double ratio;
+  } cases[] = {
+      {"FPOSR 1:50\n", "1:50", 0.02}, {"FPOSR 1/20\n", "1/20", 0.05}, {"FPOSR 2:1\n", "2:1", 2},
+      {"FPOSR 0.01\n", "0.01", 0.01}, {"FPOSR 1:0\n", "0.01", 0.01},  // refused: the last one stays
+      {"FPOSR\n", "0.01", 0.01},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    style.message.clear();
+    const test::Output o = typed(c.typed);
+    EXPECT_EQ(get("Print Ratio"), c.kept);
+    EXPECT_DOUBLE_EQ(print_ratio(), c.ratio);
+    EXPECT_EQ(style.message.empty(), o.err.empty()) << o.err;
+    EXPECT_EQ(cmdstr, "") << "the menu path closes";
+  }
+  // The preview frame is the page at that ratio: Letter at 1:100 covers 850 x 1100 inches.
+  test::capture([] { set("Print Scale", "Set Print Scale To Scale"); });
+  test::capture([] { set("Print Ratio", "1:100"); });
+  add_line(0, false);
+  double xs[4], ys[4];
+  ASSERT_TRUE(page_frame(xs, ys));
+  EXPECT_NEAR(xs[1] - xs[0], 850, 1e-9);
+  EXPECT_NEAR(ys[2] - ys[1], 1100, 1e-9);
+}
+
+// File, Print, Options, G-code Feed takes a typed length a minute (in inches, or with a unit)
+// that the G-code export's F word uses; 10 while unset, and no feed above 0 is refused.
+TEST_F(SettingsCommandTest, TypedGCodeFeed) {
+  EXPECT_DOUBLE_EQ(gcode_feed(), 10);
+  const struct {
+    const char* typed;
+    const char* kept;
+    bool refused;
+  } cases[] = {
+      {"FPOG 20\n", "20", false}, {"FPOG 127MM\n", "5", false}, {"FPOG 0\n", "5", true},
+      {"FPOG X\n", "5", true},    {"FPOG 2.5\n", "2.5", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    style.message.clear();
+    const test::Output o = typed(c.typed);
+    EXPECT_EQ(get("G-code Feed"), c.kept);
+    EXPECT_DOUBLE_EQ(gcode_feed(), std::stod(c.kept));
+    EXPECT_EQ(!style.message.empty(), c.refused) << style.message;
+    EXPECT_EQ(!o.err.empty(), c.refused) << o.err;
+    EXPECT_EQ(cmdstr, "");
+  }
 }
 
 TEST_F(SettingsCommandTest, ReplayStartsPausesAndCancels) {

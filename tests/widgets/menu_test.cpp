@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -199,6 +200,24 @@ TEST_F(MenuTest, TheChoiceHeldInASettingIsStarred) {
   typed("FPOPI");
   EXPECT_EQ(column(885)[4], "A4 8.27x11.69 (210x297)!*");
   EXPECT_EQ(column(885)[3], "A3 11.69x16.54 (297x420)!");
+}
+
+// The print ratio's and the G-code feed's entries show the values kept in settings, 1:1 and
+// 10 while there are none.
+TEST_F(MenuTest, TypedValueEntriesShowTheKeptValue) {
+  typed("FPOS");
+  EXPECT_EQ(column(710), (std::vector<std::string>{"To Scale!", "Fit Paper!", "Ratio! [1:1]"}));
+  ASSERT_GE(set("Print Ratio", "1:50"), 0);
+  typed("FPO");
+  typed("FPOS");
+  EXPECT_EQ(column(710)[2], "Ratio! [1:50]");
+  const std::vector<std::string> options = column(535);
+  EXPECT_EQ(std::count(options.begin(), options.end(), "G-code Feed! [10]"), 1);
+  ASSERT_GE(set("G-code Feed", "25"), 0);
+  typed("FP");
+  typed("FPO");
+  const std::vector<std::string> changed = column(535);
+  EXPECT_EQ(std::count(changed.begin(), changed.end(), "G-code Feed! [25]"), 1);
 }
 
 TEST_F(MenuTest, LongLabelWidensItsButtonAndEveryButtonBelowIt) {

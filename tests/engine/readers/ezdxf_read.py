@@ -2,10 +2,13 @@
 
 VERSION <dxfversion>
 AUDIT <errors> <fixes>, then one ERROR/FIX line per finding
-LWPOLYLINE <handle> <layer> <closed 0|1> <const_width> <count> <x> <y> ...
+UNITS <$INSUNITS or -> <$MEASUREMENT or ->
+LWPOLYLINE <handle> <layer> <closed 0|1> <const_width> <count> <x> <y> ... <colour>
 ARC <handle> <layer> <cx> <cy> <cz> <radius> <start> <end> <span> <thickness>
-    <start x> <start y> <end x> <end y> <mid x> <mid y>
+    <start x> <start y> <end x> <end y> <mid x> <mid y> <colour>
+HATCH <handle> <layer> <solid 0|1> <colour> <paths>, then per path <flags> <count> <x> <y> ...
 OTHER <type> <handle>
+where <colour> is "bylayer" or "<index>:<r>,<g>,<b>" (the true colour, or - without one)
 LAYER <name> <true colour r,g,b or -> (after the entities, every layer the document has)
 """
 import sys
@@ -18,6 +21,13 @@ def num(v):
     return "%.9g" % v
 
 
+def colour(e):
+    if e.dxf.color == 256 and not e.dxf.hasattr("true_color"):
+        return "bylayer"
+    rgb = e.rgb
+    return "%d:%s" % (e.dxf.color, "-" if rgb is None else "%d,%d,%d" % tuple(rgb))
+
+
 def main(path):
     doc = ezdxf.readfile(path)
     out = ["VERSION\t" + doc.dxfversion]
@@ -25,6 +35,8 @@ def main(path):
     out.append("AUDIT\t%d\t%d" % (len(auditor.errors), len(auditor.fixes)))
     out += ["ERROR\t%s" % e.message for e in auditor.errors]
     out += ["FIX\t%s" % e.message for e in auditor.fixes]
+    out.append("UNITS\t%s\t%s" % (doc.header.get("$INSUNITS", "-"),
+                                   doc.header.get("$MEASUREMENT", "-")))
     for e in doc.modelspace():
         kind = e.dxftype()
         if kind == "LWPOLYLINE":
@@ -33,6 +45,7 @@ def main(path):
                       num(e.dxf.const_width), str(len(pts))]
             for x, y in pts:
                 fields += [num(x), num(y)]
+            fields.append(colour(e))
         elif kind == "ARC":
             # The counter-clockwise sweep from group 50 to group 51, angles taken modulo 360.
             span = arc_angle_span_deg(e.dxf.start_angle, e.dxf.end_angle)
@@ -42,7 +55,15 @@ def main(path):
                       num(e.dxf.radius), num(e.dxf.start_angle), num(e.dxf.end_angle),
                       num(span), num(e.dxf.thickness), num(e.start_point.x),
                       num(e.start_point.y), num(e.end_point.x), num(e.end_point.y),
-                      num(mid.x), num(mid.y)]
+                      num(mid.x), num(mid.y), colour(e)]
+        elif kind == "HATCH":
+            fields = [kind, e.dxf.handle, e.dxf.layer, str(e.dxf.solid_fill), colour(e),
+                      str(len(e.paths))]
+            for path in e.paths:
+                pts = [(v[0], v[1]) for v in path.vertices]
+                fields += [str(path.path_type_flags), str(len(pts))]
+                for x, y in pts:
+                    fields += [num(x), num(y)]
         else:
             fields = ["OTHER", kind, e.dxf.handle]
         out.append("\t".join(fields))
