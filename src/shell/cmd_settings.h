@@ -36,6 +36,7 @@ void set_print_scale();        // "Set Print Scale ...": toggled
 void show_preview_frame();     // "Show Preview Frame": toggled
 void set_linestring_mode();    // "Set Linestring Mode ...": stored
 void set_line_mode();          // "Set Line Mode ...": stored
+void set_angle_mode();         // "Set Angle ...": stored, read by the angle lock
 void end_caps();               // "End Caps": toggled, applied to the selection
 void border_on_filled_poly();  // "Border on Filled Poly": toggled, applied to the selection
 void replay_start();           // "Replay Start": asks first when there are unsaved changes

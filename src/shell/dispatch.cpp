@@ -73,6 +73,7 @@ const CommandRow commandrows[] = {
     {"Set Print Scale ", Match::Prefix, set_print_scale, MenuEffect::Kept},
     {"Set Linestring Mode ", Match::Prefix, set_linestring_mode, MenuEffect::Kept},
     {"Set Line Mode ", Match::Prefix, set_line_mode, MenuEffect::Kept},
+    {"Set Angle ", Match::Prefix, set_angle_mode, MenuEffect::Kept},
     {"Move", Match::Exact, command_move, MenuEffect::Cleared},
     {"Print ", Match::Prefix, file_print, MenuEffect::Cleared},
     {"Duplicate", Match::Exact, command_duplicate, MenuEffect::Cleared},

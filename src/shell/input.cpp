@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "shell/escape.h"
 #include "shell/requests.h"
 #include "shell/window.h"
 
@@ -105,7 +106,7 @@ void key_up(int keycode) {
 }
 
 void key_char(int c) {
-  if (c == 27) callback = "Select None";
+  if (c == 27 && !escape_cancels_waiting()) callback = "Select None";
   needtoshowmouse = 1;
   frame_keypress(c);
 }

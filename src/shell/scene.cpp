@@ -22,6 +22,7 @@
 #include "shell/input.h"
 #include "shell/pointer.h"
 #include "shell/requests.h"
+#include "shell/typed_input.h"
 #include "shell/window.h"
 #include "widgets/buttons.h"
 #include "widgets/cmdline.h"
@@ -177,6 +178,7 @@ void status_panel() {
   }
   status_band(105, 24, 205, 39, 110, 28, "CMD:>[" + cmdstr + "]");
   status_band(210, 24, right, 39, 215, 28, style.message);
+  status_band(105, 44, right, 59, 110, 48, input_status_line());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "shell/editstate.h"
 #include "shell/input.h"
 #include "shell/pointer.h"
+#include "shell/pointref.h"
 #include "shell/requests.h"
 #include "shell/tools/common.h"
 #include "widgets/cmdline.h"
@@ -146,6 +147,7 @@ void new_arc() {
   if (linearcmode) {
     arc.start = {linearcmodex, linearcmodey, linearcmodez};
     arc.stage = 1;
+    note_placed_point(arc.start.x, arc.start.y);
   }
   arc.item = create_styled_item();
   AddArc(arc.item, arc.centre.x, arc.centre.y, arc.centre.z, arc.r, arc.a1, arc.a2, style.width,
@@ -162,7 +164,8 @@ void track() {
     preview();
     update_item();
   }
-  if (mouse_lb_downed) {
+  if (left_pressed()) {
+    note_placed_point(xc, yc);
     if (--arc.stage < 0) {
       arc.state = 0;
       singleitem = -1;

@@ -1,0 +1,12 @@
+// What Escape does. Each thing that can wait for an answer adds its cancel here.
+#include "shell/escape.h"
+
+#include "shell/pointref.h"
+
+namespace sketra {
+
+bool escape_cancels_waiting() {
+  return cancel_angle_override();
+}
+
+}  // namespace sketra
