@@ -168,6 +168,7 @@ TEST_F(TypedInputTest, DirectDistanceFollowsTheCursorAndAnOverrideTheRay) {
   typed("1,1");
   at(1, 5);  // the pointer moves straight up
   typed("2");
+  EXPECT_EQ(lastpointdir, 90) << "the direction the ten-degree mode counts from";
   at(4, 3);
   typed("<0");
   EXPECT_EQ(angle_override(), 0.0);
