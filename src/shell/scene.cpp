@@ -177,8 +177,7 @@ void status_panel() {
         al_map_rgba_f(l.r / 255.0f * a, l.g / 255.0f * a, l.b / 255.0f * a, a));
   }
   status_band(105, 24, 205, 39, 110, 28, "CMD:>[" + cmdstr + "]");
-  status_band(210, 24, right, 39, 215, 28, style.message);
-  status_band(105, 44, right, 59, 110, 48, input_status_line());
+  status_band(210, 24, right, 39, 215, 28, "[" + input_status_line() + "] " + style.message);
 }
 
 }  // namespace
