@@ -14,6 +14,7 @@
 #include "shell/cmd_undo.h"
 #include "shell/dispatch.h"
 #include "shell/input.h"
+#include "shell/osnap_mode.h"
 #include "shell/launchtimes.h"
 #include "shell/pointer.h"
 #include "shell/pointref.h"
@@ -227,6 +228,7 @@ void reset_frame() {
   reset_file_commands();
   reset_pointer();
   reset_pointref();
+  reset_osnap_mode();
   reset_buttons();
   reset_menu();
   reset_tools();

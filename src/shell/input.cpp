@@ -86,6 +86,9 @@ void key_down(int keycode) {
     case ALLEGRO_KEY_END:
       callback = "Select None";
       break;
+    case ALLEGRO_KEY_F3:
+      callback = "Snap Off On";
+      break;
     case ALLEGRO_KEY_Z:
     case ALLEGRO_KEY_Y:
       if (keystate[ALLEGRO_KEY_LCTRL] || keystate[ALLEGRO_KEY_RCTRL]) {

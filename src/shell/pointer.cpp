@@ -16,6 +16,7 @@
 #include "settings/settings.h"
 #include "shell/anglemode.h"
 #include "shell/input.h"
+#include "shell/osnap_mode.h"
 #include "shell/pointref.h"
 #include "shell/requests.h"
 #include "widgets/cmdline.h"
@@ -143,6 +144,10 @@ void pointer_step() {
     // A typed point holds the cursor until the pointer moves.
     xc = parked->x;
     yc = parked->y;
+    clear_shown_snap();
+  } else if (const std::optional<SnapCandidate> s = object_snap_at(x, y)) {
+    xc = s->x;  // exactly the geometry's point: no grid, no lock
+    yc = s->y;
   } else {
     xc = snap(x, xcs, xcso);
     yc = snap(y, ycs, ycso);

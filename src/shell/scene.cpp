@@ -20,6 +20,7 @@
 #include "settings/settings.h"
 #include "shell/editstate.h"
 #include "shell/input.h"
+#include "shell/osnap_mode.h"
 #include "shell/pointer.h"
 #include "shell/requests.h"
 #include "shell/typed_input.h"
@@ -177,7 +178,8 @@ void status_panel() {
         al_map_rgba_f(l.r / 255.0f * a, l.g / 255.0f * a, l.b / 255.0f * a, a));
   }
   status_band(105, 24, 205, 39, 110, 28, "CMD:>[" + cmdstr + "]");
-  status_band(210, 24, right, 39, 215, 28, "[" + input_status_line() + "] " + style.message);
+  status_band(210, 24, right, 39, 215, 28,
+              "[" + input_status_line() + " | " + object_snap_status() + "] " + style.message);
 }
 
 }  // namespace
@@ -350,6 +352,7 @@ void draw_overlays() {
   if (GlobalChars_DrawSelectedOffset) spider_draw_selected();
   drawAll();
   crosshair();
+  draw_snap_marker();
   select_box();
   status_panel();
 }

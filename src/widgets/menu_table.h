@@ -3,7 +3,7 @@
 
 namespace sketra {
 
-constexpr int MENUITEMSCOUNT = 166;  // lines of the table, the closing "End" included
+constexpr int MENUITEMSCOUNT = 176;  // lines of the table, the closing "End" included
 
 // Each line: one leading blank per level, the hotkey, "," (submenu) or "." (command), the
 // label, then optionally "|" and the command and "|" and the settings key of the choice.

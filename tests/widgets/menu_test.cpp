@@ -143,7 +143,7 @@ TEST_F(MenuTest, TypedPathsShowOneColumnPerLevelWithTheChosenEntryMarked) {
        {{"File", "Add", "Modify", "Select", "Layer!", "Width!", "Options->", "Zoom/Pan", "GPS",
          "Copy!", "Paste!", "Duplicate!"},
         {"Snap!->", "Grid!", "Angle", "Pan Ratio", "Zoom Ratio", "End Caps!",
-         "Border on Filled LS!"}},
+         "Border on Filled LS!", "Object Snap"}},
        "Set Snap",
        1},
       {"L 5\n",
