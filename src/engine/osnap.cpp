@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/render.h"
+#include "model/extents.h"
 #include "model/layers.h"
 #include "model/spatial.h"
 
@@ -57,9 +58,10 @@ struct Search {
            std::min(y1, y2) <= q.y + q.aperture && std::max(y1, y2) >= q.y - q.aperture;
   }
   void offer(SnapKind k, double x, double y, bool onarc = false) {
-    if (!wanted(k) || !std::isfinite(x) || !std::isfinite(y)) return;
-    const double d = std::hypot(x - q.x, y - q.y);
-    if (!(d <= q.aperture)) return;
+    if (!wanted(k)) return;
+    const double dx = x - q.x, dy = y - q.y, d2 = dx * dx + dy * dy;
+    if (!(d2 <= q.aperture * q.aperture)) return;  // also what is not finite
+    const double d = std::sqrt(d2);
     if (best && (best->kind < k || (best->kind == k && best->distance <= d))) return;
     best = SnapCandidate{k, x, y, d, onarc};
   }
@@ -79,6 +81,29 @@ struct Search {
       }
     }
     segs.push_back({x1, y1, x2, y2});
+  }
+
+  bool meets(const WorldBox& b) const {
+    return b.x1 <= q.x + q.aperture && b.x2 >= q.x - q.aperture && b.y1 <= q.y + q.aperture &&
+           b.y2 >= q.y - q.aperture;
+  }
+
+  // The vertices from..to and the segments between them.
+  void run(const std::vector<Point3>& pts, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i <= to; ++i) offer(SnapKind::End, pts[i].x, pts[i].y);
+    for (std::size_t i = from; i < to; ++i) segment(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y);
+  }
+
+  // A long main ring through its kept chunks: only those near the pointer are walked.
+  void chunked_ring(const std::vector<Point3>& pts, const std::vector<WorldBox>& chunks,
+                    bool closed) {
+    const std::size_t n = pts.size(), per = CHUNKPOINTS;
+    for (std::size_t c = 0; c < chunks.size(); ++c) {
+      if (!meets(chunks[c])) continue;
+      const std::size_t from = c * per, to = std::min(from + per, n - 1);
+      if (from < n) run(pts, from, to);
+      if (closed && c + 1 == chunks.size()) segment(pts[n - 1].x, pts[n - 1].y, pts[0].x, pts[0].y);
+    }
   }
 
   void ring(const std::vector<Point3>& pts, std::size_t n, bool closed) {
@@ -192,15 +217,23 @@ std::optional<SnapCandidate> find_object_snap(const SnapQuery& q, std::vector<in
     const Item& it = items[static_cast<std::size_t>(i)];
     if (!takes_part_in_snaps(it)) continue;
     const bool building = i == q.building;
-    if (it.line) {
+    const ItemExtents& e = item_extents(i);
+    if (it.line && (building || e.unbounded || (e.hasline && s.meets(e.linebox)))) {
       const ItemLine& l = *it.line;
       std::size_t n = l.points.size();
-      if (building && n > 0) --n;  // the moving end follows the cursor
-      s.ring(l.points, n, !building && (l.closed || l.filled));
+      const bool closed = l.closed || l.filled;
+      if (building) {
+        if (n > 0) --n;  // the moving end follows the cursor
+        s.ring(l.points, n, false);
+      } else if (!e.unbounded && !e.chunks.empty()) {
+        s.chunked_ring(l.points, e.chunks, closed);
+      } else {
+        s.ring(l.points, n, closed);
+      }
       if (!building)
         for (const Cutout& c : l.cutouts) s.ring(c.points, c.points.size(), true);
     }
-    if (it.arc && !building) s.arc(*it.arc);
+    if (it.arc && !building && (e.unbounded || (e.hasarc && s.meets(e.arcbox)))) s.arc(*it.arc);
   }
   s.crossings();
   return s.best;
