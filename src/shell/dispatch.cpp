@@ -10,6 +10,7 @@
 #include "shell/cmd_select.h"
 #include "shell/cmd_settings.h"
 #include "shell/cmd_undo.h"
+#include "shell/grid.h"
 #include "shell/osnap_mode.h"
 #include "shell/requests.h"
 #include "widgets/cmdline.h"
@@ -75,6 +76,7 @@ const CommandRow commandrows[] = {
     {"Set Linestring Mode ", Match::Prefix, set_linestring_mode, MenuEffect::Kept},
     {"Set Line Mode ", Match::Prefix, set_line_mode, MenuEffect::Kept},
     {"Set Angle ", Match::Prefix, set_angle_mode, MenuEffect::Kept},
+    {"Set Grid", Match::Exact, set_grid, MenuEffect::Kept},
     {"Snap All", Match::Exact, snap_all, MenuEffect::Kept},
     {"Snap None", Match::Exact, snap_none, MenuEffect::Kept},
     {"Snap Off On", Match::Exact, snap_off_on, MenuEffect::Kept},

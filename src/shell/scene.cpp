@@ -19,6 +19,7 @@
 #include "model/layers.h"
 #include "settings/settings.h"
 #include "shell/editstate.h"
+#include "shell/grid.h"
 #include "shell/input.h"
 #include "shell/osnap_mode.h"
 #include "shell/pointer.h"
@@ -234,6 +235,7 @@ void draw_region(int x, int y, int w, int h, float fullw, float fullh) {
   al_set_clipping_rectangle(x, y, w, h);
   drawwindow = DrawWindow{true, double(x), double(y), double(x) + w, double(y) + h};
   al_clear_to_color(al_map_rgb(64, 64, 64));
+  draw_grid(x, y, w, h);
 
   // While a tool builds an item, the overlay draws that item; during a move preview the
   // overlay draws the selection at its offset. The scene leaves those out.

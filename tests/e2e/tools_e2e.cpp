@@ -250,6 +250,41 @@ TEST_F(E2eTools, RoomWithADoorFromTheKeyboard) {
       << app.file("out.skt");
 }
 
+// Object snaps from the menu and F3: a click within 10 pixels of a line's end lands exactly on
+// it; with the snaps turned off by F3 it lands on the grid. The window 640 x 480: 100 pixels
+// to the inch, world (0, 0) at window (0, 480).
+TEST_F(E2eTools, AClickWithinTheApertureOfALinesEndLandsOnIt) {
+  app.move(500, 300);
+  person.menu("al\n");
+  person.menu("1,1\n");
+  person.menu("@2.345,0.5\n");  // the end (3.345, 1.5): window (334.5, 330)
+  ASSERT_TRUE(app.wait_line(Out, "Point X=3.345000, Y=1.500000"));
+  person.click(500, 300, Right);
+  person.menu("one\n");     // Options, Object Snap, End: the menu stays at "ON"
+  person.menu("\b\bog\n");  // Options, Grid
+  ASSERT_TRUE(app.wait_for([&] {
+    return app.pixel(600, 80) == Rgb{110, 110, 110};
+  })) << "a grid dot at (6, 4)";
+  EXPECT_EQ(app.pixel(605, 80), (Rgb{64, 64, 64})) << "and none between the dots";
+  person.menu("\b");
+  person.menu("ap\n");
+  app.move(340, 326);  // 5.5 and 4 pixels from the end
+  Person::pace();
+  app.move(341, 327);
+  ASSERT_TRUE(app.wait_for([&] {
+    return app.pixel(341 - 5, 327 - 3) == Rgb{255, 255, 0};
+  })) << "the End marker, a square around the end";
+  app.screenshot("/tmp/input-e2e-osnap.png");
+  person.click(341, 327);
+  app.press("F3");  // off: the next click takes the grid
+  Person::pace();
+  person.click(341, 327);
+  person.click(500, 300, Right);
+  EXPECT_EQ(person.save(), saved({Shape{.points = {{1, 1}, {3.345, 1.5}}},
+                                  Shape{.points = {{3.345, 1.5}}}, Shape{.points = {{3.4, 1.5}}}}))
+      << app.file("out.skt");
+}
+
 TEST(E2eClipboard, DeleteThenPasteBack) {
   // The drawing holds two points, the first one selected.
   const Shape first{.points = {{1, 1}}, .selected = 1}, second{.points = {{2, 2}}};
