@@ -39,8 +39,8 @@ TEST_F(TypedInputTest, LineFromTypedEndsPrintsEachPoint) {
   command("Add Line");
   EXPECT_EQ(typed("1,1").rfind("Point X=1.000000, Y=1.000000\n", 0), 0u);
   EXPECT_EQ(style.message,
-            "Point X=1.000000, Y=1.000000. Add Line: Click for Last End, or Right-Click to undo "
-            "first end.");
+            "Point X=1.000000, Y=1.000000. Line: second end (click, or type X,Y or @DX,DY), or "
+            "Right-Click to undo first end.");
   EXPECT_EQ(xc, 1) << "the cursor moves to the typed point";
   EXPECT_EQ(typed("@2,0"), "Point X=3.000000, Y=1.000000\n");
   ASSERT_EQ(live(), std::vector<int>{0});
@@ -121,7 +121,7 @@ TEST_F(TypedInputTest, MoveTakesATypedBaseAndARelativeDestination) {
   command("Move");
   idle();
   typed("1,1");
-  EXPECT_EQ(style.message.find("Point X=1.000000, Y=1.000000. Move: Click point to move to"), 0u)
+  EXPECT_EQ(style.message.find("Point X=1.000000, Y=1.000000. Move: point to move to"), 0u)
       << style.message;
   typed("@0.5,2");
   EXPECT_EQ(points(0), (std::vector<XY>{{1.5, 3}, {2.5, 3}}));

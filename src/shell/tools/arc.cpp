@@ -53,13 +53,13 @@ char stage_letter() {
 void prompt() {
   switch (stage_letter()) {
     case 'S':
-      set_message("Click Starting Point, or Right-Click to cancel.");
+      set_message("Arc: starting point (click, or type X,Y), or Right-Click to cancel.");
       break;
     case 'C':
-      set_message("Click Center Point, or Right-Click to cancel.");
+      set_message("Arc: centre (click, or type X,Y), or Right-Click to cancel.");
       break;
     case 'E':
-      set_message("Click Ending Point, or Right-Click to cancel.");
+      set_message("Arc: ending point (click, or type X,Y), or Right-Click to cancel.");
       break;
   }
 }

@@ -42,7 +42,7 @@ void first_end() {
   line.count = AddPoint(line.item, xc, yc, 0);
   note_placed_point(xc, yc);
   set_shift_anchor(WorldXY{xc, yc});
-  set_message("Add Line: Click for Last End, or Right-Click to undo first end.");
+  set_message("Line: second end (click, or type X,Y or @DX,DY), or Right-Click to undo first end.");
   needtoshowmouse = 1;
   line.state = 2;
 }
@@ -81,7 +81,7 @@ void line_tool_step() {
   const bool moved = line.seen.sees_move();
   switch (line.state) {
     case 0:
-      set_message("Add Line: Click for first end, for Right-click to stop Adding Lines.");
+      set_message("Line: first end (click, or type X,Y), or Right-Click to stop Adding Lines.");
       line.state = 1;
       singleitem = -1;
       line.item = -1;

@@ -35,8 +35,8 @@ LinestringTool ls;
 
 void next_point_prompt(int fixed) {
   set_message(
-      "%s:(%d) Click for next point, or Right-Click to undo last point, or Right+Left-Click to "
-      "finish Linestring.",
+      "%s:(%d) next point (click, or type @DX,DY or @D<A), or Right-Click to undo last point, or "
+      "Right+Left-Click to finish Linestring.",
       currentactivity.c_str(), fixed);
 }
 
@@ -187,7 +187,7 @@ void linestring_tool_step() {
   const bool moved = ls.seen.sees_move();
   switch (ls.state) {
     case 0:
-      set_message("%s: Click for first point, or Right-Click to stop Adding.",
+      set_message("%s: first point (click, or type X,Y), or Right-Click to stop Adding.",
                   currentactivity.c_str());
       ls.state = 1;
       ls.item = -1;

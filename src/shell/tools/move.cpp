@@ -66,14 +66,16 @@ void move_tool_step() {
       if (!mouse_lb_down && !mouse_rb_down) slow.state = 2;
       break;
     case 2:
-      prompt("%s: Click point to grab by, or right-click to cancel.");
+      prompt("%s: point to grab by (click, or type X,Y), or right-click to cancel.");
       slow.state = 3;
       break;
     case 3:
       if (left_released()) {
         note_placed_point(xc, yc);
         set_shift_anchor(WorldXY{xc, yc});
-        prompt("%s: Click point to move to, or right-click to re-select grab point.");
+        prompt(
+            "%s: point to move to (click, or type @DX,DY), or right-click to re-select grab "
+            "point.");
         slow.state = 4;
         GlobalChars_DrawSelectedOffset = 1;
         slow.grab = {xc, yc, zc};
@@ -132,7 +134,8 @@ void fast_move_tool_step() {
       if (!mouse_lb_down && !mouse_rb_down) fast.state = 2;
       break;
     case 2:
-      prompt("%s: Click point to move to, or right-click to re-select grab point.");
+      prompt(
+          "%s: point to move to (click, or type @DX,DY), or right-click to re-select grab point.");
       if (left_released()) {
         offset_from_cursor(fast);  // where the click or the typed point put the cursor
         note_placed_point(xc, yc);

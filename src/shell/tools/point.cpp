@@ -19,7 +19,7 @@ int state = 0;
 
 void point_tool_step() {
   if (state == 0) {
-    set_message("Click to Add a Point, Right-Click to stop Adding Points.");
+    set_message("Point: click, or type X,Y; Right-Click to stop Adding Points.");
     singleitem = -1;
     state = 1;
     return;
