@@ -2,6 +2,8 @@
 // each tool's reference point, with the messages, refusals, the angle override and undo.
 #include "shell/typed_input.h"
 
+#include <allegro5/allegro.h>
+
 #include <string>
 #include <vector>
 
@@ -123,8 +125,11 @@ TEST_F(TypedInputTest, MoveTakesATypedBaseAndARelativeDestination) {
   typed("1,1");
   EXPECT_EQ(style.message.find("Point X=1.000000, Y=1.000000. Move: point to move to"), 0u)
       << style.message;
+  ASSERT_TRUE(shift_anchor()) << "Shift locks the destination from the base";
+  EXPECT_EQ(shift_anchor()->x, 1);
   typed("@0.5,2");
   EXPECT_EQ(points(0), (std::vector<XY>{{1.5, 3}, {2.5, 3}}));
+  EXPECT_FALSE(shift_anchor());
   EXPECT_EQ(currentactivity, "");
 }
 
@@ -187,6 +192,17 @@ TEST_F(TypedInputTest, EscapeCancelsAWaitingOverrideOnlyAndAnotherCommandEndsIt)
   EXPECT_TRUE(escape_cancels_waiting());
   EXPECT_FALSE(angle_override());
   EXPECT_FALSE(escape_cancels_waiting()) << "nothing waits: Escape is Select None again";
+  // The Escape key itself: first the override, then Select None.
+  typed("<45");
+  ALLEGRO_EVENT ev{};
+  ev.type = ALLEGRO_EVENT_KEY_CHAR;
+  ev.keyboard.unichar = 27;
+  capture([&] { handle_event(ev); });
+  EXPECT_EQ(callback, "");
+  EXPECT_FALSE(angle_override());
+  capture([&] { handle_event(ev); });
+  EXPECT_EQ(callback, "Select None");
+  callback.clear();
   typed("<45");
   callback = "Select None";
   capture([] { frame_dispatch(); });
