@@ -19,7 +19,6 @@ namespace sketra {
 namespace {
 
 TEST(AngleModeTest, EachModeLocksToItsDirections) {
-  const double s3 = std::sqrt(3.0);
   const struct {
     AngleMode mode;
     double x, y;      // the cursor, from the anchor (1, 1)
