@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "geometry/geometry.h"
 #include "geometry/view.h"
 #include "model/items.h"
 #include "model/layers.h"
