@@ -223,7 +223,7 @@ std::optional<SnapCandidate> find_object_snap(const SnapQuery& q, std::vector<in
       std::size_t n = l.points.size();
       const bool closed = l.closed || l.filled;
       if (building) {
-        if (n > 0) --n;  // the moving end follows the cursor
+        if (n >= 2) --n;  // the moving end follows the cursor (a lone first end stays)
         s.ring(l.points, n, false);
       } else if (!e.unbounded && !e.chunks.empty()) {
         s.chunked_ring(l.points, e.chunks, closed);

@@ -171,6 +171,8 @@ TEST_F(OsnapTest, TheItemBeingBuiltOffersOnlyItsFixedPoints) {
   EXPECT_EQ(fixed->x, 1);
   EXPECT_FALSE(at(1.25, 0.25, MID, 0.1, i)) << "nor the segment to the moving end";
   EXPECT_TRUE(at(1.52, 0.5, END, 0.1, -1)) << "once built, all of it";
+  const int first = line({{5, 5}});  // a line's first end, before the cursor has moved
+  EXPECT_TRUE(at(5.02, 5, END, 0.1, first));
 }
 
 TEST(OsnapNames, TheStatusLineNames) {
