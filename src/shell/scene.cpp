@@ -179,8 +179,7 @@ void status_panel() {
         al_map_rgba_f(l.r / 255.0f * a, l.g / 255.0f * a, l.b / 255.0f * a, a));
   }
   status_band(105, 24, 205, 39, 110, 28, "CMD:>[" + cmdstr + "]");
-  status_band(210, 24, right, 39, 215, 28,
-              "[" + input_status_line() + " | " + object_snap_status() + "] " + style.message);
+  status_band(210, 24, right, 39, 215, 28, status_message());
 }
 
 }  // namespace
@@ -191,6 +190,14 @@ std::string status_line() {
   return format("X=%+f, Y=%+f, (%+.3f,%+.3f), Layer=%d (%s), Width=%f(%s), Snap=%f,%f(%s)", xc, yc,
                 xc * 25.4, yc * 25.4, style.layer, name.c_str(), style.width,
                 style.widthtext.c_str(), xcs, ycs, style.snaptext.c_str());
+}
+
+std::string status_message() {
+  // The snap candidate's name first, where it is seen; the modes after the tool's prompt.
+  const std::string snap = object_snap_status();
+  const bool chosen = chosen_snap_kinds() != 0;
+  return (chosen ? "[" + snap + "] " : std::string()) + style.message + "  [" +
+         input_status_line() + (chosen ? "" : " | " + snap) + "]";
 }
 
 namespace {
