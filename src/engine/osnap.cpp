@@ -52,18 +52,26 @@ struct Search {
   std::vector<Seg> segs;
   std::vector<Arc> arcs;
 
-  bool wanted(SnapKind k) const { return (q.kinds & snap_bit(k)) != 0; }
+  // How far a candidate may still lie: the aperture, or once an End is found (nothing can
+  // outrank it) its distance.
+  double reach = q.aperture;
+
+  // A kind still worth looking for: chosen, and not ranked below the best found so far.
+  bool wanted(SnapKind k) const {
+    return (q.kinds & snap_bit(k)) != 0 && (!best || k <= best->kind);
+  }
   bool near_box(double x1, double y1, double x2, double y2) const {
-    return std::min(x1, x2) <= q.x + q.aperture && std::max(x1, x2) >= q.x - q.aperture &&
-           std::min(y1, y2) <= q.y + q.aperture && std::max(y1, y2) >= q.y - q.aperture;
+    return std::min(x1, x2) <= q.x + reach && std::max(x1, x2) >= q.x - reach &&
+           std::min(y1, y2) <= q.y + reach && std::max(y1, y2) >= q.y - reach;
   }
   void offer(SnapKind k, double x, double y, bool onarc = false) {
     if (!wanted(k)) return;
     const double dx = x - q.x, dy = y - q.y, d2 = dx * dx + dy * dy;
-    if (!(d2 <= q.aperture * q.aperture)) return;  // also what is not finite
+    if (!(d2 <= reach * reach)) return;  // also what is not finite
     const double d = std::sqrt(d2);
     if (best && (best->kind < k || (best->kind == k && best->distance <= d))) return;
     best = SnapCandidate{k, x, y, d, onarc};
+    if (k == SnapKind::End) reach = d;
   }
 
   void segment(double x1, double y1, double x2, double y2) {
@@ -84,8 +92,7 @@ struct Search {
   }
 
   bool meets(const WorldBox& b) const {
-    return b.x1 <= q.x + q.aperture && b.x2 >= q.x - q.aperture && b.y1 <= q.y + q.aperture &&
-           b.y2 >= q.y - q.aperture;
+    return b.x1 <= q.x + reach && b.x2 >= q.x - reach && b.y1 <= q.y + reach && b.y2 >= q.y - reach;
   }
 
   // The vertices from..to and the segments between them.
@@ -113,6 +120,9 @@ struct Search {
   }
 
   void arc(const ItemArc& item) {
+    // Every candidate of an arc lies on its circle or at its centre: far from both, none.
+    const double d = std::hypot(q.x - item.center.x, q.y - item.center.y);
+    if (!(std::abs(d - item.radius) <= reach || d <= reach)) return;
     const ArcView v = arc_view(item);
     const Arc a{item.center.x, item.center.y, item.radius, v.angle1, v.angledelta};
     if (!near_box(a.cx - a.r, a.cy - a.r, a.cx + a.r, a.cy + a.r)) return;
