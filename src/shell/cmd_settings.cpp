@@ -361,6 +361,11 @@ void set_line_mode() {
   set("Line Mode", handledcallback);
 }
 
+void set_angle_mode() {
+  set("Angle Mode", handledcallback);
+  needtoshowmouse = 1;
+}
+
 void end_caps() {
   toggle("End Caps", "End Caps");
   style.endcaps = get("End Caps") == "End Caps" ? 1 : 0;

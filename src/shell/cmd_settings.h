@@ -38,6 +38,7 @@ void set_gcode_feed();         // "Set G-code Feed": the typed feed of G-code ex
 void show_preview_frame();     // "Show Preview Frame": toggled
 void set_linestring_mode();    // "Set Linestring Mode ...": stored
 void set_line_mode();          // "Set Line Mode ...": stored
+void set_angle_mode();         // "Set Angle ...": stored, read by the angle lock
 void end_caps();               // "End Caps": toggled, applied to the selection
 void border_on_filled_poly();  // "Border on Filled Poly": toggled, applied to the selection
 void show_layers();            // "Show Layers": the layers panel toggled, kept in the settings

@@ -10,6 +10,8 @@
 #include "shell/cmd_select.h"
 #include "shell/cmd_settings.h"
 #include "shell/cmd_undo.h"
+#include "shell/grid.h"
+#include "shell/osnap_mode.h"
 #include "shell/requests.h"
 #include "widgets/cmdline.h"
 
@@ -76,6 +78,12 @@ const CommandRow commandrows[] = {
     {"Set G-code Feed", Match::Exact, set_gcode_feed, MenuEffect::Cleared},
     {"Set Linestring Mode ", Match::Prefix, set_linestring_mode, MenuEffect::Kept},
     {"Set Line Mode ", Match::Prefix, set_line_mode, MenuEffect::Kept},
+    {"Set Angle ", Match::Prefix, set_angle_mode, MenuEffect::Kept},
+    {"Set Grid", Match::Exact, set_grid, MenuEffect::Kept},
+    {"Snap All", Match::Exact, snap_all, MenuEffect::Kept},
+    {"Snap None", Match::Exact, snap_none, MenuEffect::Kept},
+    {"Snap Off On", Match::Exact, snap_off_on, MenuEffect::Kept},
+    {"Snap ", Match::Prefix, snap_kind_command, MenuEffect::Kept},
     {"Move", Match::Exact, command_move, MenuEffect::Cleared},
     {"Print ", Match::Prefix, file_print, MenuEffect::Cleared},
     {"Duplicate", Match::Exact, command_duplicate, MenuEffect::Cleared},

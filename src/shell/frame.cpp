@@ -16,9 +16,12 @@
 #include "shell/dispatch.h"
 #include "shell/input.h"
 #include "shell/launchtimes.h"
+#include "shell/osnap_mode.h"
 #include "shell/pointer.h"
+#include "shell/pointref.h"
 #include "shell/scene.h"
 #include "shell/toolstep.h"
+#include "shell/typed_input.h"
 #include "shell/window.h"
 #include "widgets/buttons.h"
 #include "widgets/cmdline.h"
@@ -85,6 +88,7 @@ void frame_zoom_pan() {
 }
 
 void frame_enter() {
+  typed_point_step();
   enter_step();
 }
 
@@ -97,14 +101,16 @@ void frame_queue() {
 
 void frame_dispatch() {
   if (callback.empty()) return;
+  cancel_angle_override();  // another command ends a waiting override
   needtoshowmousetwice = 1;
   derive_cmd();
   dispatch_commands();
 }
 
 void frame_tool() {
-  if (mob != 0) return;
+  if (mob != 0 && !typed_click_pending()) return;
   tool_step();
+  typed_point_taken();
 }
 
 void frame_replay() {
@@ -238,6 +244,8 @@ void reset_frame() {
   reset_cmdline();
   reset_file_commands();
   reset_pointer();
+  reset_pointref();
+  reset_osnap_mode();
   reset_buttons();
   reset_menu();
   reset_tools();

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
+#include "shell/escape.h"
 #include "shell/requests.h"
 #include "shell/window.h"
-#include "widgets/cmdline.h"
 
 namespace sketra {
 
@@ -89,6 +89,9 @@ void key_down(int keycode) {
     case ALLEGRO_KEY_F2:
       callback = "Show Layers";
       break;
+    case ALLEGRO_KEY_F3:
+      callback = "Snap Off On";
+      break;
     case ALLEGRO_KEY_Z:
     case ALLEGRO_KEY_Y:
       if (keystate[ALLEGRO_KEY_LCTRL] || keystate[ALLEGRO_KEY_RCTRL]) {
@@ -109,8 +112,7 @@ void key_up(int keycode) {
 }
 
 void key_char(int c) {
-  // Escape puts a waiting question away; otherwise it selects nothing.
-  if (c == 27 && !escape_value_prompt()) callback = "Select None";
+  if (c == 27 && !escape_cancels_waiting()) callback = "Select None";
   needtoshowmouse = 1;
   frame_keypress(c);
 }

@@ -9,11 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "geometry/geometry.h"
 #include "geometry/view.h"
 #include "model/items.h"
 #include "model/layers.h"
+#include "settings/settings.h"
+#include "shell/anglemode.h"
 #include "shell/input.h"
+#include "shell/osnap_mode.h"
+#include "shell/pointref.h"
 #include "shell/requests.h"
 #include "widgets/cmdline.h"
 
@@ -24,6 +27,7 @@ double xc = 0, yc = 0, zc = 0;
 double xcs = 0.1, ycs = 0.1;
 double xcso = 0, ycso = 0;
 double lastpointx = 0, lastpointy = 0;
+double lastpointdir = 0;
 int lastpointactive = 0;
 double zoomratio = 5;
 double panratio = 5;
@@ -55,23 +59,25 @@ double snap(double v, double spacing, double origin) {
   return std::round((v - origin) / spacing) * spacing + origin;
 }
 
-// Eight directions from the last point. The bounds are inclusive and a later rule overrides
-// an earlier one, so an exact 22.5, 67.5, 112.5 or 157.5 degrees ends on the diagonal.
+bool held(int key);
+
+// The angle mode from the last point of a linestring; with Shift, the inverted mode there and
+// the eight directions from the anchor of a line's second end or a move's destination. A
+// waiting angle override then puts the cursor on its ray.
 void angle_lock() {
-  const double dx = xc - lastpointx, dy = yc - lastpointy;
-  const double a = angleof(lastpointx, lastpointy, xc, yc);
-  double d = posof(dx) > posof(dy) ? dx : dy;
-  if ((-22.5 <= a && a <= 22.5) || a >= 157.5 || a <= -157.5) xc = lastpointx;
-  if ((67.5 <= a && a <= 112.5) || (-112.5 <= a && a <= -67.5)) yc = lastpointy;
-  if ((22.5 <= a && a <= 67.5) || (-157.5 <= a && a <= -112.5)) {
-    xc = lastpointx + d;
-    yc = lastpointy + d;
+  const bool shift = held(ALLEGRO_KEY_LSHIFT) || held(ALLEGRO_KEY_RSHIFT);
+  WorldXY p{xc, yc};
+  if (lastpointactive) {
+    AngleMode mode = angle_mode_of(get("Angle Mode"));
+    if (shift) mode = shift_inverted(mode);
+    p = angle_locked(mode, {lastpointx, lastpointy}, p, lastpointdir);
+  } else if (shift && shift_anchor() && !currentactivity.empty()) {
+    p = angle_locked(AngleMode::OrthogonalAndDiagonal, *shift_anchor(), p, 0);
   }
-  if ((112.5 <= a && a <= 157.5) || (-67.5 <= a && a <= -22.5)) {
-    if (posof(dy) >= posof(dx)) d = -d;
-    xc = lastpointx + d;
-    yc = lastpointy - d;
-  }
+  const std::optional<WorldXY> ref = reference_point();
+  if (angle_override() && ref && !currentactivity.empty()) p = onto_ray(*ref, *angle_override(), p);
+  xc = p.x;
+  yc = p.y;
 }
 
 bool over_swatch() {
@@ -132,9 +138,20 @@ void pointer_step() {
 
   x = screen2realx(mx);
   y = screen2realy(my);
-  xc = snap(x, xcs, xcso);
-  yc = snap(y, ycs, ycso);
-  if (lastpointactive) angle_lock();
+  if (parked_cursor() && (mxd != 0 || myd != 0)) unpark_cursor();
+  if (const std::optional<WorldXY> parked = parked_cursor()) {
+    // A typed point holds the cursor until the pointer moves.
+    xc = parked->x;
+    yc = parked->y;
+    clear_shown_snap();
+  } else if (const std::optional<SnapCandidate> s = object_snap_at(x, y)) {
+    xc = s->x;  // exactly the geometry's point: no grid, no lock
+    yc = s->y;
+  } else {
+    xc = snap(x, xcs, xcso);
+    yc = snap(y, ycs, ycso);
+    angle_lock();
+  }
 
   if (mxd != 0 || myd != 0 || mzd != 0) mow = 1;
 
@@ -238,6 +255,7 @@ void reset_pointer() {
   xcs = ycs = 0.1;
   xcso = ycso = 0;
   lastpointx = lastpointy = 0;
+  lastpointdir = 0;
   lastpointactive = 0;
   zoomratio = panratio = 5;
   panspeedfactor = 100;

@@ -12,6 +12,7 @@ extern double xcs, ycs;    // snap spacing per axis in inches; 0 leaves the axis
 extern double xcso, ycso;  // the snap grid's origin
 extern double lastpointx, lastpointy;  // the angle lock's anchor, set by the drawing tools
 extern int lastpointactive;            // the angle lock applies
+extern double lastpointdir;            // the direction of the segment before, from +x
 extern double zoomratio;               // wheel zoom step factor
 extern double panratio;                // middle-button pan factor
 extern float panspeedfactor;           // divisor of the arrow-key pan step, 100 or 141

@@ -19,9 +19,12 @@
 #include "model/layers.h"
 #include "settings/settings.h"
 #include "shell/editstate.h"
+#include "shell/grid.h"
 #include "shell/input.h"
+#include "shell/osnap_mode.h"
 #include "shell/pointer.h"
 #include "shell/requests.h"
+#include "shell/typed_input.h"
 #include "shell/window.h"
 #include "widgets/buttons.h"
 #include "widgets/cmdline.h"
@@ -178,7 +181,7 @@ void status_panel() {
         al_map_rgba_f(l.r / 255.0f * a, l.g / 255.0f * a, l.b / 255.0f * a, a));
   }
   status_band(105, 24, 205, 39, 110, 28, "CMD:>[" + cmdstr + "]");
-  status_band(210, 24, right, 39, 215, 28, style.message);
+  status_band(210, 24, right, 39, 215, 28, status_message());
   draw_layers_panel();
   draw_messages(105, 44, layerspanel ? layers_panel_left() - 5 : right);
 }
@@ -191,6 +194,14 @@ std::string status_line() {
   return format("X=%+f, Y=%+f, (%+.3f,%+.3f), Layer=%d (%s), Width=%f(%s), Snap=%f,%f(%s)", xc, yc,
                 xc * 25.4, yc * 25.4, style.layer, name.c_str(), style.width,
                 style.widthtext.c_str(), xcs, ycs, style.snaptext.c_str());
+}
+
+std::string status_message() {
+  // The snap candidate's name first, where it is seen; the modes after the tool's prompt.
+  const std::string snap = object_snap_status();
+  const bool chosen = chosen_snap_kinds() != 0;
+  return (chosen ? "[" + snap + "] " : std::string()) + style.message + "  [" +
+         input_status_line() + (chosen ? "" : " | " + snap) + "]";
 }
 
 namespace {
@@ -235,6 +246,7 @@ void draw_region(int x, int y, int w, int h, float fullw, float fullh) {
   al_set_clipping_rectangle(x, y, w, h);
   drawwindow = DrawWindow{true, double(x), double(y), double(x) + w, double(y) + h};
   al_clear_to_color(al_map_rgb(64, 64, 64));
+  draw_grid(x, y, w, h);
 
   // While a tool builds an item, the overlay draws that item; during a move preview the
   // overlay draws the selection at its offset. The scene leaves those out.
@@ -353,6 +365,7 @@ void draw_overlays() {
   if (GlobalChars_DrawSelectedOffset) spider_draw_selected();
   drawAll();
   crosshair();
+  draw_snap_marker();
   select_box();
   status_panel();
 }

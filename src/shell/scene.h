@@ -36,4 +36,8 @@ void draw_overlays();
 // its name, the width and the snap.
 std::string status_line();
 
+// The status panel's second line: the object snap's candidate (or "OSNAP off"), the message,
+// then the angle mode, a waiting angle override, and how to turn object snaps on.
+std::string status_message();
+
 }  // namespace sketra

@@ -6,6 +6,7 @@
 #include "engine/pass.h"
 #include "model/journal.h"
 #include "shell/editstate.h"
+#include "shell/pointref.h"
 #include "shell/requests.h"
 #include "shell/select_pointer.h"
 #include "shell/tools/arc.h"
@@ -42,6 +43,7 @@ bool walk_tools(std::span<const ToolRow> rows) {
       activitystarted = 0;
       // An item the previous tool left unfinished stays as built, now in the scene.
       if (singleitem >= 0) needtodrawscene = 1;
+      forget_tool_reference();
       if (row.restart) row.restart();
     }
     journal_actor(currentactivity);

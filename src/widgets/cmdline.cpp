@@ -12,6 +12,7 @@
 #include "model/journal.h"
 #include "model/layers.h"
 #include "shell/requests.h"
+#include "shell/typed_point.h"
 #include "widgets/menu_choice.h"
 
 namespace sketra {
@@ -147,13 +148,7 @@ void handlekeypresses(int replace, int c) {
 
 void enter_step() {
   if (cmdstr.empty() || !is_line_end(cmdstr.back())) return;
-  const char first = cmdstr.front();
-  if ((first >= '0' && first <= '9') || first == '.' || first == '@' || first == '-' ||
-      first == '+' || first == ',') {
-    std::printf("Simulate Mouse Click...\n");
-    cmdstr.clear();
-    return;
-  }
+  if (typed_point_start(cmdstr.front())) return;  // the frame's typed-point step reads it
   callback = button_current_callback.substr(0, CALLBACKMAX);
   promptpath.clear();  // an entered line answers (or leaves) any question
   cmdcur = cmdstr;

@@ -202,6 +202,89 @@ TEST_F(E2eTools, LinestringHandsOverToAnArcWithTheRKeyAndGoesOn) {
       << app.file("out.skt");
 }
 
+// Typed points: each line ends with Return; the pointer rests over the drawing, unmoved.
+TEST_F(E2eTools, TypedPointsDrawALineAndALinestring) {
+  app.move(500, 300);
+  person.menu("al\n");
+  person.menu("1,1\n");
+  person.menu("@2,0\n");
+  ASSERT_TRUE(app.wait_line(Out, "Point X=3.000000, Y=1.000000"));
+  person.menu("aso\n");
+  person.menu("0,0\n");
+  person.menu("@1<90\n");
+  person.menu("@2,0\n");
+  ASSERT_TRUE(app.wait_line(Out, "Point X=2.000000, Y=1.000000"));
+  person.both();
+  person.menu("@1,,2\n");
+  ASSERT_TRUE(app.wait_line(Out, "Cannot read the point [@1,,2]: more than two values"));
+  for (int i = 0; i < 5; ++i) person.menu("\b");  // the refused line is kept for Backspace
+  person.click(500, 300, Right);
+  EXPECT_EQ(person.save(),
+            saved({Shape{.points = {{1, 1}, {3, 1}}}, Shape{.points = {{0, 0}, {0, 1}, {2, 1}}}}))
+      << app.file("out.skt");
+}
+
+// A room of 5 m by 4 m with a door opening of 0.9 m and the door's arc, from the keyboard.
+TEST_F(E2eTools, RoomWithADoorFromTheKeyboard) {
+  app.move(500, 300);
+  person.menu("aso\n");
+  for (const char* p : {"0.9ME,0", "5ME,0", "@0,4ME", "0,4ME", "@4ME<-90"})
+    person.menu(std::string(p) + "\n");
+  ASSERT_TRUE(app.wait_line(Out, "Point X=0.000000, Y=0.000000")) << app.text(Out);
+  person.both();
+  person.menu("aalf\n");
+  for (const char* p : {"0,0", "@0.9ME,0", "0.9ME<90"}) person.menu(std::string(p) + "\n");
+  ASSERT_TRUE(app.wait_line(Out, "Point X=0.000000, Y=35.433071")) << app.text(Out);
+  person.click(500, 300, Right);
+  const double m = 1 / 0.0254;
+  EXPECT_EQ(person.save(),
+            saved({Shape{.points = {{0.9 * m, 0}, {5 * m, 0}, {5 * m, 4 * m}, {0, 4 * m}, {0, 0}}},
+                   Shape{.points = {},
+                         .arc = true,
+                         .cx = 0,
+                         .cy = 0,
+                         .radius = 0.9 * m,
+                         .angle1 = 90,
+                         .angle2 = -0.0,
+                         .dir = -1}}))
+      << app.file("out.skt");
+}
+
+// Object snaps from the menu and F3: a click within 10 pixels of a line's end lands exactly on
+// it; with the snaps turned off by F3 it lands on the grid. The window 640 x 480: 100 pixels
+// to the inch, world (0, 0) at window (0, 480).
+TEST_F(E2eTools, AClickWithinTheApertureOfALinesEndLandsOnIt) {
+  app.move(500, 300);
+  person.menu("al\n");
+  person.menu("1,1\n");
+  person.menu("@2.345,0.5\n");  // the end (3.345, 1.5): window (334.5, 330)
+  ASSERT_TRUE(app.wait_line(Out, "Point X=3.345000, Y=1.500000"));
+  person.click(500, 300, Right);
+  person.menu("one\n");     // Options, Object Snap, End: the menu stays at "ON"
+  person.menu("\b\bog\n");  // Options, Grid
+  ASSERT_TRUE(app.wait_for([&] {
+    return app.pixel(600, 80) == Rgb{110, 110, 110};
+  })) << "a grid dot at (6, 4)";
+  EXPECT_EQ(app.pixel(605, 80), (Rgb{64, 64, 64})) << "and none between the dots";
+  person.menu("\b");
+  person.menu("ap\n");
+  app.move(340, 326);  // 5.5 and 4 pixels from the end
+  Person::pace();
+  app.move(341, 327);
+  ASSERT_TRUE(app.wait_for([&] {
+    return app.pixel(341 - 5, 327 - 3) == Rgb{255, 255, 0};
+  })) << "the End marker, a square around the end";
+  app.screenshot("/tmp/input-e2e-osnap.png");
+  person.click(341, 327);
+  app.press("F3");  // off: the next click takes the grid
+  Person::pace();
+  person.click(341, 327);
+  person.click(500, 300, Right);
+  EXPECT_EQ(person.save(), saved({Shape{.points = {{1, 1}, {3.345, 1.5}}},
+                                  Shape{.points = {{3.345, 1.5}}}, Shape{.points = {{3.4, 1.5}}}}))
+      << app.file("out.skt");
+}
+
 TEST(E2eClipboard, DeleteThenPasteBack) {
   // The drawing holds two points, the first one selected.
   const Shape first{.points = {{1, 1}}, .selected = 1}, second{.points = {{2, 2}}};

@@ -69,9 +69,9 @@ TEST_F(DrawToolTest, ArcInEveryOrderFromThreeClicks) {
 
 TEST_F(DrawToolTest, ArcPreviewFollowsTheCursorAndTheDirectionLetters) {
   command("Add Arc LSEC");
-  EXPECT_EQ(style.message, "Click Starting Point, or Right-Click to cancel.");
+  EXPECT_EQ(style.message, "Arc: starting point (click, or type X,Y), or Right-Click to cancel.");
   click(1, 0);
-  EXPECT_EQ(style.message, "Click Ending Point, or Right-Click to cancel.");
+  EXPECT_EQ(style.message, "Arc: ending point (click, or type X,Y), or Right-Click to cancel.");
   needtodrawscene = 0;
   at(1, 2);  // the half circle over the chord
   expect_arc(singleitem, {1, 1}, 1, 180, 0, -1, "preview over the chord");
@@ -81,7 +81,7 @@ TEST_F(DrawToolTest, ArcPreviewFollowsTheCursorAndTheDirectionLetters) {
   type("L");
   EXPECT_EQ(items[singleitem].arc->dir, -1);
   click(1, 2);
-  EXPECT_EQ(style.message, "Click Center Point, or Right-Click to cancel.");
+  EXPECT_EQ(style.message, "Arc: centre (click, or type X,Y), or Right-Click to cancel.");
   at(-1, 1.3);
   expect_arc(singleitem, {-1, 1}, R5, 116.565, 63.435, -1, "centre on the bisector");
   EXPECT_EQ(needtodrawscene, 0) << "the preview is an overlay";
@@ -93,9 +93,9 @@ TEST_F(DrawToolTest, ArcPreviewFollowsTheCursorAndTheDirectionLetters) {
 TEST_F(DrawToolTest, ArcRightClicksStepBackThenEndTheTool) {
   command("Add Arc RCSE");
   click(1, 1);
-  EXPECT_EQ(style.message, "Click Starting Point, or Right-Click to cancel.");
+  EXPECT_EQ(style.message, "Arc: starting point (click, or type X,Y), or Right-Click to cancel.");
   right_click();
-  EXPECT_EQ(style.message, "Click Center Point, or Right-Click to cancel.");
+  EXPECT_EQ(style.message, "Arc: centre (click, or type X,Y), or Right-Click to cancel.");
   EXPECT_EQ(currentactivity, "Add Arc RCSE");
   at(3, 3);
   expect_arc(singleitem, {3, 3}, 3 * style.width, 0, 360, 1, "the centre follows again");
@@ -129,7 +129,7 @@ TEST_F(DrawToolTest, PointToolAddsOnePointItemPerClick) {
   style.showpoints = 1;
   style.layer = 4;
   command("Add Point");
-  EXPECT_EQ(style.message, "Click to Add a Point, Right-Click to stop Adding Points.");
+  EXPECT_EQ(style.message, "Point: click, or type X,Y; Right-Click to stop Adding Points.");
   click(1, 2);
   click(3, 4);
   ASSERT_EQ(live(), (std::vector<int>{0, 1}));
@@ -160,10 +160,11 @@ TEST_F(DrawToolTest, LineByTwoClicksOrByStretching) {
     if (c.stretch) set("Line Mode", "Set Line Mode Stretch");
     command("Add Line");
     EXPECT_EQ(style.message,
-              "Add Line: Click for first end, for Right-click to stop Adding Lines.");
+              "Line: first end (click, or type X,Y), or Right-Click to stop Adding Lines.");
     at(1, 1);
     left_down();
-    EXPECT_EQ(style.message, "Add Line: Click for Last End, or Right-Click to undo first end.");
+    EXPECT_EQ(style.message,
+              "Line: second end (click, or type X,Y or @DX,DY), or Right-Click to undo first end.");
     needtodrawscene = 0;
     at(2, 2);
     if (c.stretch) {
@@ -198,7 +199,8 @@ TEST_F(DrawToolTest, LineRightClickUndoesTheFirstEndThenEndsTheTool) {
   EXPECT_TRUE(live().empty());
   EXPECT_EQ(singleitem, -1);
   EXPECT_EQ(currentactivity, "Add Line");
-  EXPECT_EQ(style.message, "Add Line: Click for first end, for Right-click to stop Adding Lines.");
+  EXPECT_EQ(style.message,
+            "Line: first end (click, or type X,Y), or Right-Click to stop Adding Lines.");
   right_click();
   EXPECT_EQ(currentactivity, "");
   EXPECT_EQ(style.message, "Done adding lines.");
@@ -221,8 +223,9 @@ TEST_F(DrawToolTest, LinestringKindsGiveTheirLineFlags) {
     style.borderonfilled = c.border;
     style.width = 0.02;
     command(c.name);
-    EXPECT_EQ(style.message,
-              std::string(c.name) + ": Click for first point, or Right-Click to stop Adding.");
+    EXPECT_EQ(
+        style.message,
+        std::string(c.name) + ": first point (click, or type X,Y), or Right-Click to stop Adding.");
     needtodrawscene = 0;
     click(0, 0);
     click(1, 0);
@@ -251,14 +254,14 @@ TEST_F(DrawToolTest, LinestringAnchorsTheAngleLockAndCountsItsPoints) {
   EXPECT_EQ(lastpointactive, 1);
   EXPECT_EQ(lastpointx, 0);
   EXPECT_EQ(style.message,
-            "Add Linestring Open:(1) Click for next point, or Right-Click to undo last point, or "
-            "Right+Left-Click to finish Linestring.");
+            "Add Linestring Open:(1) next point (click, or type @DX,DY or @D<A), or Right-Click to "
+            "undo last point, or Right+Left-Click to finish Linestring.");
   at(3, 3);
   EXPECT_EQ(points(singleitem), (std::vector<XY>{{0, 0}, {3, 3}})) << "the moving end";
   click(2, 0);
   EXPECT_EQ(lastpointx, 2);
   EXPECT_EQ(lastpointy, 0);
-  EXPECT_NE(style.message.find(":(2) Click"), std::string::npos) << style.message;
+  EXPECT_NE(style.message.find(":(2) next point"), std::string::npos) << style.message;
 }
 
 TEST_F(DrawToolTest, LinestringRightClicksUndoPointsThenEndTheTool) {
@@ -268,15 +271,16 @@ TEST_F(DrawToolTest, LinestringRightClicksUndoPointsThenEndTheTool) {
   at(5, 5);
   right_click();  // two fixed points: one stays
   EXPECT_EQ(points(singleitem), (std::vector<XY>{{0, 0}, {5, 5}}));
-  EXPECT_NE(style.message.find("Add Linestring Closed:(1) Click"), std::string::npos);
+  EXPECT_NE(style.message.find("Add Linestring Closed:(1) next point"), std::string::npos);
   EXPECT_EQ(lastpointx, 0) << "the remaining point anchors the lock";
   EXPECT_EQ(lastpointy, 0);
   right_click();  // one fixed point: the linestring goes
   EXPECT_TRUE(live().empty());
   EXPECT_EQ(singleitem, -1);
   EXPECT_EQ(lastpointactive, 0);
-  EXPECT_EQ(style.message,
-            "Add Linestring Closed: Click for first point, or Right-Click to stop Adding.");
+  EXPECT_EQ(
+      style.message,
+      "Add Linestring Closed: first point (click, or type X,Y), or Right-Click to stop Adding.");
   EXPECT_EQ(currentactivity, "Add Linestring Closed");
   right_click();  // none: the tool ends
   EXPECT_EQ(currentactivity, "");
@@ -331,7 +335,7 @@ TEST_F(DrawToolTest, HandOverToAnArcAfterTwoPointsAndBack) {
   EXPECT_EQ(cmdstr, "");
   EXPECT_EQ(points(0), (std::vector<XY>{{0, 0}, {1, 0}})) << "the linestring keeps its points";
   EXPECT_EQ(currentactivity, "Add Arc RSEC");
-  EXPECT_EQ(style.message, "Click Ending Point, or Right-Click to cancel.");
+  EXPECT_EQ(style.message, "Arc: ending point (click, or type X,Y), or Right-Click to cancel.");
   at(1, 2);
   expect_arc(singleitem, {1, 1}, 1, 180, 0, 1, "the arc starts at the last point");
   click(1, 2);

@@ -43,16 +43,20 @@ TEST_F(EditTest, MoveToolGrabsThenDropsBySnappedOffsets) {
   EXPECT_EQ(style.message, "Move: Release both mouse buttons...");
   mouse_lb_down = mouse_rb_down = 0;
   idle();
-  EXPECT_EQ(style.message, "Move: Click point to grab by, or right-click to cancel.");
+  EXPECT_EQ(style.message,
+            "Move: point to grab by (click, or type X,Y), or right-click to cancel.");
   click(0.5, 0);
-  EXPECT_EQ(style.message, "Move: Click point to move to, or right-click to re-select grab point.");
+  EXPECT_EQ(
+      style.message,
+      "Move: point to move to (click, or type @DX,DY), or right-click to re-select grab point.");
   EXPECT_EQ(GlobalChars_DrawSelectedOffset, 1);
   at(0.7, 0.3);
   EXPECT_DOUBLE_EQ(GlobalDoubles_MX1, 0.2) << "the preview follows";
   EXPECT_DOUBLE_EQ(GlobalDoubles_MY1, 0.3);
   right_click();  // grab again
   EXPECT_EQ(GlobalChars_DrawSelectedOffset, 0);
-  EXPECT_EQ(style.message, "Move: Click point to grab by, or right-click to cancel.");
+  EXPECT_EQ(style.message,
+            "Move: point to grab by (click, or type X,Y), or right-click to cancel.");
   EXPECT_EQ(points(0), (std::vector<XY>{{0, 0}, {1, 0}})) << "nothing moved yet";
   click(1, 1);
   click(3, 3);
@@ -128,7 +132,8 @@ TEST_F(EditTest, FastMoveFollowsFromTheSnappedPressUntilAClickDropsIt) {
   left_up();
   at(1.5, 2);
   EXPECT_EQ(style.message,
-            "MoveFast: Click point to move to, or right-click to re-select grab point.");
+            "MoveFast: point to move to (click, or type @DX,DY), or right-click to re-select grab "
+            "point.");
   EXPECT_DOUBLE_EQ(GlobalDoubles_MX1, 1.0) << "and after it was let go";
   click(1.5, 2);
   EXPECT_EQ(points(0), (std::vector<XY>{{1, 2}, {2, 2}}));

@@ -16,9 +16,12 @@
 #include "geometry/view.h"
 #include "model/items.h"
 #include "model/layers.h"
+#include "settings/settings.h"
 #include "shell/editstate.h"
 #include "shell/input.h"
+#include "shell/osnap_mode.h"
 #include "shell/pointer.h"
+#include "shell/pointref.h"
 #include "shell/requests.h"
 #include "shell/scene.h"
 #include "shell/window.h"
@@ -151,6 +154,23 @@ TEST_F(OverlayTest, StatusLineShowsTheCursorInInchesAndMillimetresAndTheStyle) {
   style.layer = -1;
   EXPECT_EQ(status_line().substr(0, 60),
             "X=+1.500000, Y=-0.250000, (+38.100,-6.350), Layer=-1 (), Wid");
+}
+
+TEST_F(OverlayTest, StatusMessageNamesTheSnapTheModeAndTheOverride) {
+  test::ScratchDir dir;  // the settings file goes here
+  style.message = "Point: click";
+  EXPECT_EQ(status_message(),
+            "Point: click  [Angle Orthogonal And Diagonal | Object snaps: Options, Object Snap, "
+            "or F3]");
+  set("Angle Mode", "Set Angle Any");
+  set("Snap End", "Snap End");
+  set_angle_override(30);
+  EXPECT_EQ(status_message(),
+            "[OSNAP] Point: click  [Angle Any | Angle <30: the next point lies on that ray (Esc "
+            "cancels)]");
+  snap_off_on();
+  EXPECT_EQ(status_message().substr(0, 12), "[OSNAP off] ");
+  reset_settings();
 }
 
 TEST_F(OverlayTest, StatusLineFollowsTheSnappedCursorNotThePointer) {

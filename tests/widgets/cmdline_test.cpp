@@ -10,6 +10,7 @@
 #include "model/items.h"
 #include "model/layers.h"
 #include "shell/requests.h"
+#include "shell/typed_point.h"
 #include "support/capture.h"
 #include "widgets/menu.h"
 
@@ -213,12 +214,13 @@ TEST_F(CmdlineTest, EnterMakesTheChosenEntryTheCommand) {
       {"L 5\r", "Set Layer", 0, "Set Layer", "L ", ""},
       {"F\n", "", 0, "", "", ""},  // a submenu without a command: nothing runs
       {"X\n", "", 0, "", "", ""},
-      {"12.5\n", "File Save", 1, "", "", "Simulate Mouse Click...\n"},
-      {".5\n", "File Save", 1, "", "", "Simulate Mouse Click...\n"},
-      {"@1,2\n", "File Save", 1, "", "", "Simulate Mouse Click...\n"},
-      {"-1\n", "File Save", 1, "", "", "Simulate Mouse Click...\n"},
-      {"+1\n", "File Save", 1, "", "", "Simulate Mouse Click...\n"},
-      {",1\n", "File Save", 1, "", "", "Simulate Mouse Click...\n"},
+      {"12.5\n", "File Save", 1, "", "12.5\n", ""},
+      {".5\n", "File Save", 1, "", ".5\n", ""},
+      {"@1,2\n", "File Save", 1, "", "@1,2\n", ""},
+      {"-1\n", "File Save", 1, "", "-1\n", ""},
+      {"+1\n", "File Save", 1, "", "+1\n", ""},
+      {",1\n", "File Save", 1, "", ",1\n", ""},
+      {"<45\n", "File Save", 1, "", "<45\n", ""},  // a point line is left to the typed-point step
       {"\n", "File Save", 1, "File Save", "", ""},
   };
   for (const Case& c : cases) {
@@ -230,7 +232,7 @@ TEST_F(CmdlineTest, EnterMakesTheChosenEntryTheCommand) {
     EXPECT_EQ(callback, c.callback) << c.cmdstr;
     EXPECT_EQ(cmdstr, c.cmdstrafter) << c.cmdstr;
     EXPECT_EQ(o.out, c.out) << c.cmdstr;
-    if (o.out.empty()) {
+    if (!typed_point_start(c.cmdstr[0])) {
       EXPECT_EQ(cmdcur, c.cmdstr) << c.cmdstr;
       EXPECT_EQ(cmdstrsave, c.cmdstrafter) << c.cmdstr;
       EXPECT_EQ(pathlen, c.menupathlen) << c.cmdstr;

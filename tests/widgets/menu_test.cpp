@@ -144,7 +144,7 @@ TEST_F(MenuTest, TypedPathsShowOneColumnPerLevelWithTheChosenEntryMarked) {
        {{"File", "Add", "Modify", "Select", "Layer!", "Width!", "Options->", "Zoom/Pan", "GPS",
          "Copy!", "Paste!", "Duplicate!"},
         {"Snap!->", "Grid!", "Angle", "Pan Ratio", "Zoom Ratio", "End Caps!",
-         "Border on Filled LS!", "Layers Panel!"}},
+         "Border on Filled LS!", "Layers Panel!", "Object Snap"}},
        "Set Snap",
        1},
       {"L 5\n",

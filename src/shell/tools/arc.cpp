@@ -13,6 +13,7 @@
 #include "shell/editstate.h"
 #include "shell/input.h"
 #include "shell/pointer.h"
+#include "shell/pointref.h"
 #include "shell/requests.h"
 #include "shell/tools/common.h"
 #include "widgets/cmdline.h"
@@ -52,13 +53,13 @@ char stage_letter() {
 void prompt() {
   switch (stage_letter()) {
     case 'S':
-      set_message("Click Starting Point, or Right-Click to cancel.");
+      set_message("Arc: starting point (click, or type X,Y), or Right-Click to cancel.");
       break;
     case 'C':
-      set_message("Click Center Point, or Right-Click to cancel.");
+      set_message("Arc: centre (click, or type X,Y), or Right-Click to cancel.");
       break;
     case 'E':
-      set_message("Click Ending Point, or Right-Click to cancel.");
+      set_message("Arc: ending point (click, or type X,Y), or Right-Click to cancel.");
       break;
   }
 }
@@ -146,6 +147,7 @@ void new_arc() {
   if (linearcmode) {
     arc.start = {linearcmodex, linearcmodey, linearcmodez};
     arc.stage = 1;
+    note_placed_point(arc.start.x, arc.start.y);
   }
   arc.item = create_styled_item();
   AddArc(arc.item, arc.centre.x, arc.centre.y, arc.centre.z, arc.r, arc.a1, arc.a2, style.width,
@@ -162,7 +164,8 @@ void track() {
     preview();
     update_item();
   }
-  if (mouse_lb_downed) {
+  if (left_pressed()) {
+    note_placed_point(xc, yc);
     if (--arc.stage < 0) {
       arc.state = 0;
       singleitem = -1;

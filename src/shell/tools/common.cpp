@@ -6,7 +6,9 @@
 
 #include "model/items.h"
 #include "model/layers.h"
+#include "shell/input.h"
 #include "shell/pointer.h"
+#include "shell/pointref.h"
 
 namespace sketra {
 
@@ -19,6 +21,14 @@ bool SeenCursor::sees_move() {
   x = xc;
   y = yc;
   return true;
+}
+
+bool left_pressed() {
+  return mouse_lb_downed || typed_click_pending();
+}
+
+bool left_released() {
+  return mouse_lb_upped || typed_click_pending();
 }
 
 int create_styled_item() {

@@ -11,6 +11,10 @@ struct SeenCursor {
   bool sees_move();
 };
 
+// A press or a release of the left button this frame; a typed point counts as both.
+bool left_pressed();
+bool left_released();
+
 // A new, unselected item with the style's layer, name flag, colour and own-colour flag.
 int create_styled_item();
 

@@ -9,6 +9,7 @@
 #include "shell/editstate.h"
 #include "shell/input.h"
 #include "shell/pointer.h"
+#include "shell/pointref.h"
 #include "shell/requests.h"
 #include "shell/tools/common.h"
 
@@ -39,7 +40,9 @@ void first_end() {
   AddLine(line.item, style.width, style.showpoints, style.showlines, 0, 0,
           static_cast<char>(style.endcaps));
   line.count = AddPoint(line.item, xc, yc, 0);
-  set_message("Add Line: Click for Last End, or Right-Click to undo first end.");
+  note_placed_point(xc, yc);
+  set_shift_anchor(WorldXY{xc, yc});
+  set_message("Line: second end (click, or type X,Y or @DX,DY), or Right-Click to undo first end.");
   needtoshowmouse = 1;
   line.state = 2;
 }
@@ -52,13 +55,16 @@ void second_end(bool moved, bool stretch) {
     line.count = AddPoint(line.item, xc, yc, 0);
     needtoshowmouse = 1;
   }
-  if (mouse_lb_downed || (mouse_lb_upped && stretch)) {
+  if (left_pressed() || (left_released() && stretch)) {
+    note_placed_point(xc, yc);
+    set_shift_anchor(std::nullopt);
     line.state = 0;
     singleitem = -1;
     line.item = -1;
     needtodrawscene = 1;
   } else if (mouse_rb_upped) {
     // Undo the first end: the line goes, the tool stays.
+    set_shift_anchor(std::nullopt);
     line.state = 0;
     while (line.count > 0) line.count = DelPoint(line.item);
     DelLine(line.item);
@@ -75,7 +81,7 @@ void line_tool_step() {
   const bool moved = line.seen.sees_move();
   switch (line.state) {
     case 0:
-      set_message("Add Line: Click for first end, for Right-click to stop Adding Lines.");
+      set_message("Line: first end (click, or type X,Y), or Right-Click to stop Adding Lines.");
       line.state = 1;
       singleitem = -1;
       line.item = -1;
@@ -83,7 +89,7 @@ void line_tool_step() {
       needtoshowmouse = 1;
       break;
     case 1:
-      if (mouse_lb_downed)
+      if (left_pressed())
         first_end();
       else if (mouse_rb_upped)
         finish_tool();

@@ -3,13 +3,17 @@
 // starts at the last fixed point and hands back with the arc's end (or start, with S).
 #include "shell/tools/linestring.h"
 
+#include <cmath>
+
 #include "engine/pass.h"
+#include "geometry/geometry.h"
 #include "model/items.h"
 #include "model/layers.h"
 #include "settings/settings.h"
 #include "shell/editstate.h"
 #include "shell/input.h"
 #include "shell/pointer.h"
+#include "shell/pointref.h"
 #include "shell/requests.h"
 #include "shell/tools/common.h"
 #include "widgets/cmdline.h"
@@ -31,8 +35,8 @@ LinestringTool ls;
 
 void next_point_prompt(int fixed) {
   set_message(
-      "%s:(%d) Click for next point, or Right-Click to undo last point, or Right+Left-Click to "
-      "finish Linestring.",
+      "%s:(%d) next point (click, or type @DX,DY or @D<A), or Right-Click to undo last point, or "
+      "Right+Left-Click to finish Linestring.",
       currentactivity.c_str(), fixed);
 }
 
@@ -68,10 +72,14 @@ void add_point(bool moved) {
     linearcmode = 0;
   } else {
     p = {xc, yc, 0};
+    lastpointdir = lastpointactive && (p.x != lastpointx || p.y != lastpointy)
+                       ? degreesof(std::atan2(p.y - lastpointy, p.x - lastpointx))
+                       : 0;
     lastpointx = p.x;
     lastpointy = p.y;
     lastpointactive = 1;
   }
+  note_placed_point(p.x, p.y);
   if (ls.item < 0) {
     flags_from_name();
     ls.item = create_styled_item();
@@ -145,6 +153,7 @@ void right_release() {
     const Point3 last = items[ls.item].line->points.back();
     lastpointx = last.x;
     lastpointy = last.y;
+    note_placed_point(last.x, last.y);
     ls.count = AddPoint(ls.item, xc, yc, 0);
   }
   needtoshowmouse = 1;
@@ -158,7 +167,7 @@ void drawing(bool moved) {
     ls.state = 2;
     if (!autobreak && ls.count > 1) ls.count = DelPoint(ls.item);
     needtoshowmouse = 1;
-  } else if ((mouse_lb_upped && !freehand) ||
+  } else if ((mouse_lb_upped && !freehand) || typed_click_pending() ||
              (freehand && mouse_lb_down &&
               (moved || (mouse_lb_downed && !mouse_rb_down) || ls.forced))) {
     add_point(moved);
@@ -178,14 +187,17 @@ void linestring_tool_step() {
   const bool moved = ls.seen.sees_move();
   switch (ls.state) {
     case 0:
-      set_message("%s: Click for first point, or Right-Click to stop Adding.",
+      set_message("%s: first point (click, or type X,Y), or Right-Click to stop Adding.",
                   currentactivity.c_str());
       ls.state = 1;
       ls.item = -1;
       singleitem = -1;
       lastpointactive = 0;
       ls.count = 0;
-      if (linearcmode) ls.forced = true;
+      if (linearcmode) {
+        ls.forced = true;
+        note_placed_point(linearcmodex, linearcmodey);  // it goes on from the arc
+      }
       break;
     case 1:
       drawing(moved);

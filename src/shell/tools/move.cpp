@@ -8,6 +8,7 @@
 #include "shell/editstate.h"
 #include "shell/input.h"
 #include "shell/pointer.h"
+#include "shell/pointref.h"
 #include "shell/requests.h"
 #include "shell/tools/common.h"
 
@@ -65,12 +66,16 @@ void move_tool_step() {
       if (!mouse_lb_down && !mouse_rb_down) slow.state = 2;
       break;
     case 2:
-      prompt("%s: Click point to grab by, or right-click to cancel.");
+      prompt("%s: point to grab by (click, or type X,Y), or right-click to cancel.");
       slow.state = 3;
       break;
     case 3:
-      if (mouse_lb_upped) {
-        prompt("%s: Click point to move to, or right-click to re-select grab point.");
+      if (left_released()) {
+        note_placed_point(xc, yc);
+        set_shift_anchor(WorldXY{xc, yc});
+        prompt(
+            "%s: point to move to (click, or type @DX,DY), or right-click to re-select grab "
+            "point.");
         slow.state = 4;
         GlobalChars_DrawSelectedOffset = 1;
         slow.grab = {xc, yc, zc};
@@ -89,10 +94,13 @@ void move_tool_step() {
       offset_from_cursor(slow);
       if (moved) set_preview(slow.offset);
       if (mouse_rb_upped) {
+        set_shift_anchor(std::nullopt);
         slow.state = 2;
         needtodrawscene = 1;
         GlobalChars_DrawSelectedOffset = 0;
-      } else if (mouse_lb_upped) {
+      } else if (left_released()) {
+        note_placed_point(xc, yc);
+        set_shift_anchor(std::nullopt);
         commit_move(slow.offset.x, slow.offset.y, slow.offset.z);
         prompt("%s: Done!");
         slow.state = 44;
@@ -117,6 +125,8 @@ void fast_move_tool_step() {
       prompt("%s: Let go of mouse..");
       fast.state = 1;
       fast.grab = {mouse_lb_downed_at_xc, mouse_lb_downed_at_yc, mouse_lb_downed_at_zc};
+      note_placed_point(fast.grab.x, fast.grab.y);
+      set_shift_anchor(WorldXY{fast.grab.x, fast.grab.y});
       GlobalChars_DrawSelectedOffset = 1;
       needtodrawscene = 1;
       break;
@@ -124,8 +134,12 @@ void fast_move_tool_step() {
       if (!mouse_lb_down && !mouse_rb_down) fast.state = 2;
       break;
     case 2:
-      prompt("%s: Click point to move to, or right-click to re-select grab point.");
-      if (mouse_lb_upped) {
+      prompt(
+          "%s: point to move to (click, or type @DX,DY), or right-click to re-select grab point.");
+      if (left_released()) {
+        offset_from_cursor(fast);  // where the click or the typed point put the cursor
+        note_placed_point(xc, yc);
+        set_shift_anchor(std::nullopt);
         fast.state = 3;
       } else if (mouse_rb_upped) {
         needtodrawscene = 1;

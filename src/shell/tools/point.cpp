@@ -7,6 +7,7 @@
 #include "shell/editstate.h"
 #include "shell/input.h"
 #include "shell/pointer.h"
+#include "shell/pointref.h"
 #include "shell/requests.h"
 #include "shell/tools/common.h"
 
@@ -18,12 +19,13 @@ int state = 0;
 
 void point_tool_step() {
   if (state == 0) {
-    set_message("Click to Add a Point, Right-Click to stop Adding Points.");
+    set_message("Point: click, or type X,Y; Right-Click to stop Adding Points.");
     singleitem = -1;
     state = 1;
     return;
   }
-  if (mouse_lb_downed) {
+  if (left_pressed()) {
+    note_placed_point(xc, yc);
     const int item = create_styled_item();
     AddLine(item, style.width, style.showpoints, style.showlines, 0, 0,
             static_cast<char>(style.endcaps));
