@@ -6,6 +6,7 @@
 #include "engine/pass.h"
 #include "model/journal.h"
 #include "shell/editstate.h"
+#include "shell/pointer.h"
 #include "shell/requests.h"
 #include "shell/select_pointer.h"
 #include "shell/tools/arc.h"
@@ -29,27 +30,42 @@ const ToolRow toolrows[] = {
     {"MoveFast", Match::Exact, fast_move_tool_step, fast_move_tool_restart},
 };
 
+const ToolRow* running = nullptr;  // the row that stepped last, until its tool stops
+
+// The tool that stepped last has stopped: another took over, it was named anew, or its name
+// was cleared (by itself, File New, a deletion). An item it left unfinished stays as built,
+// now in the scene and no longer the single item that restyles, overlays and undo go to;
+// the angle lock, anchored by the linestring only, goes with it.
+void tool_stopped() {
+  if (singleitem >= 0) needtodrawscene = 1;
+  singleitem = -1;
+  lastpointactive = 0;
+}
+
+const ToolRow* row_for_activity(std::span<const ToolRow> rows) {
+  if (currentactivity.empty()) return nullptr;
+  for (const ToolRow& row : rows)
+    if (row.step && name_matches(currentactivity, row.name, row.match)) return &row;
+  return nullptr;
+}
+
 }  // namespace
 
 bool walk_tools(std::span<const ToolRow> rows) {
-  if (currentactivity.empty()) {
+  const ToolRow* row = row_for_activity(rows);
+  if ((running && (row != running || activitystarted)) || (row && activitystarted)) tool_stopped();
+  running = row;
+  if (!row) {
     activitystarted = 0;
     return false;
   }
-  for (const ToolRow& row : rows) {
-    if (!row.step || !name_matches(currentactivity, row.name, row.match)) continue;
-    if (activitystarted) {
-      activitystarted = 0;
-      // An item the previous tool left unfinished stays as built, now in the scene.
-      if (singleitem >= 0) needtodrawscene = 1;
-      if (row.restart) row.restart();
-    }
-    journal_actor(currentactivity);
-    row.step();
-    return true;
+  if (activitystarted) {
+    activitystarted = 0;
+    if (row->restart) row->restart();
   }
-  activitystarted = 0;
-  return false;
+  journal_actor(currentactivity);
+  row->step();
+  return true;
 }
 
 std::span<const ToolRow> tool_table() {
@@ -74,6 +90,7 @@ void tool_step() {
 }
 
 void reset_tools() {
+  running = nullptr;
   reset_arc_tool();
   reset_point_tool();
   reset_line_tool();
