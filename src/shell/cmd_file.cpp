@@ -91,16 +91,26 @@ bool may_discard(const char* message, const char* queued) {
   }
 }
 
+bool drawing_is_empty() {
+  return std::none_of(items.begin(), items.end(), [](const Item& it) { return it.active; });
+}
+
+void name_from_loaded_file(const std::string& name, bool wasempty, bool loaded) {
+  const bool istemplate = name.size() > 4 && name.ends_with(".sktt");
+  if (!filename.empty() || !wasempty || !loaded || istemplate || name.empty()) return;
+  filename = name.substr(0, FILENAMEMAX);
+  set_window_title(filename);
+}
+
 void file_load() {
   const int n = get_filenames(LOADMODE, "Load File(s)", filename);
   const std::size_t count = std::min(
       {static_cast<std::size_t>(n > 0 ? n : 0), GlobalArrays_filelist.size(), FILELISTMAX});
   for (std::size_t i = 0; i < count; ++i) {
     const std::string path = GlobalArrays_filelist[i].substr(0, FILENAMEMAX);
-    const bool istemplate = path.size() > 4 && path.ends_with(".sktt");
-    if (!istemplate) filename = path;
-    loadcadfile(path.c_str());
-    set_window_title(filename);
+    const bool wasempty = drawing_is_empty();
+    const bool loaded = loadcadfile(path.c_str()) == LOADED;
+    name_from_loaded_file(path, wasempty, loaded);
   }
   needtodrawscene = 1;
 }
