@@ -257,6 +257,13 @@ TEST_F(E2eTools, UndoDuringAMoveIsAnOrdinaryStep) {
       << app.file("out.skt");
 }
 
+// 300 characters fill the command line; Enter refuses it, and the next command runs.
+TEST_F(E2eTools, EnterRefusesAFullCommandLineAndTheNextOneRuns) {
+  app.type(std::string(300, 'k') + "\n");
+  ASSERT_TRUE(app.wait_line(Out, "cmdstr=[], cmdparam=[]       ")) << app.text(Out);
+  person.save();
+}
+
 TEST(E2eClipboard, DeleteThenPasteBack) {
   // The drawing holds two points, the first one selected.
   const Shape first{.points = {{1, 1}}, .selected = 1}, second{.points = {{2, 2}}};
