@@ -21,6 +21,7 @@
 #include "shell/ask.h"
 #include "shell/autosave.h"
 #include "shell/cmd_file.h"
+#include "shell/cmd_settings.h"
 #include "shell/frame.h"
 #include "shell/input.h"
 #include "shell/launchtimes.h"
@@ -141,6 +142,7 @@ int sketra_main(int argc, char** argv) {
     loadcadfile(argv[i]);
   }
   launch_loading(true);
+  fit_start_view();      // a drawing beyond the start view opens whole, not on one corner
   journal_mark_saved();  // undo back to here is the drawing as loaded
   recovery_offer();
   autosave_start(autosave_clock());
