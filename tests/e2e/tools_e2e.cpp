@@ -264,6 +264,32 @@ TEST_F(E2eTools, EnterRefusesAFullCommandLineAndTheNextOneRuns) {
   person.save();
 }
 
+// While Move previews the selection at its offset, the selection is not also drawn where it
+// was, even when a linestring abandoned half way has just been left behind.
+TEST(E2eMovePreview, TheSelectionShowsOnlyAtItsOffset) {
+  const Shape line{.points = {{1, 1}, {3, 1}}, .selected = 1};
+  std::string drawing;
+  for (const std::string& l : saved(line)) drawing += l + "\n";
+  App app({.args = {"out.skt"},
+           .settings = "window.w=640\nwindow.h=480\n",
+           .files = {{"out.skt", drawing}}});
+  ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
+  Person person{app};
+  const Rgb grey{64, 64, 64};
+  ASSERT_NE(app.pixel(150, 380), grey) << "the selected line at (1.5, 1)";
+  person.menu("aso\n");
+  person.click(400, 180);
+  person.click(500, 180);
+  app.move(550, 130);
+  Person::pace();
+  person.menu("mm\n");
+  person.click(200, 380);  // grab
+  app.move(200, 280);      // one inch up
+  // Probed off the crosshair's lines through the pointer (across, up and both diagonals).
+  EXPECT_TRUE(app.wait_for([&] { return app.pixel(150, 277) != grey; })) << "at its offset";
+  EXPECT_EQ(app.pixel(150, 380), grey) << "not where it was";
+}
+
 TEST(E2eClipboard, DeleteThenPasteBack) {
   // The drawing holds two points, the first one selected.
   const Shape first{.points = {{1, 1}}, .selected = 1}, second{.points = {{2, 2}}};
