@@ -22,16 +22,13 @@ double typed_value(const std::string& text, std::size_t p, std::size_t& end);
 // and ";" turned into blanks. Returns the position after the leading hotkeys and blanks.
 std::size_t prepare_typed(std::string& text);
 
-void set_snap();         // "Set Snap": spacing and origin from typed values
-void set_width();        // "Set Width": the style's width, also of the selected items
-void set_layer();        // "Set Layer": the current layer, the selection moved to it
-void set_pan_ratio();    // "Set Pan Ratio ...": `panratio` from the chosen entry
-void set_zoom_ratio();   // "Set Zoom Ratio ...": `zoomratio` from the chosen entry
-void zoom_to_extents();  // "Zoom To Extents": the whole drawing in the window
-void zoom_one_to_one();  // "Zoom One To One": offsets recomputed about the centre
-// The first view of a drawing opened from the command line: Zoom To Extents when its items
-// do not all lie inside the current view, which stays as it is otherwise. True when it fitted.
-bool fit_start_view();
+void set_snap();               // "Set Snap": spacing and origin from typed values
+void set_width();              // "Set Width": the style's width, also of the selected items
+void set_layer();              // "Set Layer": the current layer, the selection moved to it
+void set_pan_ratio();          // "Set Pan Ratio ...": `panratio` from the chosen entry
+void set_zoom_ratio();         // "Set Zoom Ratio ...": `zoomratio` from the chosen entry
+void zoom_to_extents();        // "Zoom To Extents": the whole drawing in the window
+void zoom_one_to_one();        // "Zoom One To One": offsets recomputed about the centre
 void set_paper_size();         // "Set Paper Size ...": the paper (engine/page.h) from the label
 void set_print_output();       // "Set Print Output ...": the export target
 void set_print_orientation();  // "Set Print Orientation ...": stored
@@ -45,6 +42,10 @@ void replay_start();           // "Replay Start": asks first when there are unsa
 void replay_pause();           // "Replay Pause": flips the pause while replaying
 void replay_cancel();          // "Replay Cancel": ends the replay
 void auto_center();            // "Auto Center": toggled
+
+// The first view of a drawing opened from the command line: Zoom To Extents when its items
+// do not all lie inside the current view, which stays as it is otherwise. True when it fitted.
+bool fit_start_view();
 
 void reset_settings_commands();  // values back to their start values (tests)
 
