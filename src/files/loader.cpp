@@ -99,6 +99,8 @@ class Loader {
   Loader(const char* path, long long progressbase)
       : path_(path), renumber_(ends_with_sktt(path)), progressbase_(progressbase) {}
   void run(std::FILE* f);
+  // Nothing but lines that no drawing has: no layer or item section.
+  bool not_a_drawing() const { return lines_ > 0 && drawingsections_ == 0; }
 
  private:
   static const KeyRow layer_rows[], item_rows[], line_rows[], arc_rows[];
@@ -135,6 +137,8 @@ class Loader {
   bool renumber_;
   long long progressbase_;
   int linenum_ = 0;
+  int lines_ = 0;            // lines that are not empty
+  int drawingsections_ = 0;  // layer and item sections opened
   std::array<std::string, MAXPATHDEPTH> sections_{};
   int curpath_ = 0;
   std::string pathstr_;
@@ -402,7 +406,10 @@ void Loader::run(std::FILE* f) {
   try {
     while (reader.next_clean(ln, shape, spare)) {
       ++linenum_;
-      if (!ln.empty()) line(ln, shape);
+      if (!ln.empty()) {
+        ++lines_;
+        line(ln, shape);
+      }
       if ((linenum_ & 1023) == 0)
         progress_step(progressbase_ + static_cast<long long>(reader.consumed()));
     }
@@ -519,6 +526,7 @@ void Loader::path_changed(bool pushed) {
       }
     }
     rows_[curpath_] = found;
+    if (found && curpath_ == 1) ++drawingsections_;
   }
   const SectionRow* row = curpath_ > 0 ? rows_[curpath_] : nullptr;
   where_ = row ? row->where : (curpath_ == 0 ? Where::top : Where::other);
@@ -736,7 +744,7 @@ int loadcadfile(const char* path) {
   std::FILE* f = open_regular_for_read(path);
   if (!f) {
     std::printf("Unable to open %s for reading.\n", path);
-    return 0;
+    return NOTOPENED;
   }
   // Room for every item section up front: growing the array item by item would move the
   // whole drawing again and again, and leave up to half of it as slack.
@@ -752,13 +760,14 @@ int loadcadfile(const char* path) {
   }
   grouptran.reset(sections);
   const int first = itemscount();
-  Loader(path, filesize).run(f);
+  Loader loader(path, filesize);
+  loader.run(f);
   progress_end();
   grouptran.finish();
   // The reader fills the new slots in place; they are marked once they are complete.
   for (int i = first; i < itemscount(); ++i) mark_item_changed(i);
   std::fclose(f);
-  return 0;
+  return loader.not_a_drawing() ? NOTADRAWING : LOADED;
 }
 
 }  // namespace sketra

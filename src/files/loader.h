@@ -3,6 +3,10 @@
 
 namespace sketra {
 
-int loadcadfile(const char* path);  // always 0; every problem is reported with its line number
+// Every problem is reported with its line number. Returns LOADED when the file was read as a
+// drawing (an empty file is an empty drawing), NOTOPENED when it could not be opened, and
+// NOTADRAWING when it has lines but no layer or item section among them.
+enum LoadResult { LOADED = 0, NOTOPENED = -1, NOTADRAWING = 1 };
+int loadcadfile(const char* path);
 
 }  // namespace sketra

@@ -92,6 +92,17 @@ bool may_discard(const char* message, const char* queued) {
   }
 }
 
+bool drawing_is_empty() {
+  return std::none_of(items.begin(), items.end(), [](const Item& it) { return it.active; });
+}
+
+void name_from_loaded_file(const std::string& name, bool wasempty, bool loaded) {
+  const bool istemplate = name.size() > 4 && name.ends_with(".sktt");
+  if (!filename.empty() || !wasempty || !loaded || istemplate || name.empty()) return;
+  filename = name.substr(0, FILENAMEMAX);
+  set_window_title(filename);
+}
+
 void file_load() {
   const int n = get_filenames(LOADMODE, "Load File(s)", filename);
   const std::size_t count = std::min(
@@ -103,10 +114,9 @@ void file_load() {
       set_window_title(filename);
       continue;
     }
-    const bool istemplate = path.size() > 4 && path.ends_with(".sktt");
-    if (!istemplate) filename = path;
-    loadcadfile(path.c_str());
-    set_window_title(filename);
+    const bool wasempty = drawing_is_empty();
+    const bool loaded = loadcadfile(path.c_str()) == LOADED;
+    name_from_loaded_file(path, wasempty, loaded);
   }
   needtodrawscene = 1;
 }

@@ -281,6 +281,19 @@ void zoom_to_extents() {
   needtodrawscene = 1;
 }
 
+bool fit_start_view() {
+  spider_find_extents();
+  if (!std::isfinite(globalxmin) || !std::isfinite(globalxmax) || !std::isfinite(globalymin) ||
+      !std::isfinite(globalymax))
+    return false;  // no items
+  const double left = screen2realx(vpx), right = screen2realx(vpx + vpw);
+  const double bottom = screen2realy(vpy + vph), top = screen2realy(vpy);
+  if (globalxmin >= left && globalxmax <= right && globalymin >= bottom && globalymax <= top)
+    return false;
+  zoom_to_extents();
+  return true;
+}
+
 void zoom_one_to_one() {
   const double cx = screen2realx(vpx + vpw / 2), cy = screen2realy(vpy + vph / 2);
   xoffset = cx - (vpw / 2) / (xscale * xscreendpi);

@@ -47,6 +47,10 @@ void replay_pause();           // "Replay Pause": flips the pause while replayin
 void replay_cancel();          // "Replay Cancel": ends the replay
 void auto_center();            // "Auto Center": toggled
 
+// The first view of a drawing opened from the command line: Zoom To Extents when its items
+// do not all lie inside the current view, which stays as it is otherwise. True when it fitted.
+bool fit_start_view();
+
 void reset_settings_commands();  // values back to their start values (tests)
 
 }  // namespace sketra

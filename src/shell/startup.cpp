@@ -23,6 +23,7 @@
 #include "shell/ask.h"
 #include "shell/autosave.h"
 #include "shell/cmd_file.h"
+#include "shell/cmd_settings.h"
 #include "shell/ending.h"
 #include "shell/frame.h"
 #include "shell/input.h"
@@ -153,6 +154,7 @@ int sketra_main(int argc, char** argv) {
     }
   }
   launch_loading(true);
+  fit_start_view();      // a drawing beyond the start view opens whole, not on one corner
   journal_mark_saved();  // undo back to here is the drawing as loaded
   recovery_offer();
   autosave_start(autosave_clock());

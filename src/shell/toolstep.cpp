@@ -5,7 +5,9 @@
 
 #include "engine/pass.h"
 #include "model/journal.h"
+#include "model/layers.h"
 #include "shell/editstate.h"
+#include "shell/pointer.h"
 #include "shell/pointref.h"
 #include "shell/requests.h"
 #include "shell/select_pointer.h"
@@ -30,28 +32,52 @@ const ToolRow toolrows[] = {
     {"MoveFast", Match::Exact, fast_move_tool_step, fast_move_tool_restart},
 };
 
+const ToolRow* running = nullptr;  // the row that stepped last, until its tool stops
+
+// A tool's prompt asks for a click (or a typed point) or for the buttons to be let go.
+bool asks(const std::string& message) {
+  for (const char* word : {"click", "Click", "Release", "Let go"})
+    if (message.find(word) != std::string::npos) return true;
+  return false;
+}
+
+// The tool that stepped last has stopped: another took over, it was named anew, or its name
+// was cleared (by itself, File New, a deletion). An item it left unfinished stays as built,
+// now in the scene and no longer the single item that restyles, overlays and undo go to;
+// the angle lock, anchored by the linestring only, goes with it.
+void tool_stopped() {
+  if (singleitem >= 0) needtodrawscene = 1;
+  singleitem = -1;
+  lastpointactive = 0;
+}
+
+const ToolRow* row_for_activity(std::span<const ToolRow> rows) {
+  if (currentactivity.empty()) return nullptr;
+  for (const ToolRow& row : rows)
+    if (row.step && name_matches(currentactivity, row.name, row.match)) return &row;
+  return nullptr;
+}
+
 }  // namespace
 
 bool walk_tools(std::span<const ToolRow> rows) {
-  if (currentactivity.empty()) {
+  const ToolRow* row = row_for_activity(rows);
+  if ((running && (row != running || activitystarted)) || (row && activitystarted)) tool_stopped();
+  // No tool waits any more: a prompt left standing gives way; a last word ("Move: Done!") stays.
+  if (running && !row && asks(style.message)) style.message = "Ready";
+  running = row;
+  if (!row) {
     activitystarted = 0;
     return false;
   }
-  for (const ToolRow& row : rows) {
-    if (!row.step || !name_matches(currentactivity, row.name, row.match)) continue;
-    if (activitystarted) {
-      activitystarted = 0;
-      // An item the previous tool left unfinished stays as built, now in the scene.
-      if (singleitem >= 0) needtodrawscene = 1;
-      forget_tool_reference();
-      if (row.restart) row.restart();
-    }
-    journal_actor(currentactivity);
-    row.step();
-    return true;
+  if (activitystarted) {
+    activitystarted = 0;
+    forget_tool_reference();
+    if (row->restart) row->restart();
   }
-  activitystarted = 0;
-  return false;
+  journal_actor(currentactivity);
+  row->step();
+  return true;
 }
 
 std::span<const ToolRow> tool_table() {
@@ -76,6 +102,7 @@ void tool_step() {
 }
 
 void reset_tools() {
+  running = nullptr;
   reset_arc_tool();
   reset_point_tool();
   reset_line_tool();

@@ -18,7 +18,9 @@ struct ToolRow {
 };
 
 // Runs the first row that answers to `currentactivity`, restarting it first when the name
-// was given anew (`activitystarted`). Returns false when no row answers.
+// was given anew (`activitystarted`). Returns false when no row answers. When the tool that
+// ran last has stopped, however it stopped, its item is no longer the single item and the
+// angle lock is off.
 bool walk_tools(std::span<const ToolRow> rows);
 
 std::span<const ToolRow> tool_table();  // the program's tools

@@ -105,16 +105,36 @@ bool typing_layer_name() {
   return word(second) && second == "NAME";
 }
 
+// A full command string takes no more characters and has no room for a line end: the user
+// is told, and Enter empties it instead of running a line that may have lost its end.
+void say_full() {
+  style.message = "Command line full (255 characters): Enter refuses it.";
+  needtoshowmouse = 1;
+}
+
+void refuse_line() {
+  cmdstr.clear();
+  cmdshow = 1;
+  style.message = "Command line refused: it reached its limit of 255 characters.";
+  needtoshowmouse = 1;
+}
+
 }  // namespace
 
 void addchar(int c, int replace) {
-  if (cmdstr.size() < CMDSTRMAX) {
+  const bool inplace = replace == 1 && !cmdstr.empty();
+  if (cmdstr.size() < CMDSTRMAX || inplace) {
     if (c >= 'a' && c <= 'z' && !typing_layer_name()) c = c - 'a' + 'A';
     if (replace == 0 || c != inkeyold) cmdshow = 1;
-    if (replace == 1 && !cmdstr.empty())
+    if (inplace)
       cmdstr.back() = static_cast<char>(c);
     else
       cmdstr.push_back(static_cast<char>(c));
+    if (cmdstr.size() == CMDSTRMAX && !is_line_end(c)) say_full();
+  } else if (is_line_end(c)) {
+    refuse_line();
+  } else {
+    say_full();
   }
   inkeyold = static_cast<char>(c);
 }

@@ -21,7 +21,8 @@ extern std::uint8_t cmdshow;    // `cmdstr` changed since the last diagnostic li
 extern char inkeyold;           // the last character given to `addchar`, upper-cased
 
 // Appends `c` (upper-cased when a letter), or with `replace` 1 puts it in place of the last
-// character; dropped when `cmdstr` is full.
+// character. A full `cmdstr` (CMDSTRMAX characters) says so on the status line and drops the
+// character; a line end there empties it, refusing the line with a message.
 void addchar(int c, int replace);
 
 // Deletes the last character of `cmdstr`; on an empty one hides the menu instead.

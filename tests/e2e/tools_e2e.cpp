@@ -3,6 +3,7 @@
 // view: world (0, 0) is window (0, 480), one inch is 100 pixels, the snap is 0.1 inch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -283,6 +284,93 @@ TEST_F(E2eTools, AClickWithinTheApertureOfALinesEndLandsOnIt) {
   EXPECT_EQ(person.save(), saved({Shape{.points = {{1, 1}, {3.345, 1.5}}},
                                   Shape{.points = {{3.345, 1.5}}}, Shape{.points = {{3.4, 1.5}}}}))
       << app.file("out.skt");
+}
+
+// A linestring drawn half way and then replaced by another command keeps nothing in force.
+TEST_F(E2eTools, TheAngleLockEndsWithTheLinestring) {
+  person.menu("aso\n");
+  person.click(100, 380);  // (1, 1) anchors the angle lock
+  app.move(150, 360);
+  Person::pace();
+  person.menu("ap\n");
+  person.click(430, 250);  // (4.3, 2.3), off every direction the lock allows from (1, 1)
+  person.click(500, 300, Right);
+  const std::vector<std::string> items = person.save();
+  const std::vector<std::string> point = saved(Shape{.points = {{4.3, 2.3}}});
+  ASSERT_GE(items.size(), point.size()) << app.file("out.skt");
+  EXPECT_TRUE(std::equal(point.begin(), point.end(), items.end() - point.size()))
+      << app.file("out.skt");
+}
+
+TEST_F(E2eTools, AStyleChangeDuringAMoveLeavesTheAbandonedLinestringAlone) {
+  person.menu("aso\n");
+  person.click(100, 380);
+  person.click(300, 380);
+  app.move(350, 300);
+  Person::pace();
+  person.menu("mm\n");
+  person.click(200, 200);  // grab
+  person.click(250, 200);  // drop
+  person.menu("l 3\n");
+  person.menu("oe\n");
+  person.menu("\b");  // closes the Options column End Caps leaves open
+  const std::vector<std::string> items = person.save();
+  ASSERT_FALSE(items.empty()) << app.file("out.skt");
+  EXPECT_EQ(std::count(items.begin(), items.end(), "\tlayer=0"), 1) << app.file("out.skt");
+  EXPECT_EQ(std::count(items.begin(), items.end(), "\t\tendcaps=0"), 1) << app.file("out.skt");
+}
+
+// The abandoned linestring is a finished step: Control+Z in the Move takes it back as any
+// undo does, and Control+Y brings it back.
+TEST_F(E2eTools, UndoDuringAMoveIsAnOrdinaryStep) {
+  person.menu("aso\n");
+  person.click(100, 380);
+  person.click(300, 380);
+  app.move(350, 300);
+  Person::pace();
+  person.menu("mm\n");
+  app.press("ctrl+z");
+  Person::pace();
+  app.press("ctrl+y");
+  Person::pace();
+  person.click(500, 300, Right);  // the Move is cancelled
+  const std::vector<std::string> items = person.save();
+  EXPECT_EQ(std::count(items.begin(), items.end(), "!+item"), 1) << app.file("out.skt");
+  EXPECT_EQ(std::count(items.begin(), items.end(), "\t\t\t1.000000,1.000000,0.000000"), 1)
+      << app.file("out.skt");
+}
+
+// 300 characters fill the command line; Enter refuses it, and the next command runs.
+TEST_F(E2eTools, EnterRefusesAFullCommandLineAndTheNextOneRuns) {
+  app.type(std::string(300, 'k') + "\n");
+  ASSERT_TRUE(app.wait_line(Out, "cmdstr=[], cmdparam=[]       ")) << app.text(Out);
+  person.save();
+}
+
+// While Move previews the selection at its offset, the selection is not also drawn where it
+// was, even when a linestring abandoned half way has just been left behind.
+TEST(E2eMovePreview, TheSelectionShowsOnlyAtItsOffset) {
+  const Shape line{.points = {{1, 1}, {3, 1}}, .selected = 1};
+  std::string drawing;
+  for (const std::string& l : saved(line)) drawing += l + "\n";
+  App app({.args = {"out.skt"},
+           .settings = "window.w=640\nwindow.h=480\n",
+           .files = {{"out.skt", drawing}}});
+  ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
+  Person person{app};
+  const Rgb grey{64, 64, 64};
+  ASSERT_NE(app.pixel(150, 380), grey) << "the selected line at (1.5, 1)";
+  person.menu("aso\n");
+  person.click(400, 180);
+  person.click(500, 180);
+  app.move(550, 130);
+  Person::pace();
+  person.menu("mm\n");
+  person.click(200, 380);  // grab
+  app.move(200, 280);      // one inch up
+  // Probed off the crosshair's lines through the pointer (across, up and both diagonals).
+  EXPECT_TRUE(app.wait_for([&] { return app.pixel(150, 277) != grey; })) << "at its offset";
+  EXPECT_EQ(app.pixel(150, 380), grey) << "not where it was";
 }
 
 TEST(E2eClipboard, DeleteThenPasteBack) {

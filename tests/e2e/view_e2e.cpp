@@ -55,6 +55,35 @@ class E2eView : public ::testing::Test {
   }
 };
 
+// A room 5 m by 3.8 m drawn in millimetres (196.85 by 150 inches) with a red table in its
+// middle: the first frame shows the whole room, not the corner at the origin. (The fixture's
+// drawing above lies in the start view, which the other cases show is left as it was.)
+TEST(E2eStartView, ADrawingBeyondTheStartViewOpensWhole) {
+  const std::string walls =
+      "!+item\n\tlayer=0\n\tcolor=0,0,255,255\n\tuseowncolor=1\n\t!+line\n\t\tclosed=1\n"
+      "\t\twidth=2\n\t\t!+points\n\t\t\t0,0,0\n\t\t\t196.85,0,0\n\t\t\t196.85,150,0\n"
+      "\t\t\t0,150,0\n\t\t!-points\n\t!-line\n!-item\n";
+  const std::string table =
+      "!+item\n\tlayer=0\n\tcolor=255,0,0,255\n\tuseowncolor=1\n\t!+line\n\t\tshowlines=0\n"
+      "\t\tclosed=1\n\t\tfilled=1\n\t\t!+points\n\t\t\t90,65,0\n\t\t\t110,65,0\n"
+      "\t\t\t110,85,0\n\t\t\t90,85,0\n\t\t!-points\n\t!-line\n!-item\n";
+  App app{{.args = {"room.skt"},
+           .settings = "window.w=640\nwindow.h=480\n",
+           .files = {{"room.skt", walls + table}},
+           .env = {{"SKETRA_LAUNCH_TIMES", "1"}}}};
+  ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
+  // The first frame after the load has been presented; nothing has moved the view since.
+  ASSERT_TRUE(app.wait_for([&] {
+    for (const std::string& l : app.lines(Err))
+      if (l.rfind("Launch times (s):", 0) == 0) return true;
+    return false;
+  })) << app.text(Err);
+  // At Zoom To Extents the room's 150 inches fill the 480 pixels: the table's centre
+  // (100, 75) is at the window's centre.
+  EXPECT_EQ(app.pixel(320, 240), kRed);
+  EXPECT_EQ(app.pixel(320, 1), kBlue) << "the far wall";
+}
+
 TEST_F(E2eView, WheelZoomsAboutThePointer) {
   // The pointer on the red line's left end, world (1, 1) = window (100, 380).
   app.move(100, 380);

@@ -247,7 +247,9 @@ TEST_F(LoaderTest, UnreadableFilesAreReportedAndStillCountAsAChange) {
   for (const char* path :
        {"missing.skt", "adir.skt", "fifo.skt", "zero.skt", "/dev/zero", "/dev/null"}) {
     int before = modified;
-    Output o = capture([&] { loadcadfile(path); });
+    int result = LOADED;
+    Output o = capture([&] { result = loadcadfile(path); });
+    EXPECT_EQ(result, NOTOPENED) << path;
     EXPECT_EQ(o.out, std::string("Unable to open ") + path + " for reading.\n");
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(modified, before + 1);
@@ -258,6 +260,28 @@ TEST_F(LoaderTest, UnreadableFilesAreReportedAndStillCountAsAChange) {
   symlink("real.skt", "link.skt");
   capture([] { loadcadfile("link.skt"); });
   EXPECT_EQ(itemscount(), 1);
+}
+
+// What File Load needs to know before a file may name the drawing.
+TEST_F(LoaderTest, TheResultSaysWhetherTheFileWasADrawing) {
+  const struct {
+    const char* content;
+    int result;
+  } cases[] = {
+      {"", LOADED},
+      {"\n\n", LOADED},
+      {"!+layer\nid=2\n!-layer\n", LOADED},
+      {"!+item\n!-item\n", LOADED},
+      {"junk\n!+item\n", LOADED},
+      {"\x89PNG\r\n\x1a\n", NOTADRAWING},
+      {"name=x\n!+other\n!-other\n", NOTADRAWING},
+  };
+  for (const auto& c : cases) {
+    write_file("t.skt", c.content);
+    int result = -99;
+    capture([&] { result = loadcadfile("t.skt"); });
+    EXPECT_EQ(result, c.result) << c.content;
+  }
 }
 
 // Many reopened point sections in one line: the points are trimmed once, when the line

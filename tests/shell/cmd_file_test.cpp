@@ -450,27 +450,45 @@ TEST_F(FailedSaveTest, NewAndQuitGoNoFurtherAndAskAgain) {
   }
 }
 
-TEST_F(FileCommandTest, LoadMergesAndOnlyDrawingsNameTheDrawing) {
+// A merge never turns a file only read in into the save target: only an unnamed, empty
+// drawing takes a name, from the first drawing file that loads.
+TEST_F(FileCommandTest, LoadMergesAndNamesOnlyAnUnnamedEmptyDrawing) {
   add_line(0, 0, 1, 1);
   test::capture([] { spider_save("a.skt"); });
   std::rename("a.skt", "b.sktt");
   test::capture([] { spider_save("a.skt"); });
-  reset();
+  test::capture([] { spider_save("c.skt"); });
+  if (std::FILE* f = std::fopen("photo.skt", "w")) {
+    std::fputs("\x89PNG\r\n\x1a\nIHDR\n", f);
+    std::fclose(f);
+  }
   struct Case {
     const char* name;
     std::string filename;
+    bool drawn;  // an item in the drawing before the load
     Answers choosers;
     int items;
     std::string filename_after;
   };
   const Case cases[] = {
-      {"drawing and template", "old.skt", {pick({"a.skt", "b.sktt"})}, 2, "a.skt"},
-      {"template only", "old.skt", {pick({"b.sktt"})}, 1, "old.skt"},
-      {"cancel", "old.skt", {cancel}, 0, "old.skt"},
+      {"named drawing keeps its name", "old.skt", false, {pick({"a.skt", "b.sktt"})}, 2, "old.skt"},
+      {"template into a named one", "old.skt", false, {pick({"b.sktt"})}, 1, "old.skt"},
+      {"unnamed and empty: the first that loads",
+       "",
+       false,
+       {pick({"a.skt", "c.skt"})},
+       2,
+       "a.skt"},
+      {"a missing file names nothing", "", false, {pick({"gone.skt", "c.skt"})}, 1, "c.skt"},
+      {"nor a file that is not a drawing", "", false, {pick({"photo.skt", "c.skt"})}, 1, "c.skt"},
+      {"a template names nothing", "", false, {pick({"b.sktt", "a.skt"})}, 2, ""},
+      {"unnamed but drawn in", "", true, {pick({"a.skt"})}, 1, ""},
+      {"cancel", "old.skt", false, {cancel}, 0, "old.skt"},
   };
   for (const Case& c : cases) {
     reset();
     filename = c.filename;
+    if (c.drawn) add_line(5, 5, 6, 6);
     script.asked.clear();
     script.choosers = c.choosers;
     cmdstr = "F";
@@ -479,7 +497,7 @@ TEST_F(FileCommandTest, LoadMergesAndOnlyDrawingsNameTheDrawing) {
     test::capture([] { frame_dispatch(); });
     EXPECT_EQ(script.asked, std::vector<std::string>{"chooser:33|Load File(s)|" + c.filename})
         << c.name;
-    EXPECT_EQ(active_items(), c.items) << c.name;
+    EXPECT_EQ(active_items(), c.items + (c.drawn ? 1 : 0)) << c.name;
     EXPECT_EQ(filename, c.filename_after) << c.name;
     EXPECT_EQ(cmdstr, "F") << "the File column stays: " << c.name;
     EXPECT_EQ(needtodrawscene, 1) << c.name;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/export.h"
@@ -349,6 +350,54 @@ TEST_F(SettingsCommandTest, ZoomToExtentsOfHugeFiniteCoordinates) {
       EXPECT_LE(screen2realx(0), -1e300) << "the whole width";
       EXPECT_GE(screen2realx(800), 1e300);
     }
+  }
+}
+
+// The 800 x 600 start view shows x 0 to 8 and y 0 to 6 inches. A drawing that lies wholly
+// in it opens exactly there; one that reaches out of it opens at Zoom To Extents.
+TEST_F(SettingsCommandTest, TheStartViewFitsOnlyADrawingThatLeavesIt) {
+  struct Case {
+    const char* name;
+    bool items;
+    double x1, y1, x2, y2;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"no items", false, 0, 0, 0, 0, false},
+      {"inside", true, 1, 1, 7, 5, false},
+      {"on the edges", true, 0, 0, 8, 6, false},
+      {"past the right edge", true, 1, 1, 8.01, 2, true},
+      {"below the origin", true, 1, -0.5, 2, 2, true},
+      {"a room in millimetres", true, 0, 0, 196.85, 150, true},
+      {"small and far away", true, 100, 100, 101, 101, true},
+  };
+  for (const Case& c : cases) {
+    reset_items();
+    reset_view();
+    if (c.items) {
+      const int i = add_line(0, false, 0);
+      test::capture([&] {
+        EditPoint(i, 0, c.x1, c.y1, 0);
+        EditPoint(i, 1, c.x2, c.y2, 0);
+      });
+    }
+    bool fitted = !c.fits;
+    const test::Output o = test::capture([&] { fitted = fit_start_view(); });
+    EXPECT_EQ(fitted, c.fits) << c.name;
+    EXPECT_EQ(o.out, "") << c.name;
+    if (!c.fits) {
+      EXPECT_EQ(std::make_tuple(xoffset, yoffset, xscale), std::make_tuple(0.0, 0.0, 1.0))
+          << c.name << ": the start view as it was";
+      continue;
+    }
+    // The whole drawing in the window, filling it across or up.
+    EXPECT_LE(screen2realx(0), c.x1 + 1e-9) << c.name;
+    EXPECT_GE(screen2realx(800), c.x2 - 1e-9) << c.name;
+    EXPECT_LE(screen2realy(600), c.y1 + 1e-9) << c.name;
+    EXPECT_GE(screen2realy(0), c.y2 - 1e-9) << c.name;
+    const bool across = std::abs(screen2realx(800) - screen2realx(0) - (c.x2 - c.x1)) < 1e-9;
+    const bool up = std::abs(screen2realy(0) - screen2realy(600) - (c.y2 - c.y1)) < 1e-9;
+    EXPECT_TRUE(across || up) << c.name;
   }
 }
 

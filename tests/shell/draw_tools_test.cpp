@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shell/tool_driver.h"
+#include "support/ask_script.h"
 
 namespace sketra::test {
 namespace {
@@ -397,6 +398,60 @@ TEST_F(DrawToolTest, AnotherToolLeavesTheItemInProgressAsBuilt) {
   EXPECT_EQ(singleitem, -1);
   ASSERT_EQ(live(), std::vector<int>{0});
   EXPECT_EQ(points(0), (std::vector<XY>{{1, 1}, {2, 1}}));
+}
+
+// However another command stops a linestring drawn half way, nothing of it stays in force:
+// no single item for a restyle, the overlays or undo, and no angle lock for later points.
+TEST_F(DrawToolTest, ALinestringTakenOverLeavesNoSingleItemNorAngleLock) {
+  for (const char* other :
+       {"Move", "Add Point", "Add Line", "Add Arc RCSE", "Add Linestring Closed", "File New"}) {
+    reset();
+    command("Add Linestring Open");
+    click(1, 1);
+    at(1.5, 1.2);
+    ASSERT_EQ(lastpointactive, 1) << other;
+    AskScript script;
+    script.alerts = {3};  // File New: DISCARD
+    install_ask_script(script);
+    command(other);
+    uninstall_ask_script();
+    EXPECT_NE(singleitem, 0) << other << ": at most the new tool's own item";
+    EXPECT_EQ(lastpointactive, 0) << other;
+    if (std::string(other) == "File New") {
+      EXPECT_TRUE(live().empty());
+      continue;
+    }
+    ASSERT_FALSE(live().empty()) << other;
+    ASSERT_EQ(live()[0], 0) << other;
+    EXPECT_EQ(points(0), (std::vector<XY>{{1, 1}, {1.5, 1.2}})) << other << ": as built";
+    // A style change now is no business of the abandoned item.
+    style.layer = 3;
+    callback = "End Caps";
+    capture([] { dispatch_commands(); });
+    idle();
+    EXPECT_EQ(items[0].layer, 0) << other;
+    EXPECT_EQ(items[0].line->endcaps, 0) << other;
+  }
+}
+
+// Once no tool runs, the status line says "Ready" instead of a prompt left standing; a tool's
+// last word stays.
+TEST_F(DrawToolTest, AToolThatStopsLeavesReadyOrItsLastWord) {
+  command("Add Linestring Open");
+  click(1, 1);
+  ASSERT_NE(style.message.find("click"), std::string::npos) << style.message;
+  AskScript script;
+  script.alerts = {3};  // DISCARD
+  install_ask_script(script);
+  command("File New");
+  uninstall_ask_script();
+  EXPECT_EQ(style.message, "Ready");
+
+  command("Add Point");
+  right_click();
+  idle();
+  EXPECT_EQ(currentactivity, "");
+  EXPECT_EQ(style.message, "Done Adding Points.");
 }
 
 TEST_F(DrawToolTest, NoToolRunningForgetsAPendingHandOver) {

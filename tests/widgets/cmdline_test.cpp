@@ -98,19 +98,39 @@ TEST_F(CmdlineTest, AModeLetterIsReplacedAndARepeatedKeyPrintsOnce) {
   EXPECT_EQ(o3.out, line("ZO\n") + "\n");
 }
 
-TEST_F(CmdlineTest, TheStringHoldsAt255CharactersIncludingTheLineEnd) {
-  cmdstr = std::string(254, 'A');
+// 255 characters, the line end included: a full line says so, keeps what it has and is
+// refused by Enter, so the next line starts empty instead of being swallowed.
+TEST_F(CmdlineTest, AFullLineSaysSoAndEnterRefusesIt) {
+  const std::string full = "Command line full (255 characters): Enter refuses it.";
+  cmdstr = std::string(253, 'A');
   type("b");
+  EXPECT_EQ(cmdstr.size(), 254u);
+  EXPECT_EQ(style.message, "") << "room for the line end";
+  type("c");
   EXPECT_EQ(cmdstr.size(), 255u);
-  EXPECT_EQ(cmdstr.back(), 'B');
-  const auto o = type("c\n");
-  EXPECT_EQ(cmdstr.size(), 255u) << "neither a letter nor the line end fits";
-  EXPECT_EQ(cmdstr.back(), 'B');
+  EXPECT_EQ(style.message, full);
+  style.message.clear();
+  const auto o = type("d");
+  EXPECT_EQ(cmdstr, std::string(253, 'A') + "BC") << "nothing added";
   EXPECT_EQ(o.out, "");
-  EXPECT_EQ(inkeyold, '\n') << "the last character given, even when dropped";
-  type("\b\n");
-  EXPECT_EQ(cmdstr.size(), 255u);
-  EXPECT_EQ(cmdstr.back(), '\n');
+  EXPECT_EQ(style.message, full) << "the dropped character is not silent";
+  EXPECT_EQ(inkeyold, 'd') << "the last character given, even when dropped";
+  const auto refused = type("\n");
+  EXPECT_EQ(cmdstr, "");
+  EXPECT_EQ(refused.out, line("") + "\n");
+  EXPECT_EQ(style.message, "Command line refused: it reached its limit of 255 characters.");
+  type("fs\n");
+  EXPECT_EQ(cmdstr, "FS\n") << "the next line is whole";
+
+  reset();
+  cmdstr = std::string(254, 'A');
+  type("\n");
+  EXPECT_EQ(cmdstr, std::string(254, 'A') + "\n") << "the longest line that runs";
+  EXPECT_EQ(style.message, "");
+  reset();
+  cmdstr = "Z" + std::string(254, 'I');
+  type("o");
+  EXPECT_EQ(cmdstr, "Z" + std::string(253, 'I') + "O") << "a mode letter is replaced in place";
 }
 
 TEST_F(CmdlineTest, OnlyTheLowEightBitsOfACharacterCount) {

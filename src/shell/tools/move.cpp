@@ -150,6 +150,7 @@ void fast_move_tool_step() {
     case 3:
       commit_move(fast.offset.x, fast.offset.y, fast.offset.z);
       needtodrawscene = 1;
+      prompt("%s: Done!");
       end_tool(fast);
       break;
   }

@@ -211,7 +211,8 @@ TEST(E2eFileMenu, SaveAsFromTheMenuOverAnExistingFileAnsweredByItsLetter) {
   EXPECT_TRUE(app.has_line(Out, "Quit!"));
 }
 
-TEST(E2eFileMenu, LoadTwoFilesFromTheMenuOnlyTheDrawingNamesTheWindow) {
+// A merge never makes the file only read in the save target: the drawing keeps its name.
+TEST(E2eFileMenu, LoadTwoFilesFromTheMenuIntoANamedDrawingKeepsItsName) {
   // The drawing named on the command line is not there yet; its folder is where the dialog
   // opens.
   App app({.args = {"sub/x.skt"}, .settings = "window.w=640\nwindow.h=480\n"});
@@ -224,20 +225,21 @@ TEST(E2eFileMenu, LoadTwoFilesFromTheMenuOnlyTheDrawingNamesTheWindow) {
   app.press("ctrl+a");
   app.press("Return");
   ASSERT_TRUE(app.wait_for([&] { return !app.window_named("Load File(s)"); })) << app.text(Out);
-  const std::string a = app.dir() + "/sub/a.skt";
-  EXPECT_TRUE(app.wait_for([&] { return app.title() == a; })) << app.title();
+  const std::string x = app.dir() + "/sub/x.skt";
   next_frame(app);
-  // Save in the File column Load left open: to the loaded drawing's path. The trace line of
-  // the dispatch comes after the save.
+  EXPECT_EQ(app.title(), "sub/x.skt");
+  // Save in the File column Load left open: to the drawing's own path. The trace line of the
+  // dispatch comes after the save.
   const int traced = app.count_lines(Out, "callback=[]");
   app.type("s\n");
   ASSERT_TRUE(app.wait_for([&] { return app.count_lines(Out, "callback=[]") > traced; }));
-  const std::string saved = test::read_file(a);
+  const std::string saved = test::read_file(x);
   int n = 0;
   for (std::size_t at = saved.find("!+item"); at != std::string::npos;
        at = saved.find("!+item", at + 1))
     ++n;
   EXPECT_EQ(n, 8) << saved;
+  EXPECT_EQ(test::read_file(app.dir() + "/sub/a.skt"), drawing()) << "the loaded file stays";
   EXPECT_EQ(test::read_file(app.dir() + "/sub/b.sktt"), drawing()) << "the template stays";
   EXPECT_EQ(app.quit(), 0);
 }
