@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/settings.h"
+#include "base/view.h"
 #include "drawing_gen.h"
 #include "engine/osnap.h"
 #include "engine/spider.h"
 #include "files/loader.h"
-#include "geometry/view.h"
 #include "model/items.h"
 #include "model/layers.h"
 #include "model/spatial.h"
 #include "quiet.h"
-#include "settings/settings.h"
 
 namespace {
 

@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "drawing_gen.h"
-#include "engine/page.h"
 #include "engine/spider.h"
+#include "export/page.h"
 #include "files/loader.h"
 #include "model/items.h"
 #include "model/layers.h"
 #include "quiet.h"
-#include "settings/settings.h"
 
 namespace {
 

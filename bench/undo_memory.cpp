@@ -23,18 +23,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/settings.h"
+#include "base/view.h"
 #include "drawing_gen.h"
 #include "engine/render_cache.h"
 #include "engine/select.h"
 #include "engine/spider.h"
 #include "files/loader.h"
-#include "geometry/view.h"
 #include "model/items.h"
 #include "model/journal.h"
 #include "model/layers.h"
 #include "quiet.h"
-#include "settings/settings.h"
-#include "shell/tools/move.h"
+#include "tools/move.h"
 
 namespace {
 

@@ -22,14 +22,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/progress.h"
+#include "base/safefile.h"
+#include "base/settings.h"
 #include "dxf/dxf_geometry.h"
 #include "dxf/dxf_summary.h"
-#include "files/progress.h"
-#include "io/safefile.h"
 #include "model/items.h"
 #include "model/journal.h"
 #include "model/layers.h"
-#include "settings/settings.h"
 
 namespace sketra::dxf {
 

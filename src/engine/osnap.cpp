@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render.h"
 #include "model/extents.h"
 #include "model/layers.h"
 #include "model/spatial.h"
+#include "render/render.h"
 
 namespace sketra {
 

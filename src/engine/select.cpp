@@ -9,8 +9,8 @@
 #include <limits>
 #include <utility>
 
+#include "base/geometry.h"
 #include "engine/pass.h"
-#include "geometry/geometry.h"
 #include "model/journal.h"
 
 namespace sketra {

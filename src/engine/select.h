@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "geometry/geometry.h"
+#include "base/geometry.h"
 #include "model/items.h"
 
 namespace sketra {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/units.h"  // the typed lengths' units, which the labels measure in
+
 namespace sketra {
 
 inline constexpr double offset = 7.0;  // gap in pixels between a label and its anchor
@@ -12,10 +14,5 @@ inline constexpr double offset = 7.0;  // gap in pixels between a label and its 
 // target. `placement` is two letters: "N", "S" or "C" (above, below, centred vertically),
 // then "E", "W" or "C" (right, left, centred horizontally).
 void shownum(double x, double y, const char* placement, double value);
-
-// `value` in inches, by the unit that ends the first `length` characters of `text` (upper
-// case: "UM", "MM", "CM", "DM", "ME", "KM", "UI", "IN", "FT", "YD", "MI" or "MIL"); a text
-// without a unit there is taken as inches.
-double dounits(double value, const std::string& text, int length);
 
 }  // namespace sketra

@@ -13,9 +13,9 @@
 #include "model/items.h"
 #include "model/journal.h"
 #include "model/layers.h"
-#include "shell/input.h"
-#include "shell/requests.h"
-#include "shell/window.h"
+#include "state/input.h"
+#include "state/requests.h"
+#include "state/window.h"
 
 namespace sketra {
 

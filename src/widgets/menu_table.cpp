@@ -1,7 +1,7 @@
 // The menu table. Entries of a submenu follow their parent in display order.
 #include "widgets/menu_table.h"
 
-#include "engine/export_targets.h"
+#include "export/export_targets.h"
 
 namespace sketra {
 

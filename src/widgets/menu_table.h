@@ -1,7 +1,7 @@
 // The menu table: one line per entry, its depth given by leading blanks.
 #pragma once
 
-#include "engine/export_targets.h"
+#include "export/export_targets.h"
 
 namespace sketra {
 

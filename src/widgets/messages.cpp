@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "shell/window.h"
+#include "state/window.h"
 
 namespace sketra {
 

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "dxf/dxf_command.h"
+#include "base/settings.h"
+#include "commands/cmd_file.h"
+#include "commands/dxf_command.h"
 #include "model/items.h"
 #include "model/journal.h"
 #include "model/layers.h"
-#include "settings/settings.h"
-#include "shell/cmd_file.h"
-#include "shell/document.h"
-#include "shell/requests.h"
+#include "state/document.h"
+#include "state/requests.h"
 #include "support/ask_script.h"
 #include "support/capture.h"
 #include "support/reset.h"

@@ -1,6 +1,6 @@
 // The printed page: the paper from its setting, where the drawing lands, and the print handed
 // to the printer queue program.
-#include "engine/page.h"
+#include "export/page.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/png_bands.h"
 #include "engine/readers/print_fixture.h"
+#include "export/png_bands.h"
 
 namespace sketra::test {
 namespace {

@@ -12,17 +12,17 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/page.h"
+#include "app/scene.h"
+#include "base/settings.h"
+#include "base/view.h"
+#include "commands/cmd_select.h"
+#include "commands/cmd_settings.h"
 #include "engine/spider.h"
+#include "export/page.h"
 #include "files/loader.h"
 #include "fuzz_common.h"
-#include "geometry/view.h"
 #include "model/layers.h"
-#include "settings/settings.h"
-#include "shell/cmd_select.h"
-#include "shell/cmd_settings.h"
-#include "shell/scene.h"
-#include "shell/window.h"
+#include "state/window.h"
 #include "support/reset.h"
 
 using namespace sketra;

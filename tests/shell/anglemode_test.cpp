@@ -1,17 +1,17 @@
 // The angle modes on their own, and through the pointer step with Shift.
-#include "shell/anglemode.h"
+#include "state/anglemode.h"
 
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "geometry/view.h"
-#include "settings/settings.h"
-#include "shell/input.h"
-#include "shell/pointer.h"
-#include "shell/pointref.h"
-#include "shell/requests.h"
+#include "base/settings.h"
+#include "base/view.h"
+#include "state/input.h"
+#include "state/pointer.h"
+#include "state/pointref.h"
+#include "state/requests.h"
 #include "support/capture.h"
 #include "support/reset.h"
 

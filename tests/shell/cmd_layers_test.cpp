@@ -1,23 +1,23 @@
 // The layer commands typed after "Set Layer", and what hidden and locked layers mean to every
 // pass: drawing, click and box selection, extents, print, select-all, delete and save.
-#include "shell/cmd_layers.h"
+#include "commands/cmd_layers.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "commands/cmd_select.h"
+#include "commands/cmd_undo.h"
 #include "engine/pass.h"
 #include "engine/readers/export_drawing.h"
-#include "engine/render.h"
 #include "engine/select.h"
 #include "engine/spider.h"
 #include "model/items.h"
 #include "model/journal.h"
 #include "model/layers.h"
-#include "shell/cmd_select.h"
-#include "shell/cmd_undo.h"
+#include "render/render.h"
 #include "shell/command_driver.h"
-#include "shell/requests.h"
+#include "state/requests.h"
 #include "support/capture.h"
 #include "support/drawing.h"
 #include "widgets/cmdline.h"

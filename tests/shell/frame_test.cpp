@@ -1,6 +1,6 @@
 // The frame's steps and flags, run without a display: events come through a real event
 // queue from a user event source, as the window's events would.
-#include "shell/frame.h"
+#include "app/frame.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_primitives.h>
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "model/items.h"
 #include "model/journal.h"
-#include "settings/settings.h"
-#include "shell/autosave.h"
-#include "shell/input.h"
-#include "shell/window.h"
+#include "state/autosave.h"
+#include "state/input.h"
+#include "state/window.h"
 #include "support/capture.h"
 #include "support/events.h"
 

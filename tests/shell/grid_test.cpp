@@ -1,9 +1,9 @@
 // The visible grid's thinning and its toggle.
-#include "shell/grid.h"
+#include "app/grid.h"
 
 #include <gtest/gtest.h>
 
-#include "settings/settings.h"
+#include "base/settings.h"
 #include "support/capture.h"
 #include "support/reset.h"
 

@@ -1,18 +1,18 @@
 // The running object snaps: the menu's choice, F3, the aperture setting, the status text and
 // the pointer step that takes the candidate while a tool waits for a point.
-#include "shell/osnap_mode.h"
+#include "state/osnap_mode.h"
 
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
-#include "geometry/view.h"
+#include "app/dispatch.h"
+#include "base/settings.h"
+#include "base/view.h"
 #include "model/items.h"
 #include "model/layers.h"
-#include "settings/settings.h"
-#include "shell/dispatch.h"
-#include "shell/input.h"
-#include "shell/pointer.h"
-#include "shell/requests.h"
+#include "state/input.h"
+#include "state/pointer.h"
+#include "state/requests.h"
 #include "support/capture.h"
 #include "support/reset.h"
 

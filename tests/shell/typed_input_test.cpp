@@ -1,17 +1,17 @@
 // Typed points in the running tools: each tool takes one as a left click at that point, from
 // each tool's reference point, with the messages, refusals, the angle override and undo.
-#include "shell/typed_input.h"
+#include "app/typed_input.h"
 
 #include <allegro5/allegro.h>
 
 #include <string>
 #include <vector>
 
-#include "shell/cmd_undo.h"
-#include "shell/escape.h"
-#include "shell/frame.h"
-#include "shell/pointref.h"
+#include "app/escape.h"
+#include "app/frame.h"
+#include "commands/cmd_undo.h"
 #include "shell/tool_driver.h"
+#include "state/pointref.h"
 
 namespace sketra::test {
 namespace {

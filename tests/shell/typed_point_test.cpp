@@ -1,6 +1,6 @@
 // Reading typed points: values with units and arithmetic, every form from a reference point,
 // and every refusal with its reason.
-#include "shell/typed_point.h"
+#include "state/typed_point.h"
 
 #include <gtest/gtest.h>
 

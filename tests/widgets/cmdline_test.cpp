@@ -9,8 +9,8 @@
 
 #include "model/items.h"
 #include "model/layers.h"
-#include "shell/requests.h"
-#include "shell/typed_point.h"
+#include "state/requests.h"
+#include "state/typed_point.h"
 #include "support/capture.h"
 #include "widgets/menu.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "model/layers.h"
-#include "shell/input.h"
-#include "shell/window.h"
+#include "state/input.h"
+#include "state/window.h"
 #include "support/drawing.h"
 #include "widgets/layers_panel.h"
 

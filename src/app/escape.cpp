@@ -1,0 +1,13 @@
+// What Escape does. Each thing that can wait for an answer adds its cancel here.
+#include "app/escape.h"
+
+#include "state/pointref.h"
+#include "widgets/cmdline.h"
+
+namespace sketra {
+
+bool escape_cancels_waiting() {
+  return cancel_angle_override() || escape_value_prompt();
+}
+
+}  // namespace sketra

@@ -1,0 +1,259 @@
+// One pass of the main loop: the frame's steps in order, and presenting what they drew.
+#include "app/frame.h"
+
+#include <allegro5/allegro.h>
+
+#include <cstdio>
+
+#include "app/dispatch.h"
+#include "app/launchtimes.h"
+#include "app/scene.h"
+#include "app/toolstep.h"
+#include "app/typed_input.h"
+#include "base/settings.h"
+#include "commands/cmd_file.h"
+#include "commands/cmd_layers.h"
+#include "commands/cmd_undo.h"
+#include "engine/pass.h"
+#include "engine/spider.h"
+#include "files/loader.h"
+#include "state/autosave.h"
+#include "state/input.h"
+#include "state/osnap_mode.h"
+#include "state/pointer.h"
+#include "state/pointref.h"
+#include "state/window.h"
+#include "widgets/buttons.h"
+#include "widgets/cmdline.h"
+#include "widgets/layers_panel.h"
+#include "widgets/menu.h"
+#include "widgets/messages.h"
+
+namespace sketra {
+
+namespace {
+int replayframes = 0;   // replay frames since the last progress dot
+double lastscroll = 0;  // when the scene was last scrolled (seconds of the program clock)
+}  // namespace
+
+void frame_keypress(int c) {
+  const int replace = cmdstr.size() >= 2 && cmdstr[0] == 'Z' ? 1 : 0;
+  handlekeypresses(replace, c);
+}
+
+void frame_begin() {
+  mouse_lb_downed = mouse_mb_downed = mouse_rb_downed = 0;
+  mouse_lb_upped = mouse_mb_upped = mouse_rb_upped = 0;
+  mxold = mx;
+  myold = my;
+  mzold = mz;
+  needanotherframe = 0;
+}
+
+// A key, a button pressed or a wheel step: what puts the shown messages away.
+bool puts_messages_away(const ALLEGRO_EVENT& ev) {
+  return ev.type == ALLEGRO_EVENT_KEY_DOWN || ev.type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN ||
+         (ev.type == ALLEGRO_EVENT_MOUSE_AXES && ev.mouse.dz != 0);
+}
+
+void frame_events() {
+  if (!event_queue) return;
+  while (al_get_next_event(event_queue, &event)) {
+    if (puts_messages_away(event)) messages_input();
+    handle_event(event);
+    if (is_user_input(event)) autosave_note_input();
+  }
+}
+
+void frame_pointer() {
+  layers_panel_step();
+  pointer_step();
+  if (!layerspanel_command.empty()) {
+    layer_command(layerspanel_command);
+    layerspanel_command.clear();
+  }
+}
+
+void frame_buttons() {
+  menu_buttons_step();
+  if (layers_panel_over(mx, my)) ++mob;  // the panel takes the pointer's clicks
+}
+
+void frame_menu_rebuild() {
+  menu_rebuild_step();
+}
+
+void frame_zoom_pan() {
+  zoom_pan_step();
+}
+
+void frame_enter() {
+  typed_point_step();
+  enter_step();
+}
+
+void frame_queue() {
+  if (callback.empty() && !queuedcallback.empty()) {
+    callback = queuedcallback.substr(0, CALLBACKMAX);
+    queuedcallback.clear();
+  }
+}
+
+void frame_dispatch() {
+  if (callback.empty()) return;
+  cancel_angle_override();  // another command ends a waiting override
+  needtoshowmousetwice = 1;
+  derive_cmd();
+  dispatch_commands();
+}
+
+void frame_tool() {
+  if (mob != 0 && !typed_click_pending()) return;
+  tool_step();
+  typed_point_taken();
+}
+
+void frame_replay() {
+  if (!replay) return;
+  spider_new();
+  // The item a tool was building went with the drawing: the tool stops, as after File New,
+  // rather than go on with an emptied slot.
+  if (singleitem >= 0 || !currentactivity.empty()) {
+    currentactivity.clear();
+    singleitem = -1;
+  }
+  loadcadfile("new.skt");
+  needtodrawscene = 1;
+  needanotherframe = 1;
+  if (++replayframes >= REPLAYDOTFRAMES) {
+    replayframes = 0;
+    std::fputs(".", stdout);
+    std::fflush(stdout);
+  }
+}
+
+void frame_arrow_pan() {
+  arrow_pan_step();
+}
+
+void frame_scene_redraw() {
+  const double now = al_is_system_installed() ? al_get_time() : 0;
+  if (needtoscrollscene && !needtodrawscene) {
+    if (scene && scrollscene(scene)) {
+      lastscroll = now;
+      needtoshowscene = 1;
+      doflip = 1;
+    } else {
+      needtodrawscene = 1;
+    }
+  }
+  needtoscrollscene = 0;
+  // Once the view has been still a while, a full redraw puts back what the strips left.
+  if (scene_unsettled() && now - lastscroll >= SCENESETTLESECONDS) needtodrawscene = 1;
+  if (!needtodrawscene) return;
+  launch_redraw(false);
+  if (scene) drawscene(scene);
+  launch_redraw(true);
+  needtodrawscene = 0;
+  needtoshowscene = 1;
+  doflip = 1;
+}
+
+void frame_show_scene() {
+  if (!needtoshowscene && !needtoshowmouse) return;
+  doflip = 1;
+  needtoshowscene = 0;
+  needtoshowmouse = 1;
+  if (scene) al_draw_bitmap(scene, 0, 0, 0);
+}
+
+void frame_overlays() {
+  if (needtoshowmouse) {
+    doflip = 1;
+    needtoshowmouse = 0;
+    draw_overlays();
+  } else if (needtoshowmousetwice) {
+    needtoshowmouse = 1;
+    needtoshowmousetwice = 0;
+  }
+}
+
+Present present_step() {
+  if (!doflip) return Present::Nothing;
+  doflip = 0;
+  if (novsync > 0) {
+    --novsync;
+    if (novsync == 0) {
+      set("window.w", std::to_string(winw));
+      set("window.h", std::to_string(winh));
+    }
+  }
+  return novsync <= 0 ? Present::WaitAndFlip : Present::Flip;
+}
+
+bool frame_wants_continuous() {
+  return needanotherframe || replay || any_input_held() || needtodrawscene || needtoscrollscene ||
+         needtoshowscene || needtoshowmouse || !callback.empty() || !queuedcallback.empty();
+}
+
+Present run_frame() {
+  frame_begin();
+  journal_frame_begin();
+  frame_events();
+  frame_pointer();
+  frame_buttons();
+  frame_menu_rebuild();
+  frame_zoom_pan();
+  frame_enter();
+  frame_queue();
+  frame_dispatch();
+  frame_tool();
+  journal_frame_end();
+  if (display) autosave_step(autosave_clock(), mouse_lb_down || mouse_mb_down || mouse_rb_down);
+  frame_replay();
+  frame_arrow_pan();
+  if (messages_step(messages_clock())) needtoshowmouse = 1;
+  frame_scene_redraw();
+  frame_show_scene();
+  frame_overlays();
+  const Present present = present_step();
+  if (!display) return present;  // tests run frames without a window
+  switch (present) {
+    case Present::WaitAndFlip:
+      al_wait_for_vsync();
+      al_flip_display();
+      break;
+    case Present::Flip:
+      al_flip_display();
+      break;
+    case Present::Nothing:
+      // An idle frame sleeps until the next event arrives (it stays in the queue for the
+      // next frame) instead of polling, unless something needs frames without input.
+      if (frame_wants_continuous())
+        al_rest(0.0001);
+      else
+        al_wait_for_event_timed(event_queue, nullptr, IDLEWAITSECONDS);
+      break;
+  }
+  if (present != Present::Nothing) launch_presented();
+  return present;
+}
+
+void reset_frame() {
+  reset_requests();
+  reset_cmdline();
+  reset_file_commands();
+  reset_pointer();
+  reset_pointref();
+  reset_osnap_mode();
+  reset_buttons();
+  reset_menu();
+  reset_tools();
+  replayframes = 0;
+  lastscroll = 0;
+  reset_scene();
+  reset_messages();
+  reset_layers_panel();
+}
+
+}  // namespace sketra

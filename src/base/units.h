@@ -1,0 +1,13 @@
+// The units of typed lengths: a value with a unit suffix converted to inches.
+#pragma once
+
+#include <string>
+
+namespace sketra {
+
+// `value` in inches, by the unit that ends the first `length` characters of `text` (upper
+// case: "UM", "MM", "CM", "DM", "ME", "KM", "UI", "IN", "FT", "YD", "MI" or "MIL"); a text
+// without a unit there is taken as inches.
+double dounits(double value, const std::string& text, int length);
+
+}  // namespace sketra
