@@ -12,23 +12,23 @@
 #include <string>
 #include <vector>
 
+#include "app/frame.h"
+#include "app/toolstep.h"
+#include "base/settings.h"
+#include "base/view.h"
+#include "commands/cmd_edit.h"
 #include "engine/pass.h"
 #include "engine/spider.h"
 #include "files/loader.h"
-#include "geometry/view.h"
 #include "model/items.h"
 #include "model/layers.h"
 #include "pass_drawing.h"
 #include "quiet.h"
-#include "settings/settings.h"
-#include "shell/cmd_edit.h"
-#include "shell/editstate.h"
-#include "shell/frame.h"
-#include "shell/input.h"
-#include "shell/pointer.h"
-#include "shell/requests.h"
-#include "shell/toolstep.h"
-#include "shell/window.h"
+#include "state/editstate.h"
+#include "state/input.h"
+#include "state/pointer.h"
+#include "state/requests.h"
+#include "state/window.h"
 #include "widgets/cmdline.h"
 
 namespace {

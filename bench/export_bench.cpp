@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "drawing_gen.h"
-#include "engine/export.h"
 #include "engine/spider.h"
+#include "export/export.h"
 #include "files/loader.h"
 #include "model/items.h"
 #include "model/layers.h"
 #include "plain_out.h"
 #include "quiet.h"
-#include "settings/settings.h"
 
 namespace {
 

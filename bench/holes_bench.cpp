@@ -9,12 +9,12 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/render.h"
+#include "base/view.h"
 #include "engine/spider.h"
-#include "geometry/view.h"
 #include "model/items.h"
 #include "model/layers.h"
 #include "quiet.h"
+#include "render/render.h"
 
 namespace {
 

@@ -14,19 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "app/scene.h"
+#include "base/settings.h"
+#include "base/view.h"
 #include "drawing_gen.h"
-#include "engine/render.h"
 #include "engine/render_cache.h"
 #include "engine/select.h"
 #include "engine/spider.h"
-#include "engine/tessellate.h"
 #include "files/loader.h"
-#include "geometry/view.h"
 #include "model/items.h"
 #include "model/layers.h"
 #include "quiet.h"
-#include "settings/settings.h"
-#include "shell/scene.h"
+#include "render/render.h"
+#include "render/tessellate.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <map>
 #include <vector>
 
+#include "base/view.h"
 #include "drawing_gen.h"
-#include "engine/render.h"
 #include "engine/spider.h"
 #include "files/loader.h"
-#include "geometry/view.h"
 #include "model/items.h"
 #include "model/layers.h"
 #include "quiet.h"
+#include "render/render.h"
 
 namespace sketra::bench {
 

@@ -19,17 +19,17 @@
 #include <string>
 #include <vector>
 
+#include "base/geometry.h"
+#include "base/settings.h"
 #include "drawing_gen.h"
-#include "engine/hpgl.h"
-#include "engine/page.h"
-#include "engine/render.h"
 #include "engine/spider.h"
+#include "export/hpgl.h"
+#include "export/page.h"
 #include "files/loader.h"
-#include "geometry/geometry.h"
 #include "model/items.h"
 #include "model/layers.h"
 #include "quiet.h"
-#include "settings/settings.h"
+#include "render/render.h"
 
 namespace {
 

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "base/view.h"
 #include "drawing_gen.h"
-#include "engine/render.h"
 #include "engine/select.h"
 #include "engine/spider.h"
 #include "files/loader.h"
-#include "geometry/view.h"
 #include "model/items.h"
 #include "model/layers.h"
 #include "quiet.h"
+#include "render/render.h"
 
 namespace {
 

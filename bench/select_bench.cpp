@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/geometry.h"
 #include "engine/select.h"
-#include "geometry/geometry.h"
 #include "pass_drawing.h"
 
 namespace sketra::bench {

@@ -6,12 +6,12 @@
 
 #include <string>
 
+#include "commands/cmd_select.h"
 #include "drawing_gen.h"
 #include "files/loader.h"
 #include "model/items.h"
 #include "model/layers.h"
 #include "quiet.h"
-#include "shell/cmd_select.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "model/layers.h"
 #include "pass_drawing.h"
 #include "quiet.h"
-#include "shell/autosave.h"
+#include "state/autosave.h"
 
 namespace {
 

@@ -13,10 +13,10 @@ files=$(find src -name '*.h' -o -name '*.cpp' | sort)
   grep -H '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' $files || true
 } | awk '
   function module(path) { sub(/\.(h|cpp)$/, "", path); return path }
-  # A widget, a tool (src/shell/tools/ or tool_*) or a command handler (src/shell/cmd_*).
+  # A widget, a tool (src/tools/ or tool_*) or a command handler (src/commands/cmd_*).
   function leaf_user(path) {
-    return path ~ /^src\/widgets\// || path ~ /^src\/shell\/tools\// || path ~ /\/tool_[^\/]*$/ ||
-           path ~ /^src\/shell\/cmd_[^\/]*$/
+    return path ~ /^src\/widgets\// || path ~ /^src\/tools\// || path ~ /\/tool_[^\/]*$/ ||
+           path ~ /^src\/commands\/cmd_[^\/]*$/
   }
   # Tarjan: the strongly connected modules; a group of three or more is a longer cycle.
   function connect(v,    w, k, group, size) {
@@ -60,7 +60,7 @@ files=$(find src -name '*.h' -o -name '*.cpp' | sort)
     if (("src/" target) in known) path = "src/" target
     else if ((dir "/" target) in known) path = dir "/" target
     else next  # not a file of src/
-    if (leaf_user(file) && (path == "src/shell/frame.h" || path == "src/shell/startup.h")) {
+    if (leaf_user(file) && (path == "src/app/frame.h" || path == "src/app/startup.h")) {
       print file " includes " target ", which only the frame and start-up may include"
       bad = 1
     }

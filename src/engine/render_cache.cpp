@@ -12,12 +12,12 @@
 #include <new>
 #include <vector>
 
-#include "engine/clipdraw.h"
+#include "base/fatal.h"
+#include "base/settings.h"
+#include "base/view.h"
 #include "engine/spider.h"
-#include "geometry/view.h"
-#include "model/fatal.h"
 #include "model/items.h"
-#include "settings/settings.h"
+#include "render/clipdraw.h"
 
 namespace sketra {
 

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/render.h"
-#include "engine/tessellate.h"
+#include "render/render.h"
+#include "render/tessellate.h"
 
 namespace sketra {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/geometry.h"
 #include "engine/pass.h"
-#include "geometry/geometry.h"
 #include "model/journal.h"
 
 namespace sketra {

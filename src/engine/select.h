@@ -1,7 +1,7 @@
 // Hit testing, click and box selection and the drawing's extents, measured inside a pass.
 #pragma once
 
-#include "geometry/geometry.h"
+#include "base/geometry.h"
 #include "model/items.h"
 
 namespace sketra {

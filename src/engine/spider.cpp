@@ -8,17 +8,17 @@
 #include <new>
 #include <vector>
 
-#include "engine/export.h"
-#include "engine/render.h"
-#include "engine/savefile.h"
+#include "base/fatal.h"
+#include "base/geometry.h"
+#include "base/progress.h"
 #include "engine/select.h"
-#include "files/progress.h"
-#include "geometry/geometry.h"
-#include "model/fatal.h"
+#include "export/export.h"
+#include "files/savefile.h"
 #include "model/items.h"
 #include "model/journal.h"
 #include "model/layers.h"
 #include "model/spatial.h"
+#include "render/render.h"
 
 namespace sketra {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "model/fatal.h"
+#include "base/fatal.h"
 #include "model/items.h"
 
 namespace sketra {

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/fatal.h"
+#include "base/progress.h"
+#include "base/safefile.h"
 #include "files/format.h"
 #include "files/groups.h"
-#include "files/progress.h"
-#include "io/safefile.h"
-#include "model/fatal.h"
 #include "model/items.h"
 #include "model/journal.h"
 #include "model/layers.h"

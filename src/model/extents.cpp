@@ -5,7 +5,7 @@
 #include <cmath>
 #include <new>
 
-#include "model/fatal.h"
+#include "base/fatal.h"
 #include "model/items.h"
 
 namespace sketra {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <new>
 
-#include "model/fatal.h"
+#include "base/fatal.h"
 #include "model/layers.h"
 #include "model/touch.h"
 

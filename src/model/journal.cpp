@@ -16,10 +16,10 @@
 #include <new>
 #include <vector>
 
-#include "model/fatal.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "model/items.h"
 #include "model/layers.h"
-#include "settings/settings.h"
 
 namespace sketra {
 

@@ -1,8 +1,8 @@
 // The 256 layers and the current style that new items take.
 #include "model/layers.h"
 
+#include "base/settings.h"
 #include "model/touch.h"
-#include "settings/settings.h"
 
 namespace sketra {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <new>
 
-#include "model/fatal.h"
+#include "base/fatal.h"
 #include "model/items.h"
 
 namespace sketra {

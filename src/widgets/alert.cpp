@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "model/fatal.h"
-#include "shell/input.h"
-#include "shell/requests.h"
-#include "shell/window.h"
+#include "base/fatal.h"
+#include "state/input.h"
+#include "state/requests.h"
+#include "state/window.h"
 #include "widgets/buttons.h"
 
 namespace sketra {

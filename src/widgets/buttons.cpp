@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <new>
 
-#include "model/fatal.h"
-#include "shell/input.h"
-#include "shell/window.h"
+#include "base/fatal.h"
+#include "state/input.h"
+#include "state/window.h"
 
 namespace sketra {
 

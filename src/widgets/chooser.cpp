@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "shell/ask.h"
-#include "shell/window.h"
+#include "state/ask.h"
+#include "state/window.h"
 
 namespace sketra {
 

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "model/fatal.h"
+#include "base/fatal.h"
 #include "model/items.h"
 #include "model/journal.h"
 #include "model/layers.h"
-#include "shell/requests.h"
+#include "state/requests.h"
 #include "widgets/menu_choice.h"
 
 namespace sketra {

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "geometry/view.h"
-#include "shell/window.h"
+#include "base/view.h"
+#include "state/window.h"
 
 namespace sketra {
 

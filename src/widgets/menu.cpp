@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/settings.h"
-#include "shell/input.h"
+#include "base/settings.h"
+#include "state/input.h"
 #include "widgets/buttons.h"
 #include "widgets/cmdline.h"
 #include "widgets/menu_table.h"

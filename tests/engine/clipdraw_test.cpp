@@ -1,6 +1,6 @@
 // Primitives clipped to the target: the same picture as Allegro's own where both can draw
 // it, and the right part of shapes that reach a million pixels beyond the bitmap.
-#include "engine/clipdraw.h"
+#include "render/clipdraw.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_primitives.h>

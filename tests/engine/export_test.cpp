@@ -1,5 +1,5 @@
 // The DXF and G-code writers: exact bytes of the export files and the failure reports.
-#include "engine/export.h"
+#include "export/export.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

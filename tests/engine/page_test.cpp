@@ -1,6 +1,6 @@
 // The printed page: the paper from its setting, where the drawing lands, and the print handed
 // to the printer queue program.
-#include "engine/page.h"
+#include "export/page.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -2,13 +2,13 @@
 // the built-in layers; drawings come from the test drawing builder.
 #pragma once
 
-#include "engine/export.h"
+#include "base/view.h"
 #include "engine/pass.h"
-#include "engine/render.h"
 #include "engine/spider.h"
-#include "geometry/view.h"
+#include "export/export.h"
 #include "model/items.h"
 #include "model/layers.h"
+#include "render/render.h"
 #include "support/drawing.h"
 
 namespace sketra::test {

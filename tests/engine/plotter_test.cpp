@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/gerber.h"
-#include "engine/hpgl.h"
 #include "engine/readers/export_drawing.h"
+#include "export/gerber.h"
+#include "export/hpgl.h"
 
 namespace sketra::test {
 namespace {

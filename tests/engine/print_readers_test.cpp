@@ -9,8 +9,8 @@
 #include <map>
 #include <sstream>
 
-#include "engine/page.h"
 #include "engine/readers/print_fixture.h"
+#include "export/page.h"
 
 namespace sketra::test {
 namespace {

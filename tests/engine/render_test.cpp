@@ -1,6 +1,6 @@
 // Item rendering: colours, screen-vertex lists, fills with holes, strokes and arcs, probed on
 // a memory bitmap. Probes sit well inside or well outside shapes, never on their edges.
-#include "engine/render.h"
+#include "render/render.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_primitives.h>
@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/view.h"
 #include "engine/render_cache.h"
 #include "engine/spider.h"
-#include "geometry/view.h"
 #include "model/items.h"
 #include "model/layers.h"
 #include "support/alloc_count.h"

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "engine/writer.h"
+#include "base/writer.h"
 #include "files/loader.h"
 #include "pass_fixture.h"
 #include "support/capture.h"

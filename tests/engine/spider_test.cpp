@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "pass_fixture.h"
-#include "settings/settings.h"
 #include "support/capture.h"
 
 namespace sketra::test {

@@ -1,7 +1,7 @@
 // Kept triangles: a redraw through the cache must look like the "Draw" pass drawing every
 // item by itself, at the zoom it was made for and after zoom steps that only move positions;
 // fills with holes must have no gaps; past the memory bound items are drawn by the pass.
-#include "engine/tessellate.h"
+#include "render/tessellate.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_primitives.h>
@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "../../bench/drawing_gen.h"
-#include "engine/render.h"
+#include "base/settings.h"
+#include "base/view.h"
 #include "engine/render_cache.h"
 #include "engine/select.h"
 #include "engine/spider.h"
 #include "files/loader.h"
-#include "geometry/view.h"
 #include "model/items.h"
-#include "settings/settings.h"
+#include "render/render.h"
 #include "support/bitmap.h"
 #include "support/capture.h"
 #include "support/drawing.h"

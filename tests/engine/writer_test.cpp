@@ -1,6 +1,6 @@
 // The number formatting and buffering behind the save and the exports: the bytes printf
 // would write, whatever the value and however the output falls across the buffer.
-#include "engine/writer.h"
+#include "base/writer.h"
 
 #include <gtest/gtest.h>
 

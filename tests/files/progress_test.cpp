@@ -1,17 +1,17 @@
 // Progress of long work: quiet for the first half second, then about ten reports a second,
 // from a load (bytes of the file) and from a save and an export (items written).
-#include "files/progress.h"
+#include "base/progress.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "engine/spider.h"
 #include "files/loader.h"
 #include "model/items.h"
 #include "model/layers.h"
-#include "settings/settings.h"
 #include "support/capture.h"
 
 namespace sketra {

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/settings.h"
 #include "fuzz_common.h"
-#include "settings/settings.h"
 
 using namespace sketra;
 

@@ -1,11 +1,11 @@
 // Geometry helpers and the view transform.
-#include "geometry/geometry.h"
+#include "base/geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "geometry/view.h"
+#include "base/view.h"
 
 namespace sketra {
 namespace {

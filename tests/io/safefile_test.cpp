@@ -1,5 +1,5 @@
 // Reading only regular files, and the safe write that saves, exports and settings share.
-#include "io/safefile.h"
+#include "base/safefile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

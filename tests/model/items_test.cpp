@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "model/fatal.h"
+#include "base/fatal.h"
+#include "base/settings.h"
 #include "model/layers.h"
-#include "settings/settings.h"
 #include "support/capture.h"
 
 namespace sketra {

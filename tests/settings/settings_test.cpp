@@ -1,5 +1,5 @@
 // The settings store: loading, refusals, the rewritten file and the table limits.
-#include "settings/settings.h"
+#include "base/settings.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,5 +1,5 @@
 // Autosave to the recovery file and recovery at start-up.
-#include "shell/autosave.h"
+#include "state/autosave.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,14 +14,14 @@
 #include <sstream>
 #include <string>
 
+#include "app/dispatch.h"
+#include "base/safefile.h"
+#include "base/settings.h"
+#include "commands/cmd_file.h"
 #include "engine/spider.h"
 #include "files/loader.h"
-#include "io/safefile.h"
 #include "model/journal.h"
-#include "settings/settings.h"
-#include "shell/cmd_file.h"
-#include "shell/dispatch.h"
-#include "shell/requests.h"
+#include "state/requests.h"
 #include "support/ask_script.h"
 #include "support/capture.h"
 #include "support/drawing.h"

@@ -2,7 +2,7 @@
 // save and its hand-on to save as, the overwrite question and its loop back to the chooser,
 // new and quit with their question and the queued command, print with its default name, and
 // failed saves that are never counted as saved.
-#include "shell/cmd_file.h"
+#include "commands/cmd_file.h"
 
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "app/frame.h"
+#include "base/settings.h"
 #include "engine/spider.h"
 #include "model/items.h"
 #include "model/layers.h"
-#include "settings/settings.h"
-#include "shell/frame.h"
-#include "shell/input.h"
-#include "shell/requests.h"
-#include "shell/window.h"
+#include "state/input.h"
+#include "state/requests.h"
+#include "state/window.h"
 #include "support/ask_script.h"
 #include "support/capture.h"
 #include "widgets/cmdline.h"

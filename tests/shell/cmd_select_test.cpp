@@ -1,17 +1,17 @@
 // The selection commands through the dispatch: which items each selects on one small
 // drawing, the group list and its lines, the layer check, and the filter settings.
-#include "shell/cmd_select.h"
+#include "commands/cmd_select.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/dispatch.h"
+#include "base/settings.h"
 #include "model/items.h"
 #include "model/layers.h"
-#include "settings/settings.h"
-#include "shell/dispatch.h"
-#include "shell/requests.h"
+#include "state/requests.h"
 #include "support/capture.h"
 #include "widgets/cmdline.h"
 

@@ -1,6 +1,6 @@
 // The settings and view commands, run as a user reaches them: the typed path through the
 // menu, the Enter handling and the dispatch, or the command name the menu sends.
-#include "shell/cmd_settings.h"
+#include "commands/cmd_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/page.h"
+#include "app/dispatch.h"
+#include "base/settings.h"
+#include "base/view.h"
+#include "commands/cmd_file.h"
 #include "engine/pass.h"
 #include "engine/select.h"
 #include "engine/spider.h"
-#include "geometry/view.h"
+#include "export/page.h"
 #include "model/items.h"
 #include "model/layers.h"
-#include "settings/settings.h"
-#include "shell/cmd_file.h"
 #include "shell/command_driver.h"
-#include "shell/dispatch.h"
-#include "shell/pointer.h"
-#include "shell/requests.h"
+#include "state/pointer.h"
+#include "state/requests.h"
 #include "support/ask_script.h"
 #include "support/capture.h"
 #include "support/drawing.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "shell/dispatch.h"
-#include "shell/requests.h"
+#include "app/dispatch.h"
+#include "state/requests.h"
 #include "support/capture.h"
 #include "widgets/cmdline.h"
 #include "widgets/menu.h"

@@ -1,15 +1,15 @@
 // The command table walk: order, exact and prefix rows, follow-up names, menu effects and
 // the unhandled line; and the tool table walk with its restart on a name given anew.
-#include "shell/dispatch.h"
+#include "app/dispatch.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "shell/ask.h"
-#include "shell/requests.h"
-#include "shell/toolstep.h"
+#include "app/toolstep.h"
+#include "state/ask.h"
+#include "state/requests.h"
 #include "support/ask_script.h"
 #include "support/capture.h"
 #include "widgets/cmdline.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "geometry/view.h"
-#include "shell/cmd_edit.h"
+#include "base/view.h"
+#include "commands/cmd_edit.h"
 #include "shell/tool_driver.h"
-#include "shell/tools/move.h"
+#include "tools/move.h"
 
 namespace sketra::test {
 namespace {

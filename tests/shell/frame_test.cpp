@@ -1,6 +1,6 @@
 // The frame's steps and flags, run without a display: events come through a real event
 // queue from a user event source, as the window's events would.
-#include "shell/frame.h"
+#include "app/frame.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_primitives.h>
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "model/items.h"
-#include "settings/settings.h"
-#include "shell/input.h"
-#include "shell/window.h"
+#include "state/input.h"
+#include "state/window.h"
 #include "support/capture.h"
 #include "support/events.h"
 

@@ -1,5 +1,5 @@
 // The event table, the ALT+X test and the window size limit, without a display.
-#include "shell/input.h"
+#include "state/input.h"
 
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 #include <ostream>
 #include <string>
 
-#include "geometry/view.h"
-#include "shell/frame.h"
-#include "shell/window.h"
+#include "app/frame.h"
+#include "base/view.h"
+#include "state/window.h"
 #include "support/capture.h"
 
 namespace sketra {

@@ -1,6 +1,6 @@
 // The launch times line: printed once, only when asked for, and only for a frame presented
 // after a scene redraw that followed the load.
-#include "shell/launchtimes.h"
+#include "app/launchtimes.h"
 
 #include <gtest/gtest.h>
 

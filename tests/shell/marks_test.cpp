@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "commands/cmd_undo.h"
 #include "model/extents.h"
 #include "model/journal.h"
-#include "shell/cmd_undo.h"
 #include "shell/tool_driver.h"
 #include "support/ask_script.h"
 #include "support/drawing.h"

@@ -1,18 +1,18 @@
 // The world cursor (snapping, angle lock), the wheel, and every way of moving the view, driven
 // through the frame's input state and the three pointer steps.
-#include "shell/pointer.h"
+#include "state/pointer.h"
 
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "geometry/geometry.h"
-#include "geometry/view.h"
+#include "base/geometry.h"
+#include "base/view.h"
 #include "model/items.h"
 #include "model/layers.h"
-#include "shell/input.h"
-#include "shell/requests.h"
+#include "state/input.h"
+#include "state/requests.h"
 #include "support/capture.h"
 #include "widgets/cmdline.h"
 

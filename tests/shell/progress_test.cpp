@@ -1,16 +1,16 @@
 // The progress of long work in the window: the bar over the status panel's first line, its
 // share of the band, the percentage, and the hook installed for every long work.
-#include "shell/progress.h"
+#include "base/progress.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_primitives.h>
 #include <gtest/gtest.h>
 
-#include "files/progress.h"
-#include "geometry/view.h"
-#include "shell/input.h"
-#include "shell/window.h"
+#include "app/progress_bar.h"
+#include "base/view.h"
+#include "state/input.h"
+#include "state/window.h"
 
 namespace sketra {
 namespace {

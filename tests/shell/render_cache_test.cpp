@@ -7,11 +7,11 @@
 
 #include <string>
 
+#include "app/scene.h"
+#include "base/view.h"
+#include "commands/cmd_edit.h"
 #include "engine/spider.h"
-#include "geometry/view.h"
 #include "model/items.h"
-#include "shell/cmd_edit.h"
-#include "shell/scene.h"
 #include "support/bitmap.h"
 #include "support/capture.h"
 #include "support/drawing.h"

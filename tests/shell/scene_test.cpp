@@ -1,15 +1,15 @@
 // The scene redraw: background, which items the cached picture holds, the origin marker, and
 // the drawing target handed back. Probed on memory bitmaps, away from shape edges.
-#include "shell/scene.h"
+#include "app/scene.h"
 
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
-#include "engine/page.h"
+#include "base/settings.h"
+#include "base/view.h"
 #include "engine/pass.h"
-#include "geometry/view.h"
+#include "export/page.h"
 #include "model/items.h"
-#include "settings/settings.h"
 #include "support/bitmap.h"
 #include "support/capture.h"
 #include "support/drawing.h"

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "app/frame.h"
+#include "app/scene.h"
+#include "base/view.h"
 #include "engine/pass.h"
-#include "engine/render.h"
 #include "engine/render_cache.h"
 #include "engine/spider.h"
-#include "geometry/view.h"
 #include "model/items.h"
-#include "shell/frame.h"
-#include "shell/requests.h"
-#include "shell/scene.h"
-#include "shell/window.h"
+#include "render/render.h"
+#include "state/requests.h"
+#include "state/window.h"
 #include "support/bitmap.h"
 #include "support/drawing.h"
 

@@ -1,20 +1,20 @@
 // Selection by pointer, frame by frame: the pointer in window pixels through the pointer
 // step, the buttons through the frame's input flags, then the tool step, which runs the
 // pointer selection while no tool is active.
-#include "shell/select_pointer.h"
+#include "tools/select_pointer.h"
 
 #include <gtest/gtest.h>
 
+#include "app/toolstep.h"
+#include "base/view.h"
 #include "engine/pass.h"
 #include "engine/spider.h"
-#include "geometry/view.h"
 #include "model/items.h"
 #include "model/layers.h"
-#include "shell/editstate.h"
-#include "shell/input.h"
-#include "shell/pointer.h"
-#include "shell/requests.h"
-#include "shell/toolstep.h"
+#include "state/editstate.h"
+#include "state/input.h"
+#include "state/pointer.h"
+#include "state/requests.h"
 #include "support/capture.h"
 #include "widgets/cmdline.h"
 

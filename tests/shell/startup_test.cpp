@@ -1,12 +1,12 @@
 // How start-up reads the window size and the zoom and pan ratios from the settings.
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "settings/settings.h"
-#include "shell/pointer.h"
+#include "base/settings.h"
+#include "state/pointer.h"
 #include "support/capture.h"
 
 namespace sketra {

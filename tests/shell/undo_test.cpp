@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "geometry/view.h"
+#include "base/view.h"
+#include "commands/cmd_edit.h"
+#include "commands/cmd_file.h"
+#include "commands/cmd_undo.h"
 #include "model/journal.h"
-#include "shell/cmd_edit.h"
-#include "shell/cmd_file.h"
-#include "shell/cmd_undo.h"
 #include "shell/tool_driver.h"
-#include "shell/tools/arc.h"
-#include "shell/tools/line.h"
-#include "shell/tools/linestring.h"
 #include "support/ask_script.h"
 #include "support/drawing.h"
+#include "tools/arc.h"
+#include "tools/line.h"
+#include "tools/linestring.h"
 
 namespace sketra::test {
 namespace {

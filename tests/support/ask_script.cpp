@@ -1,7 +1,7 @@
 // A scripted stand-in for the two questions to the user.
 #include "support/ask_script.h"
 
-#include "shell/ask.h"
+#include "state/ask.h"
 
 namespace sketra::test {
 

@@ -1,7 +1,7 @@
 // Events for tests without a display.
 #include "support/events.h"
 
-#include "shell/window.h"
+#include "state/window.h"
 
 namespace sketra::test {
 

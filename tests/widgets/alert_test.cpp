@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings.h"
-#include "shell/input.h"
-#include "shell/requests.h"
-#include "shell/window.h"
+#include "base/settings.h"
+#include "state/input.h"
+#include "state/requests.h"
+#include "state/window.h"
 #include "support/capture.h"
 #include "support/events.h"
 #include "widgets/buttons.h"

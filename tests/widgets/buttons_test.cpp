@@ -12,8 +12,8 @@
 #include <tuple>
 #include <vector>
 
-#include "shell/input.h"
-#include "shell/window.h"
+#include "state/input.h"
+#include "state/window.h"
 #include "support/capture.h"
 
 namespace sketra {

@@ -9,7 +9,7 @@
 
 #include "model/items.h"
 #include "model/layers.h"
-#include "shell/requests.h"
+#include "state/requests.h"
 #include "support/capture.h"
 #include "widgets/menu.h"
 

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "geometry/view.h"
-#include "shell/window.h"
+#include "base/view.h"
+#include "state/window.h"
 #include "support/bitmap.h"
 
 namespace sketra {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings.h"
-#include "shell/input.h"
-#include "shell/requests.h"
+#include "base/settings.h"
+#include "state/input.h"
+#include "state/requests.h"
 #include "support/capture.h"
 #include "widgets/buttons.h"
 #include "widgets/cmdline.h"

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "engine/export.h"
+#include "base/settings.h"
 #include "engine/spider.h"
+#include "export/export.h"
 #include "model/items.h"
 #include "model/layers.h"
-#include "settings/settings.h"
 #include "support/capture.h"
 #include "support/drawing.h"
 

@@ -1,0 +1,342 @@
+// The settings and view commands.
+#include "commands/cmd_settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "base/settings.h"
+#include "base/view.h"
+#include "commands/cmd_file.h"
+#include "engine/pass.h"
+#include "engine/select.h"
+#include "engine/spider.h"
+#include "export/page.h"
+#include "model/items.h"
+#include "model/layers.h"
+#include "state/pointer.h"
+#include "state/requests.h"
+#include "widgets/cmdline.h"
+#include "widgets/labels.h"
+
+namespace sketra {
+
+std::string PrintFileType;
+std::uint8_t replaypause = 0;
+
+namespace {
+
+constexpr std::size_t PANRATIONAME = 13;     // characters of "Set Pan Ratio"
+constexpr std::size_t ZOOMRATIONAME = 14;    // characters of "Set Zoom Ratio"
+constexpr std::size_t PRINTOUTPUTNAME = 17;  // characters of "Set Print Output "
+constexpr double TINYEXTENT = 0.0001;        // the size of a drawing that is one point
+
+// The decimal number at `s` (a sign, digits, a fraction, an exponent); 0 when there is none.
+// Hexadecimal, infinities and not-a-number are not typed lengths.
+double decimal_at(const char* s) {
+  while (*s == ' ') ++s;
+  bool negative = false;
+  if (*s == '+' || *s == '-') negative = *s++ == '-';
+  if (!std::isdigit(static_cast<unsigned char>(*s)) && *s != '.') return 0;
+  double v = 0;
+  const auto [ptr, ec] = std::from_chars(s, s + std::strlen(s), v);
+  (void)ptr;
+  if (ec != std::errc()) return 0;
+  return negative ? -v : v;
+}
+
+bool is_number_start(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) || c == '.';
+}
+
+std::size_t skip_blanks(const std::string& text, std::size_t p) {
+  while (p < text.size() && text[p] == ' ') ++p;
+  return p;
+}
+
+// The key holds the command's own text when on, the empty text when off.
+void toggle(const std::string& key, const std::string& command) {
+  set(key, get(key) == command ? std::string() : command);
+}
+
+// What a restyle may change of an item; compared before and after to tell whether a command
+// changed any selected item, which is then one unsaved change.
+struct ItemLook {
+  std::int32_t layer;
+  double linewidth, arcwidth;
+  std::uint8_t lineendcaps, arcendcaps, closed, showlines;
+  bool operator==(const ItemLook&) const = default;
+};
+
+std::vector<ItemLook> looks_of_selected() {
+  std::vector<ItemLook> v;
+  for (const Item& it : items) {
+    if (!it.active || it.selected == 0) continue;
+    ItemLook l{it.layer, 0, 0, 0, 0, 0, 0};
+    if (it.line) {
+      l.linewidth = it.line->width;
+      l.lineendcaps = it.line->endcaps;
+      l.closed = it.line->closed;
+      l.showlines = it.line->showlines;
+    }
+    if (it.arc) {
+      l.arcwidth = it.arc->width;
+      l.arcendcaps = it.arc->endcaps;
+    }
+    v.push_back(l);
+  }
+  return v;
+}
+
+// Runs a restyle of the selection and counts one unsaved change when it changed anything.
+template <typename F>
+void restyle_selection(F&& restyle) {
+  const std::vector<ItemLook> before = looks_of_selected();
+  restyle();
+  if (looks_of_selected() != before) ++modified;
+}
+
+}  // namespace
+
+std::size_t prepare_typed(std::string& text) {
+  const auto control = std::find_if(text.begin(), text.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 32; });
+  text.erase(control, text.end());
+  std::replace(text.begin(), text.end(), ',', ' ');
+  std::replace(text.begin(), text.end(), ';', ' ');
+  std::size_t p = 0;
+  while (p < text.size() && text[p] >= 'A' && text[p] <= 'Z') ++p;
+  return skip_blanks(text, p);
+}
+
+double typed_value(const std::string& text, std::size_t p, std::size_t& end) {
+  const char* s = text.c_str();
+  double v = p < text.size() ? decimal_at(s + p) : 0;
+  std::size_t q = p + 1;
+  for (; q < text.size() && text[q] != ' '; ++q) {
+    const char op = text[q];
+    if ((op != '/' && op != '*' && op != '-' && op != '+') || q + 1 >= text.size() ||
+        !is_number_start(text[q + 1]))
+      continue;
+    const double n = decimal_at(s + q + 1);
+    if (op == '/')
+      v /= n;
+    else if (op == '*')
+      v *= n;
+    else if (op == '-')
+      v -= n;
+    else
+      v += n;
+  }
+  end = std::min(q, text.size());
+  v = dounits(v, text, static_cast<int>(end));
+  return std::isfinite(v) ? v : 0;  // a division by zero is no spacing or width
+}
+
+void set_snap() {
+  std::string text = cmd;
+  std::size_t p = prepare_typed(text);
+  style.snaptext = text.substr(std::min(p, text.size()));
+  xcs = typed_value(text, p, p);
+  ycs = xcs;
+  p = skip_blanks(text, p);
+  if (p < text.size() && is_number_start(text[p])) ycs = typed_value(text, p, p);
+  p = skip_blanks(text, p);
+  if (p < text.size() && is_number_start(text[p])) xcso = typed_value(text, p, p);
+  ycso = xcso;
+  p = skip_blanks(text, p);
+  if (p < text.size() && is_number_start(text[p])) ycso = typed_value(text, p, p);
+}
+
+void set_width() {
+  std::string text = cmd;
+  std::size_t p = prepare_typed(text);
+  style.widthtext = text.substr(std::min(p, text.size()));
+  const double width = typed_value(text, p, p);
+  style.width = width;
+  style.changed = 1;
+  restyle_selection([width] { spider_set_width(width); });
+  needtodrawscene = 1;
+  needtoshowmouse = 1;
+}
+
+void set_layer() {
+  needtoshowmouse = 1;
+  const auto digit = std::find_if(
+      cmd.begin(), cmd.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  if (digit == cmd.end()) {
+    for (int l = 0; l < MAXLAYERS; ++l)
+      if (layers[l].defined) std::printf("%d: %s\n", l, layers[l].name.c_str());
+    std::printf("Layer is currently %d. Not changed.\n", style.layer);
+    if (style.layer >= 0 && style.layer < MAXLAYERS && layers[style.layer].defined)
+      std::printf("(%s)\n", layers[style.layer].name.c_str());
+    return;
+  }
+  const long number = std::strtol(&*digit, nullptr, 10);
+  const int n = static_cast<int>(std::min<long>(number, 0x7fffffff));
+  if (n < 0 || n >= MAXLAYERS) {
+    std::fprintf(stderr,
+                 "ERROR: Chosen layer number %d is out of range! Must be at least 0 and less than "
+                 "%d.\n",
+                 n, MAXLAYERS);
+    return;
+  }
+  if (!layers[n].defined) {
+    std::fprintf(stderr, "ERROR: Layer %d has not been defined yet!\n", n);
+    return;
+  }
+  style.layer = n;
+  style.changed = 1;
+  std::printf("Layer=%d(%s)\n", n, layers[n].name.c_str());
+  if (SetSelectedItemsToLayer(n) > 0) ++modified;
+}
+
+void set_pan_ratio() {
+  set("Pan Ratio", handledcallback);
+  const std::string& stored = get("Pan Ratio");
+  panratio = stored.size() > PANRATIONAME ? std::atof(stored.c_str() + PANRATIONAME) : 0;
+  std::printf("set panratio=%f\n", panratio);
+}
+
+void set_zoom_ratio() {
+  set("Zoom Ratio", handledcallback);
+  const std::string& stored = get("Zoom Ratio");
+  zoomratio = stored.size() > ZOOMRATIONAME ? std::atof(stored.c_str() + ZOOMRATIONAME) : 0;
+  std::printf("set zoomratio=%f\n", zoomratio);
+}
+
+void zoom_to_extents() {
+  spider_find_extents();
+  if (std::isinf(globalxmin) || std::isinf(globalxmax) || std::isinf(globalymin) ||
+      std::isinf(globalymax) || std::isinf(globalzmin) || std::isinf(globalzmax)) {
+    style.message = "Cannot zoom extents because no objects were found.";
+    std::printf("%s\n", style.message.c_str());
+    globalxmin = globalymin = -0.1;
+    globalxmax = globalymax = 1.1;
+    globalzmin = globalzmax = 0;
+  }
+  double xmin = globalxmin, ymin = globalymin;
+  double xdelta = globalxmax - xmin, ydelta = globalymax - ymin;
+  if (xdelta == 0 && ydelta == 0) {
+    // One location: a tiny square centred on it, so that it lands mid-window, not on an edge.
+    xdelta = ydelta = TINYEXTENT;
+    xmin -= TINYEXTENT / 2;
+    ymin -= TINYEXTENT / 2;
+  }
+  xscale = vpw / (xdelta * xscreendpi);
+  yscale = vph / (ydelta * yscreendpi);
+  xscale = yscale = std::min(xscale, yscale);
+  const double vpwreal = vpw / xscreendpi / xscale, vphreal = vph / yscreendpi / yscale;
+  xoffset = xmin + (xdelta - vpwreal) / 2;
+  yoffset = ymin + (ydelta - vphreal) / 2;
+  needtodrawscene = 1;
+}
+
+void zoom_one_to_one() {
+  const double cx = screen2realx(vpx + vpw / 2), cy = screen2realy(vpy + vph / 2);
+  xoffset = cx - (vpw / 2) / (xscale * xscreendpi);
+  yoffset = cy - (vph / 2) / (yscale * yscreendpi);
+  needtodrawscene = 1;
+}
+
+void set_paper_size() {
+  read_paper_size(handledcallback, &paperwidth, &paperheight);
+  std::printf("PAPER: %f x %f\n", paperwidth, paperheight);
+  set("Paper Size", handledcallback);
+  needtodrawscene = 1;  // the preview frame follows the paper
+}
+
+void set_print_output() {
+  const std::string& command = handledcallback;
+  PrintFileType = command.size() > PRINTOUTPUTNAME
+                      ? command.substr(PRINTOUTPUTNAME, PRINTFILETYPEMAX)
+                      : std::string();
+  std::printf("Set PrintFileType=\"%s\"\n", PrintFileType.c_str());
+  set("Print Target", command);
+}
+
+void set_print_orientation() {
+  set("Print Orientation", handledcallback);
+  needtodrawscene = 1;
+}
+
+void set_print_scale() {
+  toggle("Print Scale", handledcallback);
+  needtodrawscene = 1;
+}
+
+void show_preview_frame() {
+  toggle("Show Preview Frame", "Show Preview Frame");
+  needtodrawscene = 1;
+}
+
+void set_linestring_mode() {
+  set("Linestring Mode", handledcallback);
+}
+
+void set_line_mode() {
+  set("Line Mode", handledcallback);
+}
+
+void end_caps() {
+  toggle("End Caps", "End Caps");
+  style.endcaps = get("End Caps") == "End Caps" ? 1 : 0;
+  style.changed = 1;
+  restyle_selection([] { spider_set_endcaps(static_cast<char>(style.endcaps)); });
+  needtodrawscene = 1;
+  if (singleitem >= 0) SetItemStyle(singleitem);
+}
+
+void border_on_filled_poly() {
+  toggle("Border on Filled Poly", "Border on Filled Poly");
+  style.borderonfilled = get("Border on Filled Poly") == "Border on Filled Poly" ? 1 : 0;
+  style.changed = 1;
+  if (singleitem >= 0) SetItemStyle(singleitem);
+  restyle_selection(
+      [] { spider_set_border_on_filled_polygons(static_cast<char>(style.borderonfilled)); });
+  needtodrawscene = 1;
+}
+
+void replay_start() {
+  // Replaying empties the drawing every frame: unsaved changes are offered for saving first.
+  if (!may_discard("Replay: Unsaved changes!", "Replay Start")) return;
+  std::printf("Replay Started.\n");
+  set("Replay", "Replay Start");
+  replay = 1;
+}
+
+void replay_pause() {
+  if (!replay) return;
+  replaypause = replaypause ? 0 : 1;
+  if (replaypause == 0) {
+    std::printf("ReplayPause OFF\n");
+    set("Replay", "Replay Start");
+  } else {
+    std::printf("ReplayPause ON\n");
+    set("Replay", "Replay Pause");
+  }
+}
+
+void replay_cancel() {
+  if (!replay) return;
+  std::printf("Replay Canceled.\n");
+  set("Replay", "Replay Cancel");
+  replay = 0;
+  replaypause = 0;
+}
+
+void auto_center() {
+  toggle("Auto Center", "Auto Center");
+}
+
+void reset_settings_commands() {
+  PrintFileType.clear();
+  replaypause = 0;
+}
+
+}  // namespace sketra

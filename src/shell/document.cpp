@@ -1,9 +1,0 @@
-// The current drawing's file names.
-#include "shell/document.h"
-
-namespace sketra {
-
-std::string filename;
-std::string filenameexport;
-
-}  // namespace sketra
