@@ -13,9 +13,9 @@
 #include "base/view.h"
 #include "model/items.h"
 #include "model/layers.h"
+#include "state/cmdstr.h"
 #include "state/input.h"
 #include "state/requests.h"
-#include "widgets/cmdline.h"
 
 namespace sketra {
 

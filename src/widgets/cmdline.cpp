@@ -16,7 +16,6 @@
 
 namespace sketra {
 
-std::string cmdstr;
 std::string cmdcur;
 std::string cmdstrsave;
 std::string cmd;
@@ -147,7 +146,7 @@ void derive_cmd() {
 }
 
 void reset_cmdline() {
-  cmdstr.clear();
+  reset_cmdstr();
   cmdcur.clear();
   cmdstrsave.clear();
   cmd.clear();

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "state/cmdstr.h"
+
 namespace sketra {
 
-constexpr std::size_t CMDSTRMAX = 255;      // characters `cmdstr` holds
 constexpr std::size_t STYLETEXTMAX = 2047;  // characters of a style text set by KEY=VALUE
 
-extern std::string cmdstr;      // the typed command string
 extern std::string cmdcur;      // `cmdstr` as it was when Enter was pressed, line end included
 extern std::string cmdstrsave;  // `cmdstr` after Enter, without the line end and leaf hotkey
 extern std::string cmd;         // the running command's parameter text, cut from `cmdcur`
