@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/dispatch.h"
+#include "app/events.h"
 #include "app/launchtimes.h"
 #include "app/scene.h"
 #include "app/toolstep.h"
@@ -29,11 +30,6 @@ namespace {
 int replayframes = 0;   // replay frames since the last progress dot
 double lastscroll = 0;  // when the scene was last scrolled (seconds of the program clock)
 }  // namespace
-
-void frame_keypress(int c) {
-  const int replace = cmdstr.size() >= 2 && cmdstr[0] == 'Z' ? 1 : 0;
-  handlekeypresses(replace, c);
-}
 
 void frame_begin() {
   mouse_lb_downed = mouse_mb_downed = mouse_rb_downed = 0;

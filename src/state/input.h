@@ -1,10 +1,8 @@
-// The frame's input state and the one routine that turns an Allegro event into it.
+// The frame's input state, which app/events sets from the window's events.
 #pragma once
 
 #include <array>
 #include <cstdint>
-
-union ALLEGRO_EVENT;
 
 namespace sketra {
 
@@ -21,13 +19,6 @@ extern int mouse_lb_or_rb_downed_at_x_int, mouse_lb_or_rb_downed_at_y_int;  // l
 extern int mow;  // the pointer is over the window
 extern int mob;  // buttons under the pointer this frame; 0 over the drawing
 extern std::array<std::uint8_t, KEYSTATESIZE> keystate;  // 1 while that key is held
-
-// Handles one event by the event table: input state, repaint flags, key commands, resizes.
-void handle_event(const ALLEGRO_EVENT& ev);
-
-// Hands a typed character to the command string's key handling, with the zoom-mode flag (1
-// while a zoom/pan mode letter is selected). Defined by the frame, which reaches the widgets.
-void frame_keypress(int c);
 
 bool main_loop_done();  // ALT and X are both held
 bool any_input_held();  // a key or a mouse button is held

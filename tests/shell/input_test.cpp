@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/events.h"
 #include "app/frame.h"
 #include "base/view.h"
 #include "state/window.h"

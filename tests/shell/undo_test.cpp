@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/events.h"
 #include "base/view.h"
 #include "commands/cmd_edit.h"
 #include "commands/cmd_file.h"
@@ -200,7 +201,7 @@ TEST_F(UndoTest, EveryKindOfStepIsUndoneAndRedoneExactly) {
        {},
        [] {
          in_frame([] {
-           for (char c : std::string("NAME=zz\n")) handlekeypresses(0, c);
+           for (char c : std::string("NAME=zz\n")) frame_keypress(c);
          });
        }},
       {"File Load",
@@ -522,7 +523,7 @@ TEST_F(UndoTest, ARandomSequenceAllUndoneAndRedoneGivesBothEndsBack) {
       [] { in_frame([] { spider_select_item_nearest(1, 1, 0); }); },
       [] {
         in_frame([] {
-          for (char c : std::string("GROUP=g\n")) handlekeypresses(0, c);
+          for (char c : std::string("GROUP=g\n")) frame_keypress(c);
         });
       },
       [] {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/events.h"
 #include "model/items.h"
 #include "model/layers.h"
 #include "state/requests.h"
@@ -30,10 +31,7 @@ class CmdlineTest : public ::testing::Test {
   // Types each character as the frame hands it over, with the zoom-mode flag it computes.
   static test::Output type(const std::string& text) {
     return test::capture([&] {
-      for (char ch : text) {
-        const int replace = cmdstr.size() >= 2 && cmdstr[0] == 'Z' ? 1 : 0;
-        handlekeypresses(replace, static_cast<unsigned char>(ch));
-      }
+      for (char ch : text) frame_keypress(static_cast<unsigned char>(ch));
     });
   }
   static std::string line(const std::string& s) { return "cmdstr=[" + s + "], cmdparam=[]       "; }
