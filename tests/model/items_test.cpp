@@ -132,7 +132,7 @@ TEST_F(ItemsTest, ChangesAreCounted) {
   UpdateArc(i, 0, 0, 0, 2, 0, 90, 0.1, -1, 1);
   EXPECT_EQ(modified, 7);
   SetItemLayer(i, 3);
-  SetLineWidth_Hide(i, 0.2);
+  SetLineWidth(i, 0.2);
   SetItemStyle(i);
   SetSelectedItemsToLayer(5);
   EXPECT_EQ(modified, 7);  // restyling is not counted here
@@ -204,9 +204,9 @@ TEST_F(ItemsTest, RefusalsPrintTheirLineAndChangeNothing) {
       {[&] { DelArc(bare); }, "OOPS! Tried to free an unallocated arc in item 1!\n"},
       {[] { SetItemLayer(4, 1); },
        "OOPS! Tried to SetItemLayer() to item 4 which is out of range! (itemscount=4)\n"},
-      {[] { SetLineWidth_Hide(4, 1); },
+      {[] { SetLineWidth(4, 1); },
        "OOPS! Tried to SetLineWidth() to item 4 which is out of range! (itemscount=4)\n"},
-      {[&] { SetLineWidth_Hide(bare, 1); },
+      {[&] { SetLineWidth(bare, 1); },
        "OOPS! Tried to SetLineWidth() to item 1 but .line==(nil)\n"},
       {[] { SetItemStyle(4); },
        "OOPS! Tried to SetLineStyle() to item 4 which is out of range! (itemscount=4)\n"},
@@ -229,7 +229,7 @@ TEST_F(ItemsTest, LayerAndWidthErrorsGoToStandardError) {
   int i = line_item();
   auto o = capture([&] {
     SetItemLayer(i, 256);
-    SetLineWidth_Hide(i, -0.5);
+    SetLineWidth(i, -0.5);
   });
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err,

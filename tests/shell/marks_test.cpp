@@ -164,7 +164,7 @@ TEST_F(MarksTest, EveryKindOfChangeAndItsUndoAndRedoMarkTheSlotsTheyChange) {
       {"DelLine", {}, [] { in_frame([] { DelLine(1); }); }},
       {"DelItem", {}, [] { in_frame([] { DelItem(5); }); }},
       {"SetItemLayer", {}, [] { in_frame([] { SetItemLayer(1, 7); }); }},
-      {"SetLineWidth_Hide", {}, [] { in_frame([] { SetLineWidth_Hide(1, 0.7); }); }},
+      {"SetLineWidth", {}, [] { in_frame([] { SetLineWidth(1, 0.7); }); }},
       {"SetItemStyle", [] { style.width = 0.3; }, [] { in_frame([] { SetItemStyle(2); }); }},
       {"SetSelectedItemsToLayer", {}, [] { in_frame([] { SetSelectedItemsToLayer(9); }); }},
       {"SetItemText", {}, [] { in_frame([] { SetItemText(0, ItemText::Name, "new"); }); }},
@@ -278,7 +278,7 @@ TEST_F(MarksTest, KeptExtentsFollowARandomRunOfChanges) {
           if (i < itemscount() && items[i].arc)
             UpdateArc(i, x, y, 0, std::abs(y), 10, 200, 0.3, 1, 1);
           else if (i < itemscount())
-            SetLineWidth_Hide(i, std::abs(x));
+            SetLineWidth(i, std::abs(x));
         });
         break;
       case 10:
