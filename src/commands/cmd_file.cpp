@@ -24,7 +24,7 @@ namespace sketra {
 
 namespace {
 
-const char* const kFileTypeExtentions =
+const char* const kFileTypeExtensions =
     "Set Print Output Postscript.ps,Set Print Output HPGL.hpgl,Set Print Output SVG.svg,Set "
     "Print Output PDF.pdf,Set Print Output GCode.nc,Set Print Output DXF.dxf,Set Print Output "
     "Image.png";
@@ -72,7 +72,7 @@ bool save_all(const std::string& path) {
 
 }  // namespace
 
-std::string FileTypeExtentions = kFileTypeExtentions;
+std::string FileTypeExtensions = kFileTypeExtensions;
 
 // The question before New and Quit; `queued` is the command that asks again once a Save As
 // has run. Returns true when the drawing may be discarded now.
@@ -156,10 +156,10 @@ std::string export_name_for_target(const std::string& path) {
   std::string result = path;
   const std::string target = get("Print Target");
   std::size_t start = 0;
-  while (start <= FileTypeExtentions.size()) {
-    std::size_t end = FileTypeExtentions.find(',', start);
-    if (end == std::string::npos) end = FileTypeExtentions.size();
-    const std::string entry = FileTypeExtentions.substr(start, end - start);
+  while (start <= FileTypeExtensions.size()) {
+    std::size_t end = FileTypeExtensions.find(',', start);
+    if (end == std::string::npos) end = FileTypeExtensions.size();
+    const std::string entry = FileTypeExtensions.substr(start, end - start);
     start = end + 1;
     if (entry.empty() || !entry.starts_with(target)) continue;
     const std::size_t dot = entry.find('.');
@@ -192,7 +192,7 @@ void file_print() {
 void reset_file_commands() {
   filename.clear();
   filenameexport.clear();
-  FileTypeExtentions = kFileTypeExtentions;
+  FileTypeExtensions = kFileTypeExtensions;
 }
 
 }  // namespace sketra

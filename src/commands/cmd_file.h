@@ -8,7 +8,7 @@
 namespace sketra {
 
 // Print targets, each followed directly by the extension its files get.
-extern std::string FileTypeExtentions;
+extern std::string FileTypeExtensions;
 
 // The handlers of the dispatch table. The walk has emptied `callback` and keeps the name the
 // handler was found by in `handledcallback`.
