@@ -17,12 +17,13 @@ namespace {
 
 // The drawing tools, then the move tools.
 const ToolRow toolrows[] = {
-    {"Add Arc ", Match::Prefix, arc_tool_step, arc_tool_restart},
-    {"Add Point", Match::Exact, point_tool_step, point_tool_restart},
-    {"Add Line", Match::Exact, line_tool_step, line_tool_restart},
-    {"Add Linestring", Match::Prefix, linestring_tool_step, linestring_tool_restart},
-    {"Move", Match::Exact, move_tool_step, move_tool_restart},
-    {"MoveFast", Match::Exact, fast_move_tool_step, fast_move_tool_restart},
+    {"Add Arc ", Match::Prefix, arc_tool_step, arc_tool_restart, reset_arc_tool, arc_tool_item},
+    {"Add Point", Match::Exact, point_tool_step, point_tool_restart, reset_point_tool, nullptr},
+    {"Add Line", Match::Exact, line_tool_step, line_tool_restart, reset_line_tool, line_tool_item},
+    {"Add Linestring", Match::Prefix, linestring_tool_step, linestring_tool_restart,
+     reset_linestring_tool, linestring_tool_item},
+    {"Move", Match::Exact, move_tool_step, move_tool_restart, reset_move_tools, nullptr},
+    {"MoveFast", Match::Exact, fast_move_tool_step, fast_move_tool_restart, nullptr, nullptr},
 };
 
 }  // namespace
@@ -40,11 +41,8 @@ void restart_tool() {
 }
 
 void reset_tools() {
-  reset_arc_tool();
-  reset_point_tool();
-  reset_line_tool();
-  reset_linestring_tool();
-  reset_move_tools();
+  for (const ToolRow& row : tool_table())
+    if (row.reset) row.reset();
   reset_pointer_selection();
 }
 

@@ -9,12 +9,16 @@
 namespace sketra {
 
 // A tool is a small state machine in its own file: `restart` puts its state back to 0 when
-// it is named anew, `step` advances it by one frame.
+// it is named anew, `step` advances it by one frame, `reset` puts everything back to its start
+// values (null when another row's reset does it), `item` names the item the tool is building,
+// -1 when none (null for a tool that builds none).
 struct ToolRow {
   const char* name;
   Match match;
   void (*step)();
   void (*restart)();
+  void (*reset)();
+  int (*item)();
 };
 
 std::span<const ToolRow> tool_table();  // the program's tools

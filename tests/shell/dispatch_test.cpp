@@ -129,7 +129,7 @@ void dummy_restart() {
 
 TEST(ToolTableTest, TheNamedToolStepsAndRestartsWhenNamedAnew) {
   const ToolRow tools[] = {
-      {"Add Arc ", Match::Prefix, dummy_step, dummy_restart},
+      {"Add Arc ", Match::Prefix, dummy_step, dummy_restart, nullptr, nullptr},
   };
   reset_requests();
   steps = restarts = 0;

@@ -1,7 +1,9 @@
 // Undo and redo of whole commands: each step undone and redone against the whole drawing.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -19,6 +21,7 @@
 #include "tools/arc.h"
 #include "tools/line.h"
 #include "tools/linestring.h"
+#include "tools/tool_table.h"
 
 namespace sketra::test {
 namespace {
@@ -445,24 +448,29 @@ TEST_F(UndoTest, UndoWhileAToolBuildsCancelsTheItemFirst) {
 // The tool is back at its start as soon as the undo has taken its item: a frame that does not
 // reach the tool step (a button of the panel held) must not find the tool naming a gone slot.
 TEST_F(UndoTest, UndoWhileBuildingLeavesNoToolNamingTheGoneItem) {
-  const struct {
-    const char* tool;
-    int (*item)();
-  } cases[] = {{"Add Line", line_tool_item},
-               {"Add Linestring Open", linestring_tool_item},
-               {"Add Arc LCSE", arc_tool_item}};
-  for (const auto& c : cases) {
+  // One name for each tool row that builds an item; every such row must be here.
+  const char* const tools[] = {"Add Line", "Add Linestring Open", "Add Arc LCSE"};
+  std::size_t building = 0;
+  for (const ToolRow& row : tool_table()) {
+    if (!row.item) continue;
+    ++building;
+    const auto named = std::find_if(std::begin(tools), std::end(tools), [&](const char* t) {
+      return name_matches(t, row.name, row.match);
+    });
+    ASSERT_NE(named, std::end(tools)) << "no case for the tool row " << row.name;
+    const char* const tool = *named;
     SetUp();
-    tool_start(c.tool);
+    tool_start(tool);
     tool_click(5, 5);
     xc = 6, yc = 6;
     tool_frame();
-    ASSERT_GE(singleitem, 0) << c.tool;
-    ASSERT_EQ(c.item(), singleitem) << c.tool;
+    ASSERT_GE(singleitem, 0) << tool;
+    ASSERT_EQ(row.item(), singleitem) << tool;
     run("Undo");
-    EXPECT_EQ(c.item(), -1) << c.tool;
-    EXPECT_EQ(currentactivity, c.tool);
+    EXPECT_EQ(row.item(), -1) << tool;
+    EXPECT_EQ(currentactivity, tool);
   }
+  EXPECT_EQ(building, std::size(tools));
 }
 
 TEST_F(UndoTest, BoundsDropTheOldestStepsAndRefuseAStepTooLarge) {
