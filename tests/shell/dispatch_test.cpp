@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "support/ask_script.h"
 #include "support/capture.h"
 #include "widgets/cmdline.h"
+#include "widgets/menu_table.h"
 
 namespace sketra {
 namespace {
@@ -116,6 +119,34 @@ TEST_F(DispatchTest, TheProgramTableTracesAfterSelectLinesAndReportsTheUnknown) 
   ASSERT_LT(trace + 1, table.size());
   EXPECT_STREQ(table[trace - 1].name, "Select Lines");
   EXPECT_STREQ(table[trace + 1].name, "Select Linestrings ");
+}
+
+// Every command a menu entry issues reaches a row of the dispatch table, except the written
+// list of commands that have no handler on purpose: a typo in either table shows here.
+TEST(MenuDispatchTest, EveryMenuCommandHasARowOrIsListedAsUnhandled) {
+  const std::set<std::string> unhandled = {
+      // The zoom and pan modes act while their menu path is typed (the pointer step reads it).
+      "Zoom In", "Zoom Out", "Pan", "Pan 10x", "Pan Fly", "Center At Click",
+      // Entries the menu shows whose commands have no handler.
+      "Add Text", "Properties", "Rotate", "Scale", "Set Grid", "Set Group", "Set Angle Any",
+      "Set Angle Diagonal", "Set Angle Orthogonal", "Set Angle Orthogonal And Diagonal",
+      "Set Angle Ten Degrees from Last"};
+  std::set<std::string> found;
+  for (int i = 0; i < MENUITEMSCOUNT - 1; ++i) {
+    const std::string line = menuitems[i];
+    const std::size_t bar = line.find('|');
+    if (bar == std::string::npos) continue;  // a submenu, or an entry without a command
+    const std::size_t end = line.find('|', bar + 1);
+    const std::string command =
+        line.substr(bar + 1, end == std::string::npos ? end : end - bar - 1);
+    const auto rows = command_table();
+    const bool handled = std::any_of(rows.begin(), rows.end(), [&](const CommandRow& row) {
+      return row.handler && row.match != Match::Always &&
+             name_matches(command, row.name, row.match);
+    });
+    if (!handled) found.insert(command);
+  }
+  EXPECT_EQ(found, unhandled);
 }
 
 int steps = 0, restarts = 0;
