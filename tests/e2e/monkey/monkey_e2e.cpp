@@ -290,12 +290,14 @@ class Monkey {
     }
     if (!shown) return fail("the final Save As dialog did not appear");
     // A dialog that has only just appeared on a busy machine may drop keys: typed again over
-    // the selected text until it takes the name.
+    // the selected text until it takes the name. The path is absolute: an earlier dialog of
+    // the run may have left the chooser in another folder, where a bare name would land.
+    const std::string final_path = app_->dir() + "/final.skt";
     bool taken = false;
     for (int attempt = 0; attempt < 3 && !taken; ++attempt) {
       if (!app_->focus_window_named("Save As", 5s)) break;
       app_->press("ctrl+a");
-      app_->type("final.skt");
+      app_->type(final_path);
       app_->press("Return");
       taken = app_->wait_for([&] { return !app_->window_named("Save As"); }, 5s);
     }
