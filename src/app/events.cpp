@@ -62,29 +62,7 @@ void button_up(unsigned button) {
 }
 
 void key_down(int keycode) {
-  switch (keycode) {
-    case ALLEGRO_KEY_DELETE:
-      callback = "Delete";
-      break;
-    case ALLEGRO_KEY_HOME:
-      callback = "Zoom To Extents";
-      break;
-    case ALLEGRO_KEY_INSERT:
-      callback = "Paste";
-      break;
-    case ALLEGRO_KEY_END:
-      callback = "Select None";
-      break;
-    case ALLEGRO_KEY_Z:
-    case ALLEGRO_KEY_Y:
-      if (keystate[ALLEGRO_KEY_LCTRL] || keystate[ALLEGRO_KEY_RCTRL]) {
-        const bool shift = keystate[ALLEGRO_KEY_LSHIFT] || keystate[ALLEGRO_KEY_RSHIFT];
-        callback = keycode == ALLEGRO_KEY_Y || shift ? "Redo" : "Undo";
-      }
-      break;
-    default:
-      break;
-  }
+  if (const char* command = key_command(KeyWhen::Pressed, keycode)) callback = command;
   if (keycode >= 0 && keycode < KEYSTATESIZE) keystate[keycode] = 1;
   needtoshowmouse = 1;
 }
@@ -95,7 +73,7 @@ void key_up(int keycode) {
 }
 
 void key_char(int c) {
-  if (c == 27) callback = "Select None";
+  if (const char* command = key_command(KeyWhen::Typed, c)) callback = command;
   needtoshowmouse = 1;
   frame_keypress(c);
 }
