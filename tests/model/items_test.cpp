@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "model/layers.h"
 #include "support/capture.h"
+#include "support/reset.h"
 
 namespace sketra {
 namespace {
@@ -19,15 +20,8 @@ using test::capture;
 
 class ItemsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_items();
-    reset_layers();
-    style = Style{};
-  }
-  void TearDown() override {
-    reset_items();
-    style = Style{};
-  }
+  void SetUp() override { test::reset_all(); }
+  void TearDown() override { test::reset_all(); }
   // A new item on layer 0 with a line, its messages swallowed.
   int line_item() {
     int i = -1;

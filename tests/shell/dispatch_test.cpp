@@ -14,6 +14,7 @@
 #include "state/requests.h"
 #include "support/ask_script.h"
 #include "support/capture.h"
+#include "support/reset.h"
 #include "widgets/cmdline.h"
 #include "widgets/menu_table.h"
 
@@ -54,15 +55,11 @@ class DispatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ran.clear();
-    reset_requests();
-    reset_cmdline();
+    test::reset_all();
     cmdstr = "FS";
     cmdstrsave = "F";
   }
-  void TearDown() override {
-    reset_requests();
-    reset_cmdline();
-  }
+  void TearDown() override { test::reset_all(); }
 };
 
 TEST_F(DispatchTest, RowsAreTriedOnceInOrderAndTheirMenuEffectApplies) {

@@ -12,6 +12,7 @@
 #include "model/layers.h"
 #include "state/requests.h"
 #include "support/capture.h"
+#include "support/reset.h"
 #include "widgets/menu.h"
 
 namespace sketra {
@@ -21,13 +22,7 @@ class CmdlineTest : public ::testing::Test {
  protected:
   void SetUp() override { reset(); }
   void TearDown() override { reset(); }
-  static void reset() {
-    reset_cmdline();
-    reset_menu();
-    reset_requests();
-    reset_items();
-    style = Style{};
-  }
+  static void reset() { test::reset_all(); }
   // Types each character as the frame hands it over, with the zoom-mode flag it computes.
   static test::Output type(const std::string& text) {
     return test::capture([&] {

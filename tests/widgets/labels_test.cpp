@@ -11,6 +11,7 @@
 #include "base/view.h"
 #include "state/window.h"
 #include "support/bitmap.h"
+#include "support/reset.h"
 
 namespace sketra {
 namespace {
@@ -59,11 +60,11 @@ class ShownumTest : public ::testing::Test {
  protected:
   static constexpr int W = 400, H = 300;
   void SetUp() override {
+    test::reset_all();
     bitmap_ = test::memory_bitmap(W, H);
     builtinFont = al_create_builtin_font();
     ASSERT_TRUE(bitmap_ && builtinFont);
     al_set_target_bitmap(bitmap_);
-    reset_view();
     set_viewport(0, 0, W, H);
   }
   void TearDown() override {
@@ -71,7 +72,7 @@ class ShownumTest : public ::testing::Test {
     al_destroy_bitmap(bitmap_);
     al_destroy_font(builtinFont);
     builtinFont = nullptr;
-    reset_view();
+    test::reset_all();
   }
 
   Drawn draw(double x, double y, const char* placement, double value) {
