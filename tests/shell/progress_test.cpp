@@ -12,6 +12,7 @@
 #include "state/input.h"
 #include "state/window.h"
 #include "support/reset.h"
+#include "support/text_target.h"
 
 namespace sketra {
 namespace {
@@ -29,21 +30,12 @@ class ProgressViewTest : public ::testing::Test {
   static constexpr int W = 400, H = 60;
   void SetUp() override {
     test::reset_all();
-    static bool ready = al_init() && al_init_primitives_addon() && al_init_font_addon();
-    ASSERT_TRUE(ready);
-    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-    bitmap_ = al_create_bitmap(W, H);
-    builtinFont = al_create_builtin_font();
-    ASSERT_TRUE(bitmap_ && builtinFont);
-    al_set_target_bitmap(bitmap_);
+    bitmap_ = test::text_target(W, H);
+    ASSERT_TRUE(bitmap_);
     al_clear_to_color(al_map_rgb(64, 64, 64));
-    set_viewport(0, 0, W, H);
   }
   void TearDown() override {
-    al_set_target_bitmap(nullptr);
-    al_destroy_bitmap(bitmap_);
-    al_destroy_font(builtinFont);
-    builtinFont = nullptr;
+    test::release_text_target(bitmap_);
     test::reset_all();
   }
   Rgb pixel(int x, int y) {

@@ -12,6 +12,7 @@
 #include "state/window.h"
 #include "support/bitmap.h"
 #include "support/reset.h"
+#include "support/text_target.h"
 
 namespace sketra {
 namespace {
@@ -61,17 +62,11 @@ class ShownumTest : public ::testing::Test {
   static constexpr int W = 400, H = 300;
   void SetUp() override {
     test::reset_all();
-    bitmap_ = test::memory_bitmap(W, H);
-    builtinFont = al_create_builtin_font();
-    ASSERT_TRUE(bitmap_ && builtinFont);
-    al_set_target_bitmap(bitmap_);
-    set_viewport(0, 0, W, H);
+    bitmap_ = test::text_target(W, H);
+    ASSERT_TRUE(bitmap_);
   }
   void TearDown() override {
-    al_set_target_bitmap(nullptr);
-    al_destroy_bitmap(bitmap_);
-    al_destroy_font(builtinFont);
-    builtinFont = nullptr;
+    test::release_text_target(bitmap_);
     test::reset_all();
   }
 
