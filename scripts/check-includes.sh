@@ -1,22 +1,40 @@
 #!/usr/bin/env bash
-# Checks the include rule over the `#include "` lines of src/: no two modules include each
-# other (a .h/.cpp pair is one module; longer include cycles are reported too), and no widget,
-# tool or command includes the frame's or start-up's header, since only those two include
-# widgets, tools and commands. Prints each breach and fails when there is one.
+# Checks the include rule over the `#include "` lines of src/: every folder of src/ includes
+# only itself and the folders below it in the order here (DESIGN.md says what each holds),
+# and no modules include each other, in pairs or longer cycles (a .h/.cpp pair is one
+# module). Prints each breach and fails when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# The layers, bottom to top; src/main.cpp stands above them all.
+order="base model files dxf render export engine state widgets tools commands app"
 
 files=$(find src -name '*.h' -o -name '*.cpp' | sort)
 {
   printf '%s\n' $files
   echo "--"
   grep -H '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' $files || true
-} | awk '
+} | awk -v order="$order" '
+  BEGIN {
+    n = split(order, names, " ")
+    for (i = 1; i <= n; i++) rank[names[i]] = i
+    rank["."] = n + 1  # src/main.cpp
+  }
   function module(path) { sub(/\.(h|cpp)$/, "", path); return path }
-  # A widget, a tool (src/tools/ or tool_*) or a command handler (src/commands/cmd_*).
-  function leaf_user(path) {
-    return path ~ /^src\/widgets\// || path ~ /^src\/tools\// || path ~ /\/tool_[^\/]*$/ ||
-           path ~ /^src\/commands\/cmd_[^\/]*$/
+  # The layer folder of a file of src/: its first folder, "." for a file of src/ itself.
+  function folder(path) {
+    sub(/^src\//, "", path)
+    if (path !~ /\//) return "."
+    sub(/\/.*/, "", path)
+    return path
+  }
+  function ranked(path, f) {
+    f = folder(path)
+    if (f in rank) return 1
+    if (!(f in unplaced)) print "src/" f "/ is not in the folder order of scripts/check-includes.sh"
+    unplaced[f] = 1
+    bad = 1
+    return 0
   }
   # Tarjan: the strongly connected modules; a group of three or more is a longer cycle.
   function connect(v,    w, k, group, size) {
@@ -60,8 +78,8 @@ files=$(find src -name '*.h' -o -name '*.cpp' | sort)
     if (("src/" target) in known) path = "src/" target
     else if ((dir "/" target) in known) path = dir "/" target
     else next  # not a file of src/
-    if (leaf_user(file) && (path == "src/app/frame.h" || path == "src/app/startup.h")) {
-      print file " includes " target ", which only the frame and start-up may include"
+    if (ranked(file) && ranked(path) && rank[folder(path)] > rank[folder(file)]) {
+      print file " includes " target ": " folder(file) "/ may not include " folder(path) "/, above it"
       bad = 1
     }
     from = module(file)

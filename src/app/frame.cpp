@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/dispatch.h"
+#include "app/events.h"
 #include "app/launchtimes.h"
 #include "app/scene.h"
 #include "app/toolstep.h"
@@ -35,11 +36,6 @@ namespace {
 int replayframes = 0;   // replay frames since the last progress dot
 double lastscroll = 0;  // when the scene was last scrolled (seconds of the program clock)
 }  // namespace
-
-void frame_keypress(int c) {
-  const int replace = cmdstr.size() >= 2 && cmdstr[0] == 'Z' ? 1 : 0;
-  handlekeypresses(replace, c);
-}
 
 void frame_begin() {
   mouse_lb_downed = mouse_mb_downed = mouse_rb_downed = 0;
@@ -249,6 +245,7 @@ void reset_frame() {
   reset_buttons();
   reset_menu();
   reset_tools();
+  reset_tool_step();
   replayframes = 0;
   lastscroll = 0;
   reset_scene();

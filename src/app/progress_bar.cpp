@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/events.h"
 #include "base/progress.h"
 #include "base/view.h"
 #include "state/input.h"

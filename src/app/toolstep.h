@@ -1,38 +1,20 @@
-// The tool step: one table from the `currentactivity` name to the interactive tool that
-// answers to it, walked once per frame.
+// The tool step: the tool table (tools/tool_table.h) walked once per frame.
 #pragma once
 
 #include <span>
 
-#include "base/table.h"
+#include "tools/tool_table.h"
 
 namespace sketra {
 
-// A tool is a small state machine in its own file: `restart` puts its state back to 0 when
-// it is named anew, `step` advances it by one frame.
-struct ToolRow {
-  const char* name;
-  Match match;
-  void (*step)();
-  void (*restart)();
-};
-
 // Runs the first row that answers to `currentactivity`, restarting it first when the name
-// was given anew (`activitystarted`). Returns false when no row answers. When the tool that
-// ran last has stopped, however it stopped, its item is no longer the single item and the
-// angle lock is off.
+// was given anew (`activitystarted`). Returns false when no row answers.
 bool walk_tools(std::span<const ToolRow> rows);
-
-std::span<const ToolRow> tool_table();  // the program's tools
-
-// Puts the tool named by `currentactivity` back to its start now, not at its next step: a
-// frame may not reach that step, and the tool's item may already be gone.
-void restart_tool();
 
 // Frame step 10: the tool named by `currentactivity`; with no tool and an empty command
 // string, the pointer selection.
 void tool_step();
 
-void reset_tools();  // every tool back to its start values (tests)
+void reset_tool_step();  // no tool has stepped (tests)
 
 }  // namespace sketra

@@ -10,6 +10,7 @@
 #include "base/settings.h"
 #include "model/items.h"
 #include "model/layers.h"
+#include "model/linestring_kinds.h"
 #include "state/requests.h"
 
 namespace sketra {
@@ -131,13 +132,9 @@ void select_lines() {
 }
 
 void select_linestrings() {
-  const std::string& name = handledcallback;
-  if (name == "Select Linestrings Open")
-    select_linestrings_where([](const ItemLine& l) { return l.closed == 0; });
-  else if (name == "Select Linestrings Closed")
-    select_linestrings_where([](const ItemLine& l) { return l.closed == 1 && l.filled == 0; });
-  else if (name == "Select Linestrings Filled")
-    select_linestrings_where([](const ItemLine& l) { return l.filled == 1; });
+  const LinestringKind* kind = linestring_kind(handledcallback, "Select Linestrings ");
+  if (kind && kind->selects)
+    select_linestrings_where(kind->selects);
   else
     needtodrawscene = 1;  // any other kind selects nothing
 }

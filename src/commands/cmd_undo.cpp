@@ -1,12 +1,12 @@
 // Undo and redo of whole commands.
 #include "commands/cmd_undo.h"
 
-#include "app/toolstep.h"
 #include "engine/pass.h"
 #include "model/items.h"
 #include "model/journal.h"
 #include "model/layers.h"
 #include "state/requests.h"
+#include "tools/tool_table.h"
 
 namespace sketra {
 

@@ -67,17 +67,6 @@ bool same_text(std::string_view a, std::string_view b) {
   return true;
 }
 
-class Loader;
-
-// One row of a section's key table: the key before "=" it answers to (or, for the section's
-// own "!+" and "!-" lines, the whole line) and what reading the line does. `read` returns
-// false for a line it refuses, which is then reported as unknown stuff.
-struct KeyRow {
-  enum Match : bool { key, line } match;
-  std::string_view text;
-  bool (*read)(Loader& l, std::string_view ln);
-};
-
 // The keys of one section. Key rows read into the section's record, so none matches while
 // `ready` says that record does not exist; whole-line rows (the one that creates it) always can.
 struct KeyTable {
@@ -93,8 +82,13 @@ struct SectionRow {
   const KeyTable* keys;  // for Where::keys
 };
 
+}  // namespace
+
 class Loader {
  public:
+  // The sections' key rows (files/filekeys.h), walked by the reader and by the writer.
+  static const KeyRow layer_rows[], item_rows[], line_rows[], arc_rows[];
+
   // `progressbase`: what the load's progress has counted before this reading of the file.
   Loader(const char* path, long long progressbase)
       : path_(path), renumber_(ends_with_sktt(path)), progressbase_(progressbase) {}
@@ -103,7 +97,6 @@ class Loader {
   bool not_a_drawing() const { return lines_ > 0 && drawingsections_ == 0; }
 
  private:
-  static const KeyRow layer_rows[], item_rows[], line_rows[], arc_rows[];
   static const KeyTable layer_keys, item_keys, line_keys, arc_keys;
   static const SectionRow known_sections[];
 
@@ -174,12 +167,14 @@ const KeyRow Loader::layer_rows[] = {
        l.def_ = LayerDef{};
        l.def_.name = "Not specified in loaded file!";
        return true;
-     }},
+     },
+     nullptr},
     {KeyRow::line, "!-layer",
      [](Loader& l, std::string_view) {
        l.close_layer();
        return true;
-     }},
+     },
+     nullptr},
     {KeyRow::key, "id",
      [](Loader& l, std::string_view) {
        l.def_.id = read_int_prefix(l.val_);
@@ -192,29 +187,43 @@ const KeyRow Loader::layer_rows[] = {
          l.def_.id = -1;
        }
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.integer(r.layer_id); }},
     {KeyRow::key, "name",
      [](Loader& l, std::string_view) {
        l.def_.name.assign(l.val_.substr(0, SECTIONNAMEMAX));
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.text(r.layer_name); }},
     {KeyRow::key, "color",
      [](Loader& l, std::string_view ln) {
        return l.color(ln, l.def_.r, l.def_.g, l.def_.b, l.def_.a);
+     },
+     [](TextWriter& w, const SavedRecord& r) {
+       w.integer(r.layer->r)
+           .ch(',')
+           .integer(r.layer->g)
+           .ch(',')
+           .integer(r.layer->b)
+           .ch(',')
+           .integer(r.layer->a);
      }},
     {KeyRow::key, "locked",
      [](Loader& l, std::string_view) {
        l.def_.locked = l.flag();
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.integer(r.layer->locked); }},
     {KeyRow::key, "visible",
      [](Loader& l, std::string_view) {
        l.def_.visible = l.flag();
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.integer(r.layer->visible); }},
 };
 
-// In the order the writer puts the keys, so that a saved file finds each key early.
+// In the order the writer puts the keys (it walks these rows), so that a saved file finds
+// each key early. "active" is read but never written: a save writes active items only.
 const KeyRow Loader::item_rows[] = {
     {KeyRow::line, "!+item",
      [](Loader& l, std::string_view) {
@@ -223,75 +232,93 @@ const KeyRow Loader::item_rows[] = {
        it.active = 1;
        it.r = it.g = it.b = it.a = 255;
        return true;
-     }},
+     },
+     nullptr},
     {KeyRow::key, "layer",
      [](Loader& l, std::string_view) {
        l.set_item_layer(read_int_prefix(l.val_));
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.integer(r.item->layer); }},
     {KeyRow::key, "showname",
      [](Loader& l, std::string_view) {
        l.item().showname = l.flag();
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.integer(r.item->showname); }},
     {KeyRow::key, "name",
      [](Loader& l, std::string_view) {
        l.item().name.emplace(l.val_);
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.text(r.texts->name); }},
     {KeyRow::key, "group",
      [](Loader& l, std::string_view) {
        grouptran.assign(l.ci_, l.val_, l.renumber_);
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.text(r.texts->group); }},
     {KeyRow::key, "subgroup",
      [](Loader& l, std::string_view) {
        l.item().subgroup.emplace(l.val_);
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.text(r.texts->subgroup); }},
     {KeyRow::key, "category",
      [](Loader& l, std::string_view) {
        l.item().category.emplace(l.val_);
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.text(r.texts->category); }},
     {KeyRow::key, "net",
      [](Loader& l, std::string_view) {
        l.item().net.emplace(l.val_);
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.text(r.texts->net); }},
     {KeyRow::key, "id",
      [](Loader& l, std::string_view) {
        l.item().id.emplace(l.val_);
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.text(r.texts->id); }},
     {KeyRow::key, "description",
      [](Loader& l, std::string_view) {
        l.item().description.emplace(l.val_);
        return true;
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.text(r.texts->description); }},
+    {KeyRow::key, "color", [](Loader& l, std::string_view ln) { return l.item_color(ln); },
+     [](TextWriter& w, const SavedRecord& r) {
+       w.integer(r.item->r).ch(',').integer(r.item->g).ch(',').integer(r.item->b).ch(',').integer(
+           r.item->a);
      }},
-    {KeyRow::key, "color", [](Loader& l, std::string_view ln) { return l.item_color(ln); }},
     {KeyRow::key, "useowncolor",
      [](Loader& l, std::string_view) {
        l.item().useowncolor = l.flag();
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.integer(r.item->useowncolor); }},
     {KeyRow::key, "selected",
      [](Loader& l, std::string_view) {
        l.item().selected = read_int_prefix(l.val_);
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.integer(r.item->selected); }},
     {KeyRow::key, "highlighted",
      [](Loader& l, std::string_view) {
        l.item().highlighted = l.flag();
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.integer(r.item->highlighted); }},
     {KeyRow::key, "active",
      [](Loader& l, std::string_view) {
        grouptran.unindex(l.ci_);
        l.item().active = l.flag();
        grouptran.index(l.ci_);
        return true;
-     }},
+     },
+     nullptr},
 };
 
 const KeyRow Loader::line_rows[] = {
@@ -302,37 +329,44 @@ const KeyRow Loader::line_rows[] = {
        line.showlines = 1;
        line.endcaps = 1;
        return true;
-     }},
+     },
+     nullptr},
     {KeyRow::key, "showpoints",
      [](Loader& l, std::string_view) {
        l.item().line->showpoints = l.flag();
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.integer(r.line->showpoints); }},
     {KeyRow::key, "showlines",
      [](Loader& l, std::string_view) {
        l.item().line->showlines = l.flag();
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.integer(r.line->showlines); }},
     {KeyRow::key, "closed",
      [](Loader& l, std::string_view) {
        l.item().line->closed = l.flag();
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.integer(r.line->closed); }},
     {KeyRow::key, "filled",
      [](Loader& l, std::string_view) {
        l.item().line->filled = l.flag();
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.integer(r.line->filled); }},
     {KeyRow::key, "width",
      [](Loader& l, std::string_view) {
        l.item().line->width = l.real();
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.fixed(r.line->width); }},
     {KeyRow::key, "endcaps",
      [](Loader& l, std::string_view) {
        l.item().line->endcaps = l.flag();
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.integer(r.line->endcaps); }},
 };
 
 const KeyRow Loader::arc_rows[] = {
@@ -345,41 +379,64 @@ const KeyRow Loader::arc_rows[] = {
        it.arc->dir = 1;
        it.arc->endcaps = 1;
        return true;
-     }},
+     },
+     nullptr},
     {KeyRow::key, "center",
      [](Loader& l, std::string_view ln) {
        Point3 p;
        if (!l.three_values(ln, p)) return false;
        l.item().arc->center = p;
        return true;
+     },
+     [](TextWriter& w, const SavedRecord& r) {
+       w.fixed(r.cx).ch(',').fixed(r.cy).ch(',').fixed(r.cz);
      }},
     {KeyRow::key, "width",
      [](Loader& l, std::string_view) {
        l.item().arc->width = l.real();
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.fixed(r.arc->width); }},
     {KeyRow::key, "angle1",
      [](Loader& l, std::string_view) {
        l.item().arc->angle1 = l.real();
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.fixed(r.arc->angle1); }},
     {KeyRow::key, "angle2",
      [](Loader& l, std::string_view) {
        l.item().arc->angle2 = l.real();
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.fixed(r.arc->angle2); }},
     {KeyRow::key, "radius",
      [](Loader& l, std::string_view) {
        l.item().arc->radius = l.real();
        return true;
-     }},
-    {KeyRow::key, "dir", [](Loader& l, std::string_view) { return l.arc_dir(); }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.fixed(r.arc->radius); }},
+    {KeyRow::key, "dir", [](Loader& l, std::string_view) { return l.arc_dir(); },
+     [](TextWriter& w, const SavedRecord& r) { w.integer(r.arc->dir > 0 ? 1 : -1); }},
     {KeyRow::key, "endcaps",
      [](Loader& l, std::string_view) {
        l.item().arc->endcaps = l.flag();
        return true;
-     }},
+     },
+     [](TextWriter& w, const SavedRecord& r) { w.integer(r.arc->endcaps); }},
 };
+
+std::span<const KeyRow> layer_file_keys() {
+  return Loader::layer_rows;
+}
+std::span<const KeyRow> item_file_keys() {
+  return Loader::item_rows;
+}
+std::span<const KeyRow> line_file_keys() {
+  return Loader::line_rows;
+}
+std::span<const KeyRow> arc_file_keys() {
+  return Loader::arc_rows;
+}
 
 const KeyTable Loader::layer_keys{layer_rows, nullptr};
 const KeyTable Loader::item_keys{item_rows, [](const Loader& l) { return l.ci_ >= 0; }};
@@ -697,6 +754,8 @@ bool Loader::arc_dir() {
   item().arc->dir = static_cast<std::int8_t>(dir);
   return true;
 }
+
+namespace {
 
 // Counts the lines of a regular file that are "!+item" from their first column (as the
 // writer puts them), then rewinds it. Each such line costs the file 7 bytes and creates at

@@ -1,13 +1,16 @@
-// The writer side of the drawing file: the exact lines of a save, written safely.
+// The writer side of the drawing file: the exact lines of a save, the keys of each record
+// by the rows the loader reads them by, written safely.
 #include "files/savefile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "base/safefile.h"
 #include "base/writer.h"
+#include "files/loader.h"
 #include "model/layers.h"
 
 namespace sketra {
@@ -52,33 +55,36 @@ bool save_open(const char* path) {
   return true;
 }
 
+// The keys of one record, by the section's rows: "<indent><key>=<value>" lines.
+void save_keys(std::span<const KeyRow> rows, std::string_view indent, const SavedRecord& r) {
+  for (const KeyRow& row : rows) {
+    if (row.match != KeyRow::key || !row.write) continue;
+    w.text(indent).text(row.text).ch('=');
+    row.write(w, r);
+    w.ch('\n');
+  }
+}
+
 void save_layers() {
   for (int l = 0; l < MAXLAYERS; ++l) {
     const Layer& ly = layers[l];
     if (!ly.defined) continue;
-    w.text("!+layer\n\tid=").integer(l).text("\n\tname=").text(clean_text(ly.name, ly.name.size()));
-    w.text("\n\tcolor=").integer(ly.r).ch(',').integer(ly.g).ch(',').integer(ly.b).ch(',');
-    w.integer(ly.a).text("\n\tlocked=").integer(ly.locked).text("\n\tvisible=");
-    w.integer(ly.visible).text("\n!-layer\n");
+    w.text("!+layer\n");
+    save_keys(layer_file_keys(), "\t",
+              {.layer = &ly, .layer_id = l, .layer_name = clean_text(ly.name, ly.name.size())});
+    w.text("!-layer\n");
   }
 }
 
 void save_item_begin(const Item& it, const SavedTexts& t) {
-  w.text("!+item\n\tlayer=").integer(it.layer).text("\n\tshowname=").integer(it.showname);
-  w.text("\n\tname=").text(t.name).text("\n\tgroup=").text(t.group);
-  w.text("\n\tsubgroup=").text(t.subgroup).text("\n\tcategory=").text(t.category);
-  w.text("\n\tnet=").text(t.net).text("\n\tid=").text(t.id);
-  w.text("\n\tdescription=").text(t.description).text("\n\tcolor=").integer(it.r).ch(',');
-  w.integer(it.g).ch(',').integer(it.b).ch(',').integer(it.a);
-  w.text("\n\tuseowncolor=").integer(it.useowncolor).text("\n\tselected=").integer(it.selected);
-  w.text("\n\thighlighted=").integer(it.highlighted).ch('\n');
+  w.text("!+item\n");
+  save_keys(item_file_keys(), "\t", {.item = &it, .texts = &t});
 }
 
 void save_line_begin(const ItemLine& line) {
-  w.text("\t!+line\n\t\tshowpoints=").integer(line.showpoints);
-  w.text("\n\t\tshowlines=").integer(line.showlines).text("\n\t\tclosed=").integer(line.closed);
-  w.text("\n\t\tfilled=").integer(line.filled).text("\n\t\twidth=").fixed(line.width);
-  w.text("\n\t\tendcaps=").integer(line.endcaps).text("\n\t\t!+points\n");
+  w.text("\t!+line\n");
+  save_keys(line_file_keys(), "\t\t", {.line = &line});
+  w.text("\t\t!+points\n");
 }
 
 void save_point(double x, double y, double z) {
@@ -110,11 +116,9 @@ void save_line_end() {
 }
 
 void save_arc(const ItemArc& arc, double cx, double cy, double cz) {
-  w.text("\t!+arc\n\t\tcenter=").fixed(cx).ch(',').fixed(cy).ch(',').fixed(cz);
-  w.text("\n\t\twidth=").fixed(arc.width).text("\n\t\tangle1=").fixed(arc.angle1);
-  w.text("\n\t\tangle2=").fixed(arc.angle2).text("\n\t\tradius=").fixed(arc.radius);
-  w.text("\n\t\tdir=").integer(arc.dir > 0 ? 1 : -1).text("\n\t\tendcaps=");
-  w.integer(arc.endcaps).text("\n\t!-arc\n");
+  w.text("\t!+arc\n");
+  save_keys(arc_file_keys(), "\t\t", {.arc = &arc, .cx = cx, .cy = cy, .cz = cz});
+  w.text("\t!-arc\n");
 }
 
 void save_item_end() {

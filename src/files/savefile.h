@@ -7,14 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "files/filekeys.h"
 #include "model/items.h"
 
 namespace sketra {
-
-// Texts of an item as the save writes them (cut to 1023 characters, absent as empty).
-struct SavedTexts {
-  std::string_view name, group, subgroup, category, net, id, description;
-};
 
 constexpr int SAVETEXTMAX = 1023;  // characters of an item text that a save keeps
 

@@ -334,7 +334,7 @@ int SetItemLayer(int index, int layer) {
   return 0;
 }
 
-int SetLineWidth_Hide(int index, double width) {
+int SetLineWidth(int index, double width) {
   if (!inrange(index)) {
     std::printf("OOPS! Tried to SetLineWidth() to item %d which is out of range! (itemscount=%d)\n",
                 index, itemscount());

@@ -85,7 +85,7 @@ int UpdateArc(int index, double x, double y, double z, double radius, double ang
               double width, int dir, char endcaps);  // overwrites the arc
 int DelArc(int index);                               // releases the item's arc
 int SetItemLayer(int index, int layer);              // moves one item to a layer
-int SetLineWidth_Hide(int index, double width);      // sets one line's width
+int SetLineWidth(int index, double width);           // sets one line's width
 int SetItemStyle(int index);                         // applies the current style to one item
 int SetSelectedItemsToLayer(int layer);  // moves the selection to a layer; how many changed layer
 void UnselectAllItems();                 // every active item's `selected` to 0

@@ -1,13 +1,7 @@
-// The frame's input state and the one routine that turns an Allegro event into it.
+// The frame's input state.
 #include "state/input.h"
 
 #include <allegro5/allegro.h>
-
-#include <cstdio>
-
-#include "app/escape.h"
-#include "state/requests.h"
-#include "state/window.h"
 
 namespace sketra {
 
@@ -27,169 +21,62 @@ std::array<std::uint8_t, KEYSTATESIZE> keystate{};
 
 namespace {
 
-// Button 1 is left, 2 right, 3 middle.
-void button_down(unsigned button) {
-  switch (button) {
-    case 1:
-      mouse_lb_down = 1;
-      mouse_lb_downed = 1;
-      mouse_lb_downed_at_x_int = mx;
-      mouse_lb_downed_at_y_int = my;
-      mouse_lb_or_rb_downed_at_x_int = mx;
-      mouse_lb_or_rb_downed_at_y_int = my;
-      break;
-    case 2:
-      mouse_rb_down = 1;
-      mouse_rb_downed = 1;
-      mouse_lb_or_rb_downed_at_x_int = mx;
-      mouse_lb_or_rb_downed_at_y_int = my;
-      break;
-    case 3:
-      mouse_mb_down = 1;
-      mouse_mb_downed = 1;
-      break;
-    default:
-      break;
+// The first row that answers wins: CTRL+SHIFT+Z before CTRL+Z.
+const KeyBinding keybindings[] = {
+    {KeyWhen::Pressed, ALLEGRO_KEY_DELETE, KeyMods::Any, KeyAction::Command, "Delete"},
+    {KeyWhen::Pressed, ALLEGRO_KEY_HOME, KeyMods::Any, KeyAction::Command, "Zoom To Extents"},
+    {KeyWhen::Pressed, ALLEGRO_KEY_INSERT, KeyMods::Any, KeyAction::Command, "Paste"},
+    {KeyWhen::Pressed, ALLEGRO_KEY_END, KeyMods::Any, KeyAction::Command, "Select None"},
+    {KeyWhen::Pressed, ALLEGRO_KEY_F2, KeyMods::Any, KeyAction::Command, "Show Layers"},
+    {KeyWhen::Pressed, ALLEGRO_KEY_F3, KeyMods::Any, KeyAction::Command, "Snap Off On"},
+    {KeyWhen::Pressed, ALLEGRO_KEY_Z, KeyMods::CtrlShift, KeyAction::Command, "Redo"},
+    {KeyWhen::Pressed, ALLEGRO_KEY_Z, KeyMods::Ctrl, KeyAction::Command, "Undo"},
+    {KeyWhen::Pressed, ALLEGRO_KEY_Y, KeyMods::Ctrl, KeyAction::Command, "Redo"},
+    {KeyWhen::Typed, 27, KeyMods::Any, KeyAction::Command, "Select None"},  // Escape
+    {KeyWhen::Held, ALLEGRO_KEY_LEFT, KeyMods::Any, KeyAction::PanLeft, nullptr},
+    {KeyWhen::Held, ALLEGRO_KEY_RIGHT, KeyMods::Any, KeyAction::PanRight, nullptr},
+    {KeyWhen::Held, ALLEGRO_KEY_UP, KeyMods::Any, KeyAction::PanUp, nullptr},
+    {KeyWhen::Held, ALLEGRO_KEY_DOWN, KeyMods::Any, KeyAction::PanDown, nullptr},
+    {KeyWhen::Held, ALLEGRO_KEY_PGUP, KeyMods::Any, KeyAction::ZoomIn, nullptr},
+    {KeyWhen::Held, ALLEGRO_KEY_PGDN, KeyMods::Any, KeyAction::ZoomOut, nullptr},
+    {KeyWhen::Held, ALLEGRO_KEY_X, KeyMods::Alt, KeyAction::Quit, nullptr},
+};
+
+bool mods_held(KeyMods mods) {
+  const bool ctrl = keystate[ALLEGRO_KEY_LCTRL] || keystate[ALLEGRO_KEY_RCTRL];
+  const bool shift = keystate[ALLEGRO_KEY_LSHIFT] || keystate[ALLEGRO_KEY_RSHIFT];
+  switch (mods) {
+    case KeyMods::Any:
+      return true;
+    case KeyMods::Ctrl:
+      return ctrl;
+    case KeyMods::CtrlShift:
+      return ctrl && shift;
+    case KeyMods::Alt:
+      return keystate[ALLEGRO_KEY_ALT] == 1;
   }
-}
-
-void button_up(unsigned button) {
-  switch (button) {
-    case 1:
-      mouse_lb_down = 0;
-      mouse_lb_upped = 1;
-      break;
-    case 2:
-      mouse_rb_down = 0;
-      mouse_rb_upped = 1;
-      break;
-    case 3:
-      mouse_mb_down = 0;
-      mouse_mb_upped = 1;
-      break;
-    default:
-      break;
-  }
-}
-
-void key_down(int keycode) {
-  switch (keycode) {
-    case ALLEGRO_KEY_DELETE:
-      callback = "Delete";
-      break;
-    case ALLEGRO_KEY_HOME:
-      callback = "Zoom To Extents";
-      break;
-    case ALLEGRO_KEY_INSERT:
-      callback = "Paste";
-      break;
-    case ALLEGRO_KEY_END:
-      callback = "Select None";
-      break;
-    case ALLEGRO_KEY_F2:
-      callback = "Show Layers";
-      break;
-    case ALLEGRO_KEY_F3:
-      callback = "Snap Off On";
-      break;
-    case ALLEGRO_KEY_Z:
-    case ALLEGRO_KEY_Y:
-      if (keystate[ALLEGRO_KEY_LCTRL] || keystate[ALLEGRO_KEY_RCTRL]) {
-        const bool shift = keystate[ALLEGRO_KEY_LSHIFT] || keystate[ALLEGRO_KEY_RSHIFT];
-        callback = keycode == ALLEGRO_KEY_Y || shift ? "Redo" : "Undo";
-      }
-      break;
-    default:
-      break;
-  }
-  if (keycode >= 0 && keycode < KEYSTATESIZE) keystate[keycode] = 1;
-  needtoshowmouse = 1;
-}
-
-void key_up(int keycode) {
-  if (keycode >= 0 && keycode < KEYSTATESIZE) keystate[keycode] = 0;
-  needtoshowmouse = 1;
-}
-
-void key_char(int c) {
-  if (c == 27 && !escape_cancels_waiting()) callback = "Select None";
-  needtoshowmouse = 1;
-  frame_keypress(c);
+  return false;
 }
 
 }  // namespace
 
-void handle_event(const ALLEGRO_EVENT& ev) {
-  switch (ev.type) {
-    case ALLEGRO_EVENT_MOUSE_AXES:
-      mx = ev.mouse.x;
-      my = ev.mouse.y;
-      mz = ev.mouse.z;
-      needtoshowmouse = 1;
-      break;
-    case ALLEGRO_EVENT_DISPLAY_CLOSE:
-      callback = "File Quit";
-      break;
-    case ALLEGRO_EVENT_DISPLAY_RESIZE:
-      window_resized(ev.display.width, ev.display.height);
-      break;
-    case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
-      needtoshowmouse = 1;
-      button_up(ev.mouse.button);
-      break;
-    case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
-      needtoshowmouse = 1;
-      button_down(ev.mouse.button);
-      break;
-    case ALLEGRO_EVENT_DISPLAY_EXPOSE:
-      needtoshowscene = 1;
-      break;
-    case ALLEGRO_EVENT_MOUSE_ENTER_DISPLAY:
-      needtoshowmouse = 1;
-      mow = 1;
-      break;
-    case ALLEGRO_EVENT_MOUSE_LEAVE_DISPLAY:
-      needtoshowmouse = 1;
-      mow = 0;
-      break;
-    case ALLEGRO_EVENT_KEY_DOWN:
-      key_down(ev.keyboard.keycode);
-      break;
-    case ALLEGRO_EVENT_KEY_UP:
-      key_up(ev.keyboard.keycode);
-      break;
-    case ALLEGRO_EVENT_KEY_CHAR:
-      key_char(ev.keyboard.unichar);
-      break;
-    case ALLEGRO_EVENT_TIMER:
-      std::printf("Event Timer?\n");
-      break;
-    case ALLEGRO_EVENT_DISPLAY_SWITCH_IN:
-    case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT:
-      break;
-    default:
-      std::printf("Unknown event.type=%d\n", static_cast<int>(ev.type));
-      break;
-  }
+const char* key_command(KeyWhen when, int key) {
+  for (const KeyBinding& b : keybindings)
+    if (b.when == when && b.key == key && b.action == KeyAction::Command && mods_held(b.mods))
+      return b.command;
+  return nullptr;
 }
 
-bool is_user_input(const ALLEGRO_EVENT& ev) {
-  switch (ev.type) {
-    case ALLEGRO_EVENT_KEY_DOWN:
-    case ALLEGRO_EVENT_KEY_UP:
-    case ALLEGRO_EVENT_KEY_CHAR:
-    case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
-    case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
+bool key_held(KeyAction action) {
+  for (const KeyBinding& b : keybindings)
+    if (b.when == KeyWhen::Held && b.action == action && b.key >= 0 && b.key < KEYSTATESIZE &&
+        keystate[b.key] != 0 && mods_held(b.mods))
       return true;
-    case ALLEGRO_EVENT_MOUSE_AXES:
-      return ev.mouse.dz != 0 || ev.mouse.dw != 0;
-    default:
-      return false;
-  }
+  return false;
 }
 
 bool main_loop_done() {
-  return keystate[ALLEGRO_KEY_ALT] == 1 && keystate[ALLEGRO_KEY_X] == 1;
+  return key_held(KeyAction::Quit);
 }
 
 bool any_input_held() {

@@ -1,10 +1,8 @@
-// The frame's input state and the one routine that turns an Allegro event into it.
+// The frame's input state, which app/events sets from the window's events.
 #pragma once
 
 #include <array>
 #include <cstdint>
-
-union ALLEGRO_EVENT;
 
 namespace sketra {
 
@@ -22,18 +20,41 @@ extern int mow;  // the pointer is over the window
 extern int mob;  // buttons under the pointer this frame; 0 over the drawing
 extern std::array<std::uint8_t, KEYSTATESIZE> keystate;  // 1 while that key is held
 
-// Handles one event by the event table: input state, repaint flags, key commands, resizes.
-void handle_event(const ALLEGRO_EVENT& ev);
+// The key bindings: every key the program answers outside the command string, one row each
+// in state/input.cpp. A pressed or typed key names a command; a held key drives an action
+// of the frame's steps for as long as it is held.
+enum class KeyWhen : std::uint8_t {
+  Pressed,  // once, when the key goes down
+  Typed,    // each time the character arrives, auto-repeat included
+  Held,     // in every frame while it is held
+};
+enum class KeyMods : std::uint8_t { Any, Ctrl, CtrlShift, Alt };
+enum class KeyAction : std::uint8_t {
+  Command,  // names `command` in `callback`
+  PanLeft,
+  PanRight,
+  PanUp,
+  PanDown,
+  ZoomIn,   // about the window's centre
+  ZoomOut,  // about the window's centre
+  Quit,     // ends the main loop at once
+};
+struct KeyBinding {
+  KeyWhen when;
+  int key;  // an Allegro keycode; the character for a typed key
+  KeyMods mods;
+  KeyAction action;
+  const char* command;  // for KeyAction::Command
+};
 
-// Hands a typed character to the command string's key handling, with the zoom-mode flag (1
-// while a zoom/pan mode letter is selected). Defined by the frame, which reaches the widgets.
-void frame_keypress(int c);
+// The command the first row for `key` pressed or typed (with the modifiers held now) names;
+// null when no row answers.
+const char* key_command(KeyWhen when, int key);
 
-// A key, a mouse button or a wheel step: what holds an autosave back. Pointer motion and the
-// window's own events do not, so a pointer kept moving never keeps the work unprotected.
-bool is_user_input(const ALLEGRO_EVENT& ev);
+// Whether a row with `action` has its key and modifiers held now.
+bool key_held(KeyAction action);
 
-bool main_loop_done();  // ALT and X are both held
+bool main_loop_done();  // the Quit keys (ALT and X) are both held
 bool any_input_held();  // a key or a mouse button is held
 
 void reset_input();  // everything back to its start values (tests)

@@ -9,16 +9,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/geometry.h"
 #include "base/settings.h"
 #include "base/view.h"
 #include "model/items.h"
 #include "model/layers.h"
 #include "state/anglemode.h"
+#include "state/cmdstr.h"
 #include "state/input.h"
 #include "state/osnap_mode.h"
 #include "state/pointref.h"
 #include "state/requests.h"
-#include "widgets/cmdline.h"
 
 namespace sketra {
 
@@ -166,7 +167,7 @@ void pointer_step() {
 }
 
 void zoom_pan_step() {
-  const bool pageup = held(ALLEGRO_KEY_PGUP), pagedown = held(ALLEGRO_KEY_PGDN);
+  const bool pageup = key_held(KeyAction::ZoomIn), pagedown = key_held(KeyAction::ZoomOut);
   if ((!cmdstr.empty() && cmdstr[0] == 'Z') || pageup || pagedown) {
     if (held(ALLEGRO_KEY_I) || pageup) zoom_about_centre(1.02);
     if (held(ALLEGRO_KEY_O) || pagedown) zoom_about_centre(0.98);
@@ -226,8 +227,8 @@ void zoom_pan_step() {
 }
 
 void arrow_pan_step() {
-  const bool left = held(ALLEGRO_KEY_LEFT), right = held(ALLEGRO_KEY_RIGHT);
-  const bool up = held(ALLEGRO_KEY_UP), down = held(ALLEGRO_KEY_DOWN);
+  const bool left = key_held(KeyAction::PanLeft), right = key_held(KeyAction::PanRight);
+  const bool up = key_held(KeyAction::PanUp), down = key_held(KeyAction::PanDown);
   panspeedfactor = (left || right) && (up || down) ? 141 : 100;
   const double xstep = vpw / panspeedfactor / (xscreendpi * xscale);
   const double ystep = vph / panspeedfactor / (yscreendpi * yscale);

@@ -10,6 +10,7 @@
 #include "engine/pass.h"
 #include "model/items.h"
 #include "model/layers.h"
+#include "model/linestring_kinds.h"
 #include "state/editstate.h"
 #include "state/input.h"
 #include "state/pointer.h"
@@ -43,16 +44,13 @@ void next_point_prompt(int fixed) {
 // The line flags of a new item from the tool's name.
 void flags_from_name() {
   ls.showpoints = ls.showlines = ls.closed = ls.filled = 0;
-  if (currentactivity == "Add Linestring Open") {
-    ls.showlines = 1;
-  } else if (currentactivity == "Add Linestring Points") {
-    ls.showpoints = 1;
-  } else if (currentactivity == "Add Linestring Closed") {
-    ls.closed = ls.showlines = 1;
-  } else if (currentactivity == "Add Linestring Filled") {
-    ls.filled = 1;
-    if (style.borderonfilled) ls.closed = ls.showlines = 1;
-  }
+  const LinestringKind* kind = linestring_kind(currentactivity, "Add Linestring ");
+  if (!kind) return;
+  ls.showpoints = kind->showpoints;
+  ls.showlines = kind->showlines;
+  ls.closed = kind->closed;
+  ls.filled = kind->filled;
+  if (kind->bordered && style.borderonfilled) ls.closed = ls.showlines = 1;
 }
 
 void drop_item() {

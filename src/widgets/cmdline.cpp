@@ -2,14 +2,8 @@
 #include "widgets/cmdline.h"
 
 #include <cstdio>
-#include <new>
-#include <optional>
 #include <string_view>
-#include <vector>
 
-#include "base/fatal.h"
-#include "model/items.h"
-#include "model/journal.h"
 #include "model/layers.h"
 #include "state/requests.h"
 #include "state/typed_point.h"
@@ -17,7 +11,6 @@
 
 namespace sketra {
 
-std::string cmdstr;
 std::string cmdcur;
 std::string cmdstrsave;
 std::string cmd;
@@ -33,55 +26,6 @@ bool promptasked = false;  // asked in this dispatch, not yet in the string
 
 bool is_line_end(int c) {
   return c == '\n' || c == '\r';
-}
-
-// The texts a KEY=VALUE line can set, in the order they are tried.
-struct TextKey {
-  const char* keyword;
-  const char* lower;  // as the confirmation line names it
-  ItemText kind;
-  std::string Style::*styletext;
-};
-const TextKey textkeys[] = {
-    {"GROUP", "group", ItemText::Group, &Style::group},
-    {"SUBGROUP", "subgroup", ItemText::Subgroup, &Style::subgroup},
-    {"NAME", "name", ItemText::Name, &Style::name},
-    {"CATEGORY", "category", ItemText::Category, &Style::category},
-    {"NET", "net", ItemText::Net, &Style::net},
-    {"ID", "id", ItemText::Id, &Style::id},
-};
-
-// KEY=VALUE: the key may be shortened to any start of a keyword (an empty key sets them
-// all); the value ends at the first blank. Every selected item that changes counts once as
-// an unsaved change.
-void set_texts() {
-  std::size_t cut = 0;
-  while (cut < cmdstr.size() && static_cast<unsigned char>(cmdstr[cut]) > 32) ++cut;
-  cmdstr.resize(cut);
-  const std::size_t eq = cmdstr.find('=');
-  if (eq != std::string::npos) {
-    const std::string key = cmdstr.substr(0, eq);
-    const std::string value = cmdstr.substr(eq + 1);
-    std::vector<ItemText> kinds;
-    for (const TextKey& t : textkeys) {
-      if (!std::string_view(t.keyword).starts_with(key)) continue;
-      style.*t.styletext = value.substr(0, STYLETEXTMAX);
-      std::printf("set %s to [%s]\n", t.lower, (style.*t.styletext).c_str());
-      kinds.push_back(t.kind);
-    }
-    journal_actor(cmdstr.substr(0, eq + 1));
-    try {
-      for (int i = 0; i < itemscount(); ++i) {
-        if (!items[i].active || !items[i].selected) continue;
-        bool changed = false;
-        for (ItemText kind : kinds) changed = SetItemText(i, kind, value) || changed;
-        if (changed) ++modified;
-      }
-    } catch (const std::bad_alloc&) {
-      fatal_alloc(__LINE__, "handlekeypresses");
-    }
-  }
-  cmdstr.clear();
 }
 
 // A layer name typed after "Set Layer" and NAME or NEW (L 5 NAME Walls, L NEW Walls) keeps
@@ -148,7 +92,7 @@ void delchar() {
   }
 }
 
-void handlekeypresses(int replace, int c) {
+bool handlekeypresses(int replace, int c) {
   c &= 0xff;
   if ((c == ' ' || c == '?') && cmdstr.empty()) {
     showmenu = 1;
@@ -159,11 +103,11 @@ void handlekeypresses(int replace, int c) {
   } else if (is_line_end(c)) {
     addchar(c, 0);
   }
-  if (!cmdshow) return;
+  if (!cmdshow) return false;
   std::printf("cmdstr=[%s], cmdparam=[%s]       \n", cmdstr.c_str(), cmdparam.c_str());
   std::fflush(stdout);
   cmdshow = 0;
-  if (is_line_end(c) && cmdstr.find('=') != std::string::npos) set_texts();
+  return is_line_end(c) && cmdstr.find('=') != std::string::npos;
 }
 
 void enter_step() {
@@ -220,7 +164,7 @@ bool escape_value_prompt() {
 void reset_cmdline() {
   promptpath.clear();
   promptasked = false;
-  cmdstr.clear();
+  reset_cmdstr();
   cmdcur.clear();
   cmdstrsave.clear();
   cmd.clear();

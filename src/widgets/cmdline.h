@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "state/cmdstr.h"
+
 namespace sketra {
 
-constexpr std::size_t CMDSTRMAX = 255;      // characters `cmdstr` holds
-constexpr std::size_t STYLETEXTMAX = 2047;  // characters of a style text set by KEY=VALUE
-
-extern std::string cmdstr;      // the typed command string
 extern std::string cmdcur;      // `cmdstr` as it was when Enter was pressed, line end included
 extern std::string cmdstrsave;  // `cmdstr` after Enter, without the line end and leaf hotkey
 extern std::string cmd;         // the running command's parameter text, cut from `cmdcur`
@@ -28,9 +26,9 @@ void addchar(int c, int replace);
 // Deletes the last character of `cmdstr`; on an empty one hides the menu instead.
 void delchar();
 
-// One typed character; `replace` is 1 while a zoom/pan mode letter is selected. A line end
-// after KEY=VALUE sets that text of the style and of every selected item.
-void handlekeypresses(int replace, int c);
+// One typed character; `replace` is 1 while a zoom/pan mode letter is selected. True when it
+// was a line end after KEY=VALUE: the caller then runs that command (commands/cmd_keyvalue).
+bool handlekeypresses(int replace, int c);
 
 void enter_step();  // frame step 7: a command string ending in a line end becomes `callback`
 void derive_cmd();  // frame step 9: `cmd` from `cmdcur` and `pathlen`

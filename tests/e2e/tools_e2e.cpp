@@ -117,7 +117,9 @@ struct Person {
   std::vector<std::string> save() {
     const int before = app.count_lines(Out, "callback=[]");
     menu("fs\n");
-    EXPECT_TRUE(app.wait_for([&] { return app.count_lines(Out, "callback=[]") > before; }));
+    EXPECT_TRUE(app.wait_for([&] { return app.count_lines(Out, "callback=[]") > before; }))
+        << "the save never ran; the program's output:\n"
+        << app.text(Out);
     EXPECT_TRUE(app.exists("out.skt"));
     return item_lines(app.file("out.skt"));
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/bitmap.h"
+#include "support/reset.h"
 
 namespace sketra {
 namespace {
@@ -22,6 +23,7 @@ constexpr double kPi = std::numbers::pi;
 class ClipDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    test::reset_all();
     for (auto*& b : bitmaps_) {
       b = test::memory_bitmap(kW, kH);
       ASSERT_NE(b, nullptr);

@@ -13,6 +13,7 @@
 #include "model/items.h"
 #include "model/layers.h"
 #include "support/capture.h"
+#include "support/reset.h"
 
 namespace sketra {
 namespace {
@@ -40,22 +41,15 @@ void record(const char* what, long long done, long long total) {
 class ProgressTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_progress();
+    test::reset_all();
     reports.clear();
     fake_now = Clock::time_point{};
     tick = std::chrono::milliseconds(30);
     progress_clock = fake_clock;
     progress_hook = record;
-    reset_items();
-    reset_layers();
     load_default_layers();
   }
-  void TearDown() override {
-    reset_progress();
-    reset_items();
-    reset_layers();
-    reset_settings();
-  }
+  void TearDown() override { test::reset_all(); }
   test::ScratchDir dir;
 };
 

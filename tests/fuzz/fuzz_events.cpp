@@ -53,6 +53,7 @@
 #include "tools/arc.h"
 #include "tools/line.h"
 #include "tools/linestring.h"
+#include "tools/tool_table.h"
 #include "widgets/buttons.h"
 #include "widgets/cmdline.h"
 
@@ -370,14 +371,12 @@ bool names_active_item_or_none(int index) {
 void check_frame_state() {
   if (!names_active_item_or_none(singleitem)) broken("singleitem names no active item");
   // A tool's item counts while that tool is the one named to run.
-  const auto running = [](const char* name) { return currentactivity.rfind(name, 0) == 0; };
-  if (running("Add Line") && !running("Add Linestring") &&
-      !names_active_item_or_none(line_tool_item()))
-    broken("the line tool's item is gone");
-  if (running("Add Linestring ") && !names_active_item_or_none(linestring_tool_item()))
-    broken("the linestring tool's item is gone");
-  if (running("Add Arc ") && !names_active_item_or_none(arc_tool_item()))
-    broken("the arc tool's item is gone");
+  for (const ToolRow& row : tool_table()) {
+    if (!row.step || !name_matches(currentactivity, row.name, row.match)) continue;
+    if (row.item && !names_active_item_or_none(row.item()))
+      broken(("the item of the tool " + std::string(row.name) + " is gone").c_str());
+    break;
+  }
   for (const Item& it : items) {
     if (it.selected < 0) broken("negative selection number");
     if (!it.active) continue;

@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "model/layers.h"
 #include "support/capture.h"
+#include "support/reset.h"
 
 namespace sketra {
 namespace {
@@ -19,15 +20,8 @@ using test::capture;
 
 class ItemsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_items();
-    reset_layers();
-    style = Style{};
-  }
-  void TearDown() override {
-    reset_items();
-    style = Style{};
-  }
+  void SetUp() override { test::reset_all(); }
+  void TearDown() override { test::reset_all(); }
   // A new item on layer 0 with a line, its messages swallowed.
   int line_item() {
     int i = -1;
@@ -132,7 +126,7 @@ TEST_F(ItemsTest, ChangesAreCounted) {
   UpdateArc(i, 0, 0, 0, 2, 0, 90, 0.1, -1, 1);
   EXPECT_EQ(modified, 7);
   SetItemLayer(i, 3);
-  SetLineWidth_Hide(i, 0.2);
+  SetLineWidth(i, 0.2);
   SetItemStyle(i);
   SetSelectedItemsToLayer(5);
   EXPECT_EQ(modified, 7);  // restyling is not counted here
@@ -204,9 +198,9 @@ TEST_F(ItemsTest, RefusalsPrintTheirLineAndChangeNothing) {
       {[&] { DelArc(bare); }, "OOPS! Tried to free an unallocated arc in item 1!\n"},
       {[] { SetItemLayer(4, 1); },
        "OOPS! Tried to SetItemLayer() to item 4 which is out of range! (itemscount=4)\n"},
-      {[] { SetLineWidth_Hide(4, 1); },
+      {[] { SetLineWidth(4, 1); },
        "OOPS! Tried to SetLineWidth() to item 4 which is out of range! (itemscount=4)\n"},
-      {[&] { SetLineWidth_Hide(bare, 1); },
+      {[&] { SetLineWidth(bare, 1); },
        "OOPS! Tried to SetLineWidth() to item 1 but .line==(nil)\n"},
       {[] { SetItemStyle(4); },
        "OOPS! Tried to SetLineStyle() to item 4 which is out of range! (itemscount=4)\n"},
@@ -229,7 +223,7 @@ TEST_F(ItemsTest, LayerAndWidthErrorsGoToStandardError) {
   int i = line_item();
   auto o = capture([&] {
     SetItemLayer(i, 256);
-    SetLineWidth_Hide(i, -0.5);
+    SetLineWidth(i, -0.5);
   });
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err,

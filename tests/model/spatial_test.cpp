@@ -112,7 +112,7 @@ TEST_F(SpatialTest, NoItemInAnAreaIsMissedWhateverChangedSinceTheGridWasBuilt) {
           add_random_item();
           break;
         case 3:  // a wide stroke
-          if (items[s].line) SetLineWidth_Hide(s, uni(0, 4));
+          if (items[s].line) SetLineWidth(s, uni(0, 4));
           break;
         case 4:  // everything moved: more changes than the short list holds
           for (Item& it : items) it.selected = it.active ? 1 : 0;

@@ -32,6 +32,7 @@
 #include "state/window.h"
 #include "support/ask_script.h"
 #include "support/capture.h"
+#include "support/reset.h"
 #include "widgets/cmdline.h"
 
 namespace sketra {
@@ -48,21 +49,16 @@ class FileCommandTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(al_init());
     reset();
-    test::install_ask_script(script);
   }
   void TearDown() override {
     test::uninstall_ask_script();
-    reset();
+    test::reset_all();
   }
-  static void reset() {
-    reset_input();
-    reset_frame();
-    reset_window();
-    reset_settings();
-    reset_items();
-    reset_layers();
-    style = Style{};
+  // The whole program at its start with the built-in layers, answered by `script`.
+  void reset() {
+    test::reset_all();
     test::capture([] { load_default_layers(); });
+    test::install_ask_script(script);
   }
 
   // One line item per call, on layer 1; `selected` as the selection number.

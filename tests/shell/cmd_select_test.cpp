@@ -13,6 +13,7 @@
 #include "model/layers.h"
 #include "state/requests.h"
 #include "support/capture.h"
+#include "support/reset.h"
 #include "widgets/cmdline.h"
 
 namespace sketra {
@@ -24,14 +25,7 @@ class SelectCommandTest : public ::testing::Test {
 
   void SetUp() override { reset(); }
   void TearDown() override { reset(); }
-  static void reset() {
-    reset_items();
-    reset_layers();
-    style = Style{};
-    reset_requests();
-    reset_cmdline();
-    reset_settings();
-  }
+  static void reset() { test::reset_all(); }
 
   // An item of `points` points on `layer`, with a group when `group` is given.
   static int item(int points, int layer, int closed = 0, int filled = 0,

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,9 @@
 #include "state/requests.h"
 #include "support/ask_script.h"
 #include "support/capture.h"
+#include "support/reset.h"
 #include "widgets/cmdline.h"
+#include "widgets/menu_table.h"
 
 namespace sketra {
 namespace {
@@ -52,15 +56,11 @@ class DispatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ran.clear();
-    reset_requests();
-    reset_cmdline();
+    test::reset_all();
     cmdstr = "FS";
     cmdstrsave = "F";
   }
-  void TearDown() override {
-    reset_requests();
-    reset_cmdline();
-  }
+  void TearDown() override { test::reset_all(); }
 };
 
 TEST_F(DispatchTest, RowsAreTriedOnceInOrderAndTheirMenuEffectApplies) {
@@ -119,6 +119,32 @@ TEST_F(DispatchTest, TheProgramTableTracesAfterSelectLinesAndReportsTheUnknown) 
   EXPECT_STREQ(table[trace + 1].name, "Select Linestrings ");
 }
 
+// Every command a menu entry issues reaches a row of the dispatch table, except the written
+// list of commands that have no handler on purpose: a typo in either table shows here.
+TEST(MenuDispatchTest, EveryMenuCommandHasARowOrIsListedAsUnhandled) {
+  const std::set<std::string> unhandled = {
+      // The zoom and pan modes act while their menu path is typed (the pointer step reads it).
+      "Zoom In", "Zoom Out", "Pan", "Pan 10x", "Pan Fly", "Center At Click",
+      // Entries the menu shows whose commands have no handler.
+      "Add Text", "Properties", "Rotate", "Scale", "Set Group"};
+  std::set<std::string> found;
+  for (int i = 0; i < MENUITEMSCOUNT - 1; ++i) {
+    const std::string line = menuitems[i];
+    const std::size_t bar = line.find('|');
+    if (bar == std::string::npos) continue;  // a submenu, or an entry without a command
+    const std::size_t end = line.find('|', bar + 1);
+    const std::string command =
+        line.substr(bar + 1, end == std::string::npos ? end : end - bar - 1);
+    const auto rows = command_table();
+    const bool handled = std::any_of(rows.begin(), rows.end(), [&](const CommandRow& row) {
+      return row.handler && row.match != Match::Always &&
+             name_matches(command, row.name, row.match);
+    });
+    if (!handled) found.insert(command);
+  }
+  EXPECT_EQ(found, unhandled);
+}
+
 int steps = 0, restarts = 0;
 void dummy_step() {
   ++steps;
@@ -130,7 +156,7 @@ void dummy_restart() {
 
 TEST(ToolTableTest, TheNamedToolStepsAndRestartsWhenNamedAnew) {
   const ToolRow tools[] = {
-      {"Add Arc ", Match::Prefix, dummy_step, dummy_restart},
+      {"Add Arc ", Match::Prefix, dummy_step, dummy_restart, nullptr, nullptr},
   };
   reset_requests();
   steps = restarts = 0;

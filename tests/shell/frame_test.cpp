@@ -17,6 +17,7 @@
 #include "state/window.h"
 #include "support/capture.h"
 #include "support/events.h"
+#include "support/reset.h"
 
 namespace sketra {
 namespace {
@@ -25,16 +26,12 @@ class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(al_init());
-    reset_input();
-    reset_frame();
-    reset_window();
-    reset_settings();
+    test::reset_all();
     feed_.open();
   }
   void TearDown() override {
     feed_.close();
-    reset_window();
-    reset_settings();
+    test::reset_all();
   }
 
   // Puts an event in the queue for the next frame's step 2.

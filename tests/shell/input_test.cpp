@@ -8,10 +8,12 @@
 #include <ostream>
 #include <string>
 
+#include "app/events.h"
 #include "app/frame.h"
 #include "base/view.h"
 #include "state/window.h"
 #include "support/capture.h"
+#include "support/reset.h"
 
 namespace sketra {
 namespace {
@@ -97,10 +99,7 @@ ALLEGRO_EVENT key(ALLEGRO_EVENT_TYPE type, int keycode, int unichar = 0) {
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_input();
-    reset_frame();
-    reset_window();
-    reset_view();
+    test::reset_all();
     needtodrawscene = needtoshowscene = needtoshowmouse = 0;
     mx = 10;
     my = 20;

@@ -13,6 +13,7 @@
 #include "commands/cmd_undo.h"
 #include "model/extents.h"
 #include "model/journal.h"
+#include "shell/command_cases.h"
 #include "shell/tool_driver.h"
 #include "support/ask_script.h"
 #include "support/drawing.h"
@@ -70,21 +71,6 @@ class MarksTest : public ToolTest {
     });
   }
 
-  // One frame's work bracketed as the frame brackets it: one undo step.
-  static void in_frame(const std::function<void()>& work) {
-    capture([&] {
-      journal_frame_begin();
-      work();
-      journal_frame_end();
-    });
-  }
-  static void run(const std::string& name) {
-    in_frame([&] {
-      callback = name;
-      dispatch_commands();
-    });
-  }
-
   // Fills the kept extents of every slot and empties the list of changed slots, as a redraw
   // would, and notes what each slot holds.
   static Seen prime() {
@@ -124,24 +110,11 @@ class MarksTest : public ToolTest {
   }
 };
 
-struct Change {
-  const char* name;
-  std::function<void()> prepare;  // before the caches are filled
-  std::function<void()> step;
-};
-
 // Each kind of change, then its undo and redo: the slots it changed are marked each time.
 TEST_F(MarksTest, EveryKindOfChangeAndItsUndoAndRedoMarkTheSlotsTheyChange) {
-  {
-    std::FILE* f = std::fopen("merge.skt", "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs(
-        "!+item\n\tlayer=4\n\tname=m\n\t!+line\n\t\twidth=0.5\n\t\t!+points\n"
-        "\t\t\t7,7,0\n\t\t\t8,8,0\n\t\t!-points\n\t!-line\n!-item\n",
-        f);
-    std::fclose(f);
-  }
-  const std::vector<Change> changes = {
+  write_merge_file();
+  // The model operations one by one, then the shared commands.
+  std::vector<CommandCase> changes = {
       {"AddItem, AddLine, AddPoint",
        {},
        [] {
@@ -164,51 +137,17 @@ TEST_F(MarksTest, EveryKindOfChangeAndItsUndoAndRedoMarkTheSlotsTheyChange) {
       {"DelLine", {}, [] { in_frame([] { DelLine(1); }); }},
       {"DelItem", {}, [] { in_frame([] { DelItem(5); }); }},
       {"SetItemLayer", {}, [] { in_frame([] { SetItemLayer(1, 7); }); }},
-      {"SetLineWidth_Hide", {}, [] { in_frame([] { SetLineWidth_Hide(1, 0.7); }); }},
+      {"SetLineWidth", {}, [] { in_frame([] { SetLineWidth(1, 0.7); }); }},
       {"SetItemStyle", [] { style.width = 0.3; }, [] { in_frame([] { SetItemStyle(2); }); }},
       {"SetSelectedItemsToLayer", {}, [] { in_frame([] { SetSelectedItemsToLayer(9); }); }},
       {"SetItemText", {}, [] { in_frame([] { SetItemText(0, ItemText::Name, "new"); }); }},
       {"SetItemSelected", {}, [] { in_frame([] { SetItemSelected(1, 4); }); }},
       {"SetItemHighlighted", {}, [] { in_frame([] { SetItemHighlighted(1, 1); }); }},
       {"UnselectAllItems", {}, [] { in_frame([] { UnselectAllItems(); }); }},
-      {"Move", {}, [] { in_frame([] { spider_offset_selected(1, 2, 0); }); }},
-      {"Set Width",
-       {},
-       [] {
-         cmd = "0.25";
-         run("Set Width");
-       }},
-      {"End Caps", [] { set("End Caps", "End Caps"); }, [] { run("End Caps"); }},
-      {"Border on Filled Poly",
-       [] {
-         set("Border on Filled Poly", "Border on Filled Poly");
-         items[1].selected = 9;
-       },
-       [] { run("Border on Filled Poly"); }},
-      {"Delete", {}, [] { run("Delete"); }},
-      {"Duplicate", {}, [] { run("Duplicate"); }},
-      {"Paste", [] { run("Copy"); }, [] { run("Paste"); }},
-      {"File Load",
-       [] {
-         static AskScript script;
-         script = AskScript{};
-         script.choosers.push_back(std::vector<std::string>{"merge.skt"});
-         install_ask_script(script);
-       },
-       [] { run("File Load"); }},
-      {"File New", [] { modified = 0; }, [] { run("File New"); }},
-      {"Select box",
-       {},
-       [] {
-         in_frame([] {
-           GlobalDoubles_MX1 = -1, GlobalDoubles_MY1 = -1;
-           GlobalDoubles_MX2 = 3, GlobalDoubles_MY2 = 3;
-           spider_select_box(0);
-         });
-       }},
-      {"Select nearest", {}, [] { in_frame([] { spider_select_item_nearest(4, 4, 0); }); }},
   };
-  for (const Change& c : changes) {
+  const std::vector<CommandCase> shared = shared_command_cases();
+  changes.insert(changes.end(), shared.begin(), shared.end());
+  for (const CommandCase& c : changes) {
     reset();
     build();
     if (c.prepare) c.prepare();
@@ -278,7 +217,7 @@ TEST_F(MarksTest, KeptExtentsFollowARandomRunOfChanges) {
           if (i < itemscount() && items[i].arc)
             UpdateArc(i, x, y, 0, std::abs(y), 10, 200, 0.3, 1, 1);
           else if (i < itemscount())
-            SetLineWidth_Hide(i, std::abs(x));
+            SetLineWidth(i, std::abs(x));
         });
         break;
       case 10:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dispatch.h"
+#include "app/events.h"
 #include "base/settings.h"
 #include "base/view.h"
 #include "model/items.h"

@@ -28,6 +28,7 @@
 #include "support/bitmap.h"
 #include "support/capture.h"
 #include "support/drawing.h"
+#include "support/text_target.h"
 #include "widgets/buttons.h"
 #include "widgets/cmdline.h"
 
@@ -52,18 +53,12 @@ class OverlayTest : public test::DrawingTest {
   static constexpr int W = 640, H = 480;
   void SetUp() override {
     DrawingTest::SetUp();
-    bitmap_ = test::memory_bitmap(W, H);
-    builtinFont = al_create_builtin_font();
-    ASSERT_TRUE(bitmap_ && builtinFont);
-    al_set_target_bitmap(bitmap_);
-    set_viewport(0, 0, W, H);
+    bitmap_ = test::text_target(W, H);
+    ASSERT_TRUE(bitmap_);
     winw = W, winh = H;
   }
   void TearDown() override {
-    al_set_target_bitmap(nullptr);
-    al_destroy_bitmap(bitmap_);
-    al_destroy_font(builtinFont);
-    builtinFont = nullptr;
+    test::release_text_target(bitmap_);
     DrawingTest::TearDown();
   }
 

@@ -14,6 +14,7 @@
 #include "state/input.h"
 #include "state/requests.h"
 #include "support/capture.h"
+#include "support/reset.h"
 #include "widgets/cmdline.h"
 
 namespace sketra {
@@ -22,15 +23,8 @@ namespace {
 class PointerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_view();
+    test::reset_all();
     set_viewport(0, 0, 800, 600);
-    reset_pointer();
-    reset_input();
-    reset_requests();
-    reset_cmdline();
-    reset_items();
-    reset_layers();
-    style = Style{};
   }
   void TearDown() override { reset_items(); }
 

@@ -11,6 +11,8 @@
 #include "base/view.h"
 #include "state/input.h"
 #include "state/window.h"
+#include "support/reset.h"
+#include "support/text_target.h"
 
 namespace sketra {
 namespace {
@@ -27,26 +29,14 @@ class ProgressViewTest : public ::testing::Test {
  protected:
   static constexpr int W = 400, H = 60;
   void SetUp() override {
-    static bool ready = al_init() && al_init_primitives_addon() && al_init_font_addon();
-    ASSERT_TRUE(ready);
-    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-    bitmap_ = al_create_bitmap(W, H);
-    builtinFont = al_create_builtin_font();
-    ASSERT_TRUE(bitmap_ && builtinFont);
-    al_set_target_bitmap(bitmap_);
+    test::reset_all();
+    bitmap_ = test::text_target(W, H);
+    ASSERT_TRUE(bitmap_);
     al_clear_to_color(al_map_rgb(64, 64, 64));
-    reset_view();
-    set_viewport(0, 0, W, H);
-    reset_input();
-    reset_progress();
   }
   void TearDown() override {
-    al_set_target_bitmap(nullptr);
-    al_destroy_bitmap(bitmap_);
-    al_destroy_font(builtinFont);
-    builtinFont = nullptr;
-    reset_window();
-    reset_progress();
+    test::release_text_target(bitmap_);
+    test::reset_all();
   }
   Rgb pixel(int x, int y) {
     unsigned char r, g, b;

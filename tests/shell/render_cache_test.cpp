@@ -15,6 +15,7 @@
 #include "support/bitmap.h"
 #include "support/capture.h"
 #include "support/drawing.h"
+#include "support/reset.h"
 
 namespace sketra {
 namespace {
@@ -38,7 +39,7 @@ class RenderCacheTest : public test::DrawingTest {
     test::line(4, {{2.1, 0.8}}, {.width = 0.1, .showpoints = true}).own_colour(255, 255, 0);
   }
   void TearDown() override {
-    reset_scene();
+    test::reset_all();
     al_set_target_bitmap(nullptr);
     al_destroy_bitmap(scene_);
     al_destroy_bitmap(fresh_);

@@ -23,6 +23,7 @@
 #include "state/window.h"
 #include "support/bitmap.h"
 #include "support/drawing.h"
+#include "support/reset.h"
 
 namespace sketra {
 namespace {
@@ -97,7 +98,7 @@ class ScrollTest : public test::DrawingTest {
   void TearDown() override {
     if (scene) scene_ = scene;  // the frame's pans swapped it with the spare bitmap
     scene = nullptr;
-    reset_scene();
+    test::reset_all();
     al_set_target_bitmap(nullptr);
     al_destroy_bitmap(scene_);
     al_destroy_bitmap(full_);

@@ -16,6 +16,7 @@
 #include "state/pointer.h"
 #include "state/requests.h"
 #include "support/capture.h"
+#include "support/reset.h"
 #include "widgets/cmdline.h"
 
 namespace sketra {
@@ -26,19 +27,9 @@ class PointerSelectionTest : public ::testing::Test {
   void SetUp() override { reset(); }
   void TearDown() override { reset(); }
   static void reset() {
-    reset_items();
-    reset_layers();
+    test::reset_all();
     load_default_layers();
-    style = Style{};
-    reset_view();
     set_viewport(0, 0, 800, 600);
-    reset_pointer();
-    reset_input();
-    reset_requests();
-    reset_cmdline();
-    reset_editstate();
-    reset_engine();
-    reset_tools();
   }
 
   // A thin horizontal line between two world points at height y.

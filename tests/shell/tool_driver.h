@@ -35,7 +35,7 @@ class ToolTest : public ::testing::Test {
   void TearDown() override { reset(); }
 
   static void reset() {
-    reset_all();  // the tools too, through the frame's reset
+    test::reset_all();
     load_default_layers();
   }
 

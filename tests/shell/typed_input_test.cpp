@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/escape.h"
+#include "app/events.h"
 #include "app/frame.h"
 #include "commands/cmd_undo.h"
 #include "shell/tool_driver.h"

@@ -3,22 +3,26 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/events.h"
 #include "base/view.h"
 #include "commands/cmd_edit.h"
 #include "commands/cmd_file.h"
 #include "commands/cmd_undo.h"
 #include "model/journal.h"
+#include "shell/command_cases.h"
 #include "shell/tool_driver.h"
 #include "support/ask_script.h"
 #include "support/drawing.h"
 #include "tools/arc.h"
 #include "tools/line.h"
 #include "tools/linestring.h"
+#include "tools/tool_table.h"
 
 namespace sketra::test {
 namespace {
@@ -86,25 +90,6 @@ class UndoTest : public ToolTest {
     modified = 0;
   }
 
-  // One frame's worth of work as the frame brackets it: one step.
-  static inline bool captured = false;  // output is already being captured
-  static void in_frame(const std::function<void()>& work) {
-    const auto frame = [&] {
-      journal_frame_begin();
-      work();
-      journal_frame_end();
-    };
-    if (captured)
-      frame();
-    else
-      capture(frame);
-  }
-  static void run(const std::string& name) {
-    in_frame([&] {
-      callback = name;
-      dispatch_commands();
-    });
-  }
   static void tool_frame() {
     in_frame([] { tool_step(); });
     mouse_lb_downed = mouse_rb_downed = mouse_lb_upped = mouse_rb_upped = 0;
@@ -156,41 +141,12 @@ class UndoTest : public ToolTest {
   }
 };
 
-struct StepCase {
-  const char* name;
-  std::function<void()> prepare;  // before the snapshot, not a step of its own
-  std::function<void()> step;     // the step under test
-};
-
 TEST_F(UndoTest, EveryKindOfStepIsUndoneAndRedoneExactly) {
   ScratchDir files;  // clipboard and loaded files
-  {
-    std::FILE* f = std::fopen("merge.skt", "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs(
-        "!+layer\n\tid=40\n\tname=Merged\n\tcolor=9,9,9,9\n\tlocked=0\n\tvisible=1\n!-layer\n"
-        "!+item\n\tlayer=40\n\tname=m\n\t!+line\n\t\twidth=0.5\n\t\t!+points\n"
-        "\t\t\t7,7,0\n\t\t\t8,8,0\n\t\t!-points\n\t!-line\n!-item\n",
-        f);
-    std::fclose(f);
-  }
-  const std::vector<StepCase> cases = {
-      {"Delete", {}, [] { run("Delete"); }},
-      {"Duplicate", {}, [] { run("Duplicate"); }},
-      {"Paste", [] { run("Copy"); }, [] { run("Paste"); }},
-      {"Set Width",
-       {},
-       [] {
-         cmd = "0.25";
-         run("Set Width");
-       }},
-      {"End Caps", [] { set("End Caps", "End Caps"); }, [] { run("End Caps"); }},
-      {"Border on Filled Poly",
-       [] {
-         set("Border on Filled Poly", "Border on Filled Poly");
-         capture([] { items[1].selected = 9; });
-       },
-       [] { run("Border on Filled Poly"); }},
+  write_merge_file();
+  // The shared commands, then what only the undo test runs.
+  std::vector<CommandCase> cases = shared_command_cases();
+  const std::vector<CommandCase> more = {
       {"Set Layer",
        {},
        [] {
@@ -201,40 +157,21 @@ TEST_F(UndoTest, EveryKindOfStepIsUndoneAndRedoneExactly) {
        {},
        [] {
          in_frame([] {
-           for (char c : std::string("NAME=zz\n")) handlekeypresses(0, c);
+           for (char c : std::string("NAME=zz\n")) frame_keypress(c);
          });
        }},
-      {"File Load",
-       [] {
-         static AskScript script;
-         script = AskScript{};
-         script.choosers.push_back(std::vector<std::string>{"merge.skt"});
-         install_ask_script(script);
-       },
-       [] { run("File Load"); }},
-      {"File New", [] { modified = 0; }, [] { run("File New"); }},  // no question: unmodified
-      {"Select box",
-       {},
-       [] {
-         in_frame([] {
-           GlobalDoubles_MX1 = -1, GlobalDoubles_MY1 = -1;
-           GlobalDoubles_MX2 = 3, GlobalDoubles_MY2 = 3;
-           spider_select_box(0);
-         });
-       }},
-      {"Select nearest", {}, [] { in_frame([] { spider_select_item_nearest(4, 4, 0); }); }},
       {"Unselect all", {}, [] { in_frame([] { UnselectAllItems(); }); }},
       {"Invert Selection", {}, [] { run("Invert Selection"); }},
       {"Select None", [] { capture([] { items[0].selected = 3, items[0].highlighted = 1; }); },
        [] { run("Select None"); }},
-      {"Move", {}, [] { in_frame([] { spider_offset_selected(1, 2, 0); }); }},
       {"Add Line", [] { tool_start("Add Line"); },
        [] {
          tool_click(5, 5);
          tool_click(6, 6);
        }},
   };
-  for (const StepCase& c : cases) {
+  cases.insert(cases.end(), more.begin(), more.end());
+  for (const CommandCase& c : cases) {
     SetUp();
     if (c.prepare) c.prepare();
     const std::string before = snapshot();
@@ -445,24 +382,29 @@ TEST_F(UndoTest, UndoWhileAToolBuildsCancelsTheItemFirst) {
 // The tool is back at its start as soon as the undo has taken its item: a frame that does not
 // reach the tool step (a button of the panel held) must not find the tool naming a gone slot.
 TEST_F(UndoTest, UndoWhileBuildingLeavesNoToolNamingTheGoneItem) {
-  const struct {
-    const char* tool;
-    int (*item)();
-  } cases[] = {{"Add Line", line_tool_item},
-               {"Add Linestring Open", linestring_tool_item},
-               {"Add Arc LCSE", arc_tool_item}};
-  for (const auto& c : cases) {
+  // One name for each tool row that builds an item; every such row must be here.
+  const char* const tools[] = {"Add Line", "Add Linestring Open", "Add Arc LCSE"};
+  std::size_t building = 0;
+  for (const ToolRow& row : tool_table()) {
+    if (!row.item) continue;
+    ++building;
+    const auto named = std::find_if(std::begin(tools), std::end(tools), [&](const char* t) {
+      return name_matches(t, row.name, row.match);
+    });
+    ASSERT_NE(named, std::end(tools)) << "no case for the tool row " << row.name;
+    const char* const tool = *named;
     SetUp();
-    tool_start(c.tool);
+    tool_start(tool);
     tool_click(5, 5);
     xc = 6, yc = 6;
     tool_frame();
-    ASSERT_GE(singleitem, 0) << c.tool;
-    ASSERT_EQ(c.item(), singleitem) << c.tool;
+    ASSERT_GE(singleitem, 0) << tool;
+    ASSERT_EQ(row.item(), singleitem) << tool;
     run("Undo");
-    EXPECT_EQ(c.item(), -1) << c.tool;
-    EXPECT_EQ(currentactivity, c.tool);
+    EXPECT_EQ(row.item(), -1) << tool;
+    EXPECT_EQ(currentactivity, tool);
   }
+  EXPECT_EQ(building, std::size(tools));
 }
 
 TEST_F(UndoTest, BoundsDropTheOldestStepsAndRefuseAStepTooLarge) {
@@ -560,7 +502,7 @@ TEST_F(UndoTest, ARandomSequenceAllUndoneAndRedoneGivesBothEndsBack) {
       [] { in_frame([] { spider_select_item_nearest(1, 1, 0); }); },
       [] {
         in_frame([] {
-          for (char c : std::string("GROUP=g\n")) handlekeypresses(0, c);
+          for (char c : std::string("GROUP=g\n")) frame_keypress(c);
         });
       },
       [] {
@@ -571,7 +513,7 @@ TEST_F(UndoTest, ARandomSequenceAllUndoneAndRedoneGivesBothEndsBack) {
       },
   };
   journal_max_steps = 2000;  // every step of the sequence is kept
-  captured = true;
+  frame_output_captured = true;
   const auto sequence = capture([&] {
     for (int i = 0; i < 2000; ++i) {
       commands[rng() % commands.size()]();
@@ -594,7 +536,7 @@ TEST_F(UndoTest, ARandomSequenceAllUndoneAndRedoneGivesBothEndsBack) {
   capture([] {
     while (journal_can_redo()) run("Redo");
   });
-  captured = false;
+  frame_output_captured = false;
   EXPECT_EQ(snapshot(), last);
 }
 

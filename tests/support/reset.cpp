@@ -3,6 +3,7 @@
 
 #include "app/frame.h"
 #include "app/toolstep.h"
+#include "base/progress.h"
 #include "base/settings.h"
 #include "base/view.h"
 #include "commands/cmd_file.h"
@@ -38,6 +39,7 @@ namespace sketra::test {
 void reset_all() {
   print_reset();  // closes an export file left open
   reset_engine();
+  reset_progress();
   reset_render();
   reset_render_cache();
   reset_tessellate();

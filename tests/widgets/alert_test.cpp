@@ -17,6 +17,7 @@
 #include "state/window.h"
 #include "support/capture.h"
 #include "support/events.h"
+#include "support/reset.h"
 #include "widgets/buttons.h"
 
 namespace sketra {
@@ -33,12 +34,7 @@ class AlertTest : public ::testing::Test {
     ASSERT_TRUE(al_init());
     ASSERT_TRUE(al_init_primitives_addon());
     ASSERT_TRUE(al_init_font_addon());
-    reset_buttons();
-    reset_input();
-    reset_window();
-    reset_requests();
-    reset_settings();
-    reset_alert();
+    test::reset_all();
     builtinFont = al_create_builtin_font();
     ASSERT_NE(builtinFont, nullptr);
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
@@ -53,9 +49,7 @@ class AlertTest : public ::testing::Test {
     al_destroy_bitmap(window);
     al_destroy_font(builtinFont);
     builtinFont = nullptr;
-    reset_buttons();
-    reset_window();
-    reset_settings();
+    test::reset_all();
   }
 
   // A picture whose every pixel tells where it is.

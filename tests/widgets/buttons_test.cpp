@@ -15,22 +15,15 @@
 #include "state/input.h"
 #include "state/window.h"
 #include "support/capture.h"
+#include "support/reset.h"
 
 namespace sketra {
 namespace {
 
 class ButtonTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_buttons();
-    reset_input();
-    reset_window();
-  }
-  void TearDown() override {
-    reset_buttons();
-    reset_input();
-    reset_window();
-  }
+  void SetUp() override { test::reset_all(); }
+  void TearDown() override { test::reset_all(); }
   static std::tuple<int, int, int, int> geometry(int id) {
     const ButtonRecord& b = button.buttons[id];
     return {b.x, b.y, b.w, b.h};

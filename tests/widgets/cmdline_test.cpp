@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/events.h"
 #include "model/items.h"
 #include "model/layers.h"
 #include "state/requests.h"
 #include "state/typed_point.h"
 #include "support/capture.h"
+#include "support/reset.h"
 #include "widgets/menu.h"
 
 namespace sketra {
@@ -21,20 +23,11 @@ class CmdlineTest : public ::testing::Test {
  protected:
   void SetUp() override { reset(); }
   void TearDown() override { reset(); }
-  static void reset() {
-    reset_cmdline();
-    reset_menu();
-    reset_requests();
-    reset_items();
-    style = Style{};
-  }
+  static void reset() { test::reset_all(); }
   // Types each character as the frame hands it over, with the zoom-mode flag it computes.
   static test::Output type(const std::string& text) {
     return test::capture([&] {
-      for (char ch : text) {
-        const int replace = cmdstr.size() >= 2 && cmdstr[0] == 'Z' ? 1 : 0;
-        handlekeypresses(replace, static_cast<unsigned char>(ch));
-      }
+      for (char ch : text) frame_keypress(static_cast<unsigned char>(ch));
     });
   }
   static std::string line(const std::string& s) { return "cmdstr=[" + s + "], cmdparam=[]       "; }

@@ -11,6 +11,8 @@
 #include "base/view.h"
 #include "state/window.h"
 #include "support/bitmap.h"
+#include "support/reset.h"
+#include "support/text_target.h"
 
 namespace sketra {
 namespace {
@@ -59,19 +61,13 @@ class ShownumTest : public ::testing::Test {
  protected:
   static constexpr int W = 400, H = 300;
   void SetUp() override {
-    bitmap_ = test::memory_bitmap(W, H);
-    builtinFont = al_create_builtin_font();
-    ASSERT_TRUE(bitmap_ && builtinFont);
-    al_set_target_bitmap(bitmap_);
-    reset_view();
-    set_viewport(0, 0, W, H);
+    test::reset_all();
+    bitmap_ = test::text_target(W, H);
+    ASSERT_TRUE(bitmap_);
   }
   void TearDown() override {
-    al_set_target_bitmap(nullptr);
-    al_destroy_bitmap(bitmap_);
-    al_destroy_font(builtinFont);
-    builtinFont = nullptr;
-    reset_view();
+    test::release_text_target(bitmap_);
+    test::reset_all();
   }
 
   Drawn draw(double x, double y, const char* placement, double value) {

@@ -15,6 +15,7 @@
 #include "state/input.h"
 #include "state/requests.h"
 #include "support/capture.h"
+#include "support/reset.h"
 #include "widgets/buttons.h"
 #include "widgets/cmdline.h"
 #include "widgets/menu_table.h"
@@ -31,22 +32,11 @@ struct Shown {
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_buttons();
-    reset_menu();
-    reset_cmdline();
-    reset_input();
-    reset_requests();
-    reset_settings();
+    test::reset_all();
     test::capture([] { get(""); });  // the settings file is missing: one message, then quiet
     button_Menu = button.create("Menu", 10, 10, 60, 30);
   }
-  void TearDown() override {
-    reset_buttons();
-    reset_menu();
-    reset_cmdline();
-    reset_input();
-    reset_settings();
-  }
+  void TearDown() override { test::reset_all(); }
 
   // The menu buttons of the last rebuild, slot by slot.
   static std::vector<Shown> shown() {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -279,8 +280,10 @@ class Monkey {
   bool save_and_reload() {
     for (MouseButton b : {Left, Right, Middle}) app_->up(b);
     bool shown = false;
+    std::size_t from = 0;  // the program's output from the final save's start
     for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
       if (!probe()) return fail("no frame for 10 seconds before the final save");
+      from = app_->text(Out).size();
       app_->type("\b\b\b\b\b\b\b\b");
       app_->press("Escape");
       app_->type("fa\n");
@@ -290,26 +293,46 @@ class Monkey {
     }
     if (!shown) return fail("the final Save As dialog did not appear");
     // A dialog that has only just appeared on a busy machine may drop keys: typed again over
-    // the selected text until it takes the name.
+    // the selected text until it takes the name. The path is absolute: an earlier dialog of
+    // the run may have left the chooser in another folder, where a bare name would land. The
+    // file is the one the program says it saves to: when the dialog dropped the CTRL+A, the
+    // typed path replaced only the selected stem of the offered name, and the name keeps the
+    // offered extension ("final.skt.skt").
+    const std::string final_path = app_->dir() + "/final.skt";
     bool taken = false;
     for (int attempt = 0; attempt < 3 && !taken; ++attempt) {
       if (!app_->focus_window_named("Save As", 5s)) break;
       app_->press("ctrl+a");
-      app_->type("final.skt");
+      app_->type(final_path);
       app_->press("Return");
       taken = app_->wait_for([&] { return !app_->window_named("Save As"); }, 5s);
     }
-    if (!taken || !app_->wait_for([&] { return app_->exists("final.skt"); }, 20s))
+    std::string saved_path;
+    const auto saving = [&] {
+      const std::string& out = app_->text(Out);
+      const std::string tag = "Saving to \"";
+      const std::size_t at = out.find(tag, from);
+      const std::size_t end = at == std::string::npos ? at : out.find("\"\n", at + tag.size());
+      if (end == std::string::npos) return false;
+      saved_path = out.substr(at + tag.size(), end - at - tag.size());
+      if (saved_path.empty() || saved_path[0] != '/') saved_path = app_->dir() + "/" + saved_path;
+      return true;
+    };
+    const auto written = [&] { return std::ifstream(saved_path).good(); };
+    if (!taken || !app_->wait_for(saving, 20s) || !app_->wait_for(written, 20s))
       return fail("the final save wrote no file");
+    log("final save: " + saved_path);
     refocus();
-    const std::string saved = app_->file("final.skt");
+    std::ostringstream text;
+    text << std::ifstream(saved_path, std::ios::binary).rdbuf();
+    const std::string saved = text.str();
     std::size_t expected = 0;
     for (std::size_t at = saved.find("!+item"); at != std::string::npos;
          at = saved.find("!+item", at + 1))
       ++expected;
     test::reset_all();
     load_default_layers();
-    const auto loaded = test::capture([&] { loadcadfile((app_->dir() + "/final.skt").c_str()); });
+    const auto loaded = test::capture([&] { loadcadfile(saved_path.c_str()); });
     std::size_t active = 0;
     for (const Item& it : items) active += it.active != 0;
     test::reset_all();
