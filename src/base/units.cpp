@@ -33,4 +33,17 @@ double dounits(double value, const std::string& text, int length) {
   return value;
 }
 
+double apply_typed_operator(double value, char op, double n) {
+  switch (op) {
+    case '/':
+      return value / n;
+    case '*':
+      return value * n;
+    case '-':
+      return value - n;
+    default:
+      return value + n;
+  }
+}
+
 }  // namespace sketra

@@ -10,4 +10,8 @@ namespace sketra {
 // without a unit there is taken as inches.
 double dounits(double value, const std::string& text, int length);
 
+// `value` combined with `n` by the typed operator `op` ('/', '*', '-', or else '+'): typed
+// values are worked out strictly left to right.
+double apply_typed_operator(double value, char op, double n);
+
 }  // namespace sketra

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "base/units.h"
 #include "base/view.h"
 #include "commands/cmd_file.h"
 #include "commands/cmd_layers.h"
@@ -154,15 +155,7 @@ double typed_value(const std::string& text, std::size_t p, std::size_t& end) {
     if ((op != '/' && op != '*' && op != '-' && op != '+') || q + 1 >= text.size() ||
         !is_number_start(text[q + 1]))
       continue;
-    const double n = decimal_at(s + q + 1);
-    if (op == '/')
-      v /= n;
-    else if (op == '*')
-      v *= n;
-    else if (op == '-')
-      v -= n;
-    else
-      v += n;
+    v = apply_typed_operator(v, op, decimal_at(s + q + 1));
   }
   end = std::min(q, text.size());
   v = dounits(v, text, static_cast<int>(end));

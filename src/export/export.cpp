@@ -309,6 +309,16 @@ const ExportTarget* target_of(const std::string& setting) {
 
 const ExportWriter* writer = nullptr;  // of the export in progress; null when none is open
 
+// The target of the print that ended or was abandoned is forgotten.
+void forget_target() {
+  out_path.clear();
+  print_target_mask = 0;
+  writer = nullptr;
+  line_item = nullptr;
+  ring_started = false;
+  walk_failed = false;
+}
+
 }  // namespace
 
 double gcode_feed() {
@@ -358,12 +368,7 @@ bool print_target_to_queue() {
 void print_reset() {
   safewrite_abort(file);
   out = nullptr;
-  out_path.clear();
-  print_target_mask = 0;
-  writer = nullptr;
-  line_item = nullptr;
-  ring_started = false;
-  walk_failed = false;
+  forget_target();
   lpr_program.clear();
 }
 
@@ -450,12 +455,7 @@ bool print_end() {
     std::fprintf(stderr, "ERROR: Unable to write \"%s\": %s.\n", out_path.c_str(),
                  std::strerror(error));
   const bool failed = error != 0 || walk_failed;
-  out_path.clear();
-  print_target_mask = 0;
-  writer = nullptr;
-  line_item = nullptr;
-  ring_started = false;
-  walk_failed = false;
+  forget_target();
   return !failed;
 }
 

@@ -71,14 +71,7 @@ std::optional<double> read_typed_value(std::string_view s, std::string& why) {
     const char op = s[p++];
     double n = 0;
     if (!read_number(s, p, false, n, why)) return std::nullopt;
-    if (op == '/')
-      v /= n;
-    else if (op == '*')
-      v *= n;
-    else if (op == '-')
-      v -= n;
-    else
-      v += n;
+    v = apply_typed_operator(v, op, n);
   }
   if (p < s.size()) {
     const std::string_view unit = s.substr(p);
