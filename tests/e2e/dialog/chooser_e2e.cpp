@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "e2e/dialog/dialog_steps.h"
 #include "e2e/harness.h"
 #include "support/capture.h"
 
@@ -220,11 +221,15 @@ TEST(E2eFileMenu, LoadTwoFilesFromTheMenuIntoANamedDrawingKeepsItsName) {
   ASSERT_EQ(mkdir((app.dir() + "/sub").c_str(), 0755), 0);
   test::write_file(app.dir() + "/sub/a.skt", drawing());
   test::write_file(app.dir() + "/sub/b.sktt", drawing());
-  app.type("fl\n");  // File, Load
-  ASSERT_TRUE(app.focus_window_named("Load File(s)")) << app.text(Out);
-  app.press("ctrl+a");
-  app.press("Return");
-  ASSERT_TRUE(app.wait_for([&] { return !app.window_named("Load File(s)"); })) << app.text(Out);
+  // One file at a time, each named by its path: a Control+A sent while the dialog is still
+  // coming up can be dropped, which would load one file of the two.
+  for (const char* name : {"/sub/a.skt", "/sub/b.sktt"}) {
+    app.type("fl\n");  // File, Load
+    ASSERT_TRUE(choose(app, app.dir() + name)) << app.text(Out);
+    app.focus();
+    app.type("\b\b");  // the File column Load leaves open
+  }
+  app.type("f");
   const std::string x = app.dir() + "/sub/x.skt";
   next_frame(app);
   EXPECT_EQ(app.title(), "sub/x.skt");
@@ -234,11 +239,7 @@ TEST(E2eFileMenu, LoadTwoFilesFromTheMenuIntoANamedDrawingKeepsItsName) {
   app.type("s\n");
   ASSERT_TRUE(app.wait_for([&] { return app.count_lines(Out, "callback=[]") > traced; }));
   const std::string saved = test::read_file(x);
-  int n = 0;
-  for (std::size_t at = saved.find("!+item"); at != std::string::npos;
-       at = saved.find("!+item", at + 1))
-    ++n;
-  EXPECT_EQ(n, 8) << saved;
+  EXPECT_EQ(count_items(saved), 8) << saved;
   EXPECT_EQ(test::read_file(app.dir() + "/sub/a.skt"), drawing()) << "the loaded file stays";
   EXPECT_EQ(test::read_file(app.dir() + "/sub/b.sktt"), drawing()) << "the template stays";
   EXPECT_EQ(app.quit(), 0);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "e2e/dialog/dialog_steps.h"
 #include "e2e/harness.h"
 #include "support/capture.h"
 
@@ -24,34 +25,11 @@ const std::string kDxf =
     "0\nCIRCLE\n8\n0\n10\n2\n20\n2\n40\n1\n"
     "0\nENDSEC\n0\nEOF\n";
 
-int count_items(const std::string& saved) {
-  int n = 0;
-  for (std::size_t at = saved.find("!+item"); at != std::string::npos;
-       at = saved.find("!+item", at + 1))
-    ++n;
-  return n;
-}
-
 // The alert box is up (its red frame at the top left); the window gets the keys again.
 bool box_shown(App& app) {
   if (app.pixel(30, 70) != red) return false;
   app.focus();
   return true;
-}
-
-// Types a name into the load dialog's location field (Control+L opens it) until the dialog
-// goes away.
-bool choose(App& app, const std::string& name) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    if (!app.focus_window_named("Load File(s)")) return false;
-    app.press("ctrl+l");
-    app.press("ctrl+a");
-    app.type(name);
-    app.press("Delete");
-    app.press("Return");
-    if (app.wait_for([&] { return !app.window_named("Load File(s)"); }, 5s)) return true;
-  }
-  return false;
 }
 
 TEST(E2eDxf, LoadThroughTheDialogShowsItAndSaveAsksBeforeReplacingTheSkt) {
