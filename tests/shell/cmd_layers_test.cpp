@@ -12,6 +12,7 @@
 #include "engine/readers/export_drawing.h"
 #include "engine/select.h"
 #include "engine/spider.h"
+#include "files/loader.h"
 #include "model/items.h"
 #include "model/journal.h"
 #include "model/layers.h"
@@ -176,6 +177,37 @@ TEST_F(LayerCommandTest, HidingOrLockingALayerUnselectsItsItems) {
   EXPECT_EQ(items[a].selected, 0);
   EXPECT_EQ(items[b].selected, 0);
   EXPECT_EQ(items[c].selected, 4);
+}
+
+// What the commands made is saved and loads back the same into a new drawing.
+TEST_F(LayerCommandTest, NamesColoursAndFlagsAreSavedAndLoadBack) {
+  test::ScratchDir dir;
+  for (const char* line : {"L 5 NAME Walls", "L 5 COLOR 200,40,40,64", "L 5 HIDE", "L 6 LOCK",
+                           "L NEW Doors", "L 7 DELETE"})
+    step(line);
+  line(19, {{1, 1}});
+  const auto before = layers;
+  capture([] { spider_save("layers.skt"); });
+  reset_items();
+  reset_layers();
+  capture([] { loadcadfile("layers.skt"); });
+  for (int l = 0; l < MAXLAYERS; ++l) {
+    SCOPED_TRACE(l);
+    ASSERT_EQ(layers[l].defined, before[l].defined);
+    if (!before[l].defined) continue;
+    EXPECT_EQ(layers[l].name, before[l].name);
+    EXPECT_EQ(layers[l].r, before[l].r);
+    EXPECT_EQ(layers[l].g, before[l].g);
+    EXPECT_EQ(layers[l].b, before[l].b);
+    EXPECT_EQ(layers[l].a, before[l].a);
+    EXPECT_EQ(layers[l].visible, before[l].visible);
+    EXPECT_EQ(layers[l].locked, before[l].locked);
+  }
+  EXPECT_EQ(layers[5].name, "Walls");
+  EXPECT_EQ(layers[5].visible, 0);
+  EXPECT_EQ(layers[6].locked, 1);
+  EXPECT_EQ(layers[7].defined, 0);
+  EXPECT_EQ(layers[19].name, "Doors");
 }
 
 // Items on a normal (0), a hidden (5) and a locked (6) layer, side by side.
