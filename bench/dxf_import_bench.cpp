@@ -18,35 +18,12 @@
 #include "dxf/dxf_import.h"
 #include "engine/spider.h"
 #include "files/loader.h"
+#include "heap_count.h"
 #include "model/items.h"
 #include "model/layers.h"
 #include "quiet.h"
 
 // Every C++ allocation is counted (dxflib's too), for the peak heap of each reading.
-namespace {
-std::atomic<long long> g_live{0}, g_peak{0};
-void note(long long delta) {
-  long long now = g_live += delta;
-  long long peak = g_peak.load();
-  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-  }
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-  void* p = std::malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  note(static_cast<long long>(malloc_usable_size(p)));
-  return p;
-}
-void operator delete(void* p) noexcept {
-  if (!p) return;
-  note(-static_cast<long long>(malloc_usable_size(p)));
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  operator delete(p);
-}
 
 namespace {
 
