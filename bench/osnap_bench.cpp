@@ -17,6 +17,7 @@
 #include "model/layers.h"
 #include "model/spatial.h"
 #include "quiet.h"
+#include "scene_setup.h"
 
 namespace {
 
@@ -24,6 +25,12 @@ using namespace sketra;
 using bench::QuietStdout;
 
 constexpr int W = 1024, H = 768;
+
+// zoom 1: the drawing fits; above 1 in about its centre, below 1 out.
+void set_view(double zoom) {
+  bench::fit_view(W, H, zoom);
+}
+
 int loaded = -1;
 
 void load(int count) {
@@ -36,18 +43,6 @@ void load(int count) {
   reset_spatial();
   load_default_layers();
   loadcadfile(bench::write_generated_drawing(count, false).c_str());
-}
-
-void set_view(double zoom) {
-  reset_view();
-  set_viewport(0, 0, W, H);
-  spider_find_extents();
-  const double w = globalxmax - globalxmin, h = globalymax - globalymin;
-  const double fit = std::min(W / w, H / h) / xscreendpi;
-  xscale = yscale = fit * zoom;
-  const double cx = (globalxmin + globalxmax) / 2, cy = (globalymin + globalymax) / 2;
-  xoffset = cx - W / 2.0 / (xscreendpi * xscale);
-  yoffset = cy - H / 2.0 / (yscreendpi * yscale);
 }
 
 // The pointer's positions: the whole window in 16-pixel steps, 64 x 48 moves. Each iteration

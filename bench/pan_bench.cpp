@@ -27,6 +27,7 @@
 #include "quiet.h"
 #include "render/render.h"
 #include "render/tessellate.h"
+#include "scene_setup.h"
 
 namespace {
 
@@ -34,6 +35,11 @@ using namespace sketra;
 using bench::QuietStdout;
 
 constexpr int W = 1024, H = 768;
+
+// zoom 1: the drawing fits; above 1 in about its centre, below 1 out.
+void set_view(double zoom) {
+  bench::fit_view(W, H, zoom);
+}
 
 ALLEGRO_BITMAP* target = nullptr;  // a video bitmap of the display, like the scene
 int loaded = -1;
@@ -57,19 +63,6 @@ void load(int count) {
   reset_layers();
   load_default_layers();
   loadcadfile(bench::write_generated_drawing(count, false).c_str());
-}
-
-// zoom 1: the drawing fits; 4: 4x in about the centre; 0.125: 8x out.
-void set_view(double zoom) {
-  reset_view();
-  set_viewport(0, 0, W, H);
-  spider_find_extents();
-  const double w = globalxmax - globalxmin, h = globalymax - globalymin;
-  const double fit = std::min(W / w, H / h) / xscreendpi;
-  xscale = yscale = fit * zoom;
-  const double cx = (globalxmin + globalxmax) / 2, cy = (globalymin + globalymax) / 2;
-  xoffset = cx - W / 2.0 / (xscreendpi * xscale);
-  yoffset = cy - H / 2.0 / (yscreendpi * yscale);
 }
 
 // Reading a pixel waits until the display's drawing has finished.

@@ -24,6 +24,7 @@
 #include "model/layers.h"
 #include "quiet.h"
 #include "render/render.h"
+#include "scene_setup.h"
 
 namespace {
 
@@ -47,28 +48,6 @@ long long points_in_drawing() {
   return n;
 }
 
-// One thousand random-walk linestrings of one thousand points, 0.02 inch wide.
-void build_million_points() {
-  std::uint64_t s = 12345;
-  auto next = [&] {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return static_cast<double>(s >> 11) / 9007199254740992.0;
-  };
-  for (int i = 0; i < 1000; ++i) {
-    int index = AddItem(i % 19, 0, 0, 0, 0, 0, 0);
-    AddLine(index, 0.02, 0, 1, 0, 0, 1);
-    items[index].line->points.reserve(1000);
-    double x = next() * 200 - 100, y = next() * 200 - 100;
-    for (int p = 0; p < 1000; ++p) {
-      x += next() * 2 - 1;
-      y += next() * 2 - 1;
-      AddPoint(index, x, y, 0);
-    }
-  }
-}
-
 Drawing loaded = static_cast<Drawing>(-1);
 
 void load(Drawing d) {
@@ -79,7 +58,7 @@ void load(Drawing d) {
   reset_layers();
   load_default_layers();
   if (d == Points1M) {
-    build_million_points();
+    bench::build_million_points();
   } else {
     std::string path = bench::write_generated_drawing(d == Items10k ? 10000 : 100000, false);
     loadcadfile(path.c_str());

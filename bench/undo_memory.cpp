@@ -34,33 +34,12 @@
 #include "model/journal.h"
 #include "model/layers.h"
 #include "quiet.h"
+#include "scene_setup.h"
 #include "tools/move.h"
 
 namespace {
 
 using namespace sketra;
-
-// One thousand random-walk linestrings of one thousand points, 0.02 inch wide.
-void build_million_points() {
-  std::uint64_t s = 12345;
-  auto next = [&] {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return static_cast<double>(s >> 11) / 9007199254740992.0;
-  };
-  for (int i = 0; i < 1000; ++i) {
-    const int index = AddItem(i % 19, 0, 0, 0, 0, 0, 0);
-    AddLine(index, 0.02, 0, 1, 0, 0, 1);
-    items[index].line->points.reserve(1000);
-    double x = next() * 200 - 100, y = next() * 200 - 100;
-    for (int p = 0; p < 1000; ++p) {
-      x += next() * 2 - 1;
-      y += next() * 2 - 1;
-      AddPoint(index, x, y, 0);
-    }
-  }
-}
 
 double mb(double bytes) {
   return bytes / (1024.0 * 1024.0);
@@ -114,7 +93,7 @@ int main(int argc, char** argv) {
     if (generated > 0)
       loadcadfile(path.c_str());
     else
-      build_million_points();
+      bench::build_million_points();
   }
   reset_view();
   set_viewport(0, 0, 1200, 900);
