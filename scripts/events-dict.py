@@ -8,7 +8,7 @@ import os
 src = open(sys.argv[1]).read()
 # The export targets' rows stand in the table as one macro line per column; their menu lines
 # come from the target table beside it.
-targets = open(os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), "..", "engine",
+targets = open(os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), "..", "export",
                             "export_targets.h")).read()
 rows = re.findall(r'ROW\((\w+), "([^"]*)"', targets)
 src = re.sub(r'SKETRA_EXPORT_TARGETS\(SKETRA_TARGET_MENU_LINE_(\w+)\)',

@@ -287,6 +287,22 @@ int GroupTranslate::findfirstavailable(const std::string& prefix, int ci) {
   out_of_numbers();
 }
 
+std::string fresh_group_name(const std::string& prefix) {
+  std::vector<char> used;
+  for (const Item& it : items) {
+    if (!it.active || !it.group || it.group->empty()) continue;
+    std::string_view p, digits;
+    split_view(*it.group, p, digits);
+    const int n = small_number(digits);
+    if (n < 1 || p != prefix) continue;
+    if (static_cast<std::size_t>(n) >= used.size()) used.resize(static_cast<std::size_t>(n) + 1, 0);
+    used[static_cast<std::size_t>(n)] = 1;
+  }
+  std::size_t n = 1;
+  while (n < used.size() && used[n]) ++n;
+  return prefix + std::to_string(n);
+}
+
 void reset_groups() {
   grouptran = GroupTranslate();
 }

@@ -70,6 +70,10 @@ class GroupTranslate {
 
 extern GroupTranslate grouptran;
 
+// A group name no active item has: `prefix` and the lowest number from 1 up that no active
+// item uses with that prefix (for the items one command groups together).
+std::string fresh_group_name(const std::string& prefix);
+
 void reset_groups();  // an empty translation table and no index (tests)
 
 }  // namespace sketra

@@ -6,7 +6,7 @@
 namespace sketra {
 
 // Lines of the table, the closing "End" and the export targets' rows included.
-constexpr int MENUITEMSCOUNT = 168 + ExportTargetCount;
+constexpr int MENUITEMSCOUNT = 175 + ExportTargetCount;
 
 // Each line: one leading blank per level, the hotkey, "," (submenu) or "." (command), the
 // label, then optionally "|" and the command and "|" and the settings key of the choice.

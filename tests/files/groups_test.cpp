@@ -125,6 +125,22 @@ TEST_F(GroupsTest, InUseQuestionsSkipTheGivenItemAndInactiveItems) {
   }
 }
 
+// A fresh group takes the lowest number from 1 that no active item uses with its prefix:
+// gaps are filled, other prefixes, inactive items, leading zeros and 0 do not count as taken.
+TEST_F(GroupsTest, FreshGroupNameFillsTheLowestGap) {
+  EXPECT_EQ(fresh_group_name("G"), "G1");
+  item("G0");
+  item("H1");
+  item("G1", 0);
+  EXPECT_EQ(fresh_group_name("G"), "G1");
+  item("G1");
+  item("G03");
+  EXPECT_EQ(fresh_group_name("G"), "G2");
+  item("G2");
+  EXPECT_EQ(fresh_group_name("G"), "G4");
+  EXPECT_EQ(fresh_group_name("H"), "H2");
+}
+
 TEST_F(GroupsTest, FreeNumbersAreFoundAmongThousandsInUse) {
   item("Q3000");
   item("Q999999");

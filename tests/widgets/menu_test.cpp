@@ -134,7 +134,7 @@ TEST_F(MenuTest, TypedPathsShowOneColumnPerLevelWithTheChosenEntryMarked) {
        {{"File", "Add", "Modify", "Select", "Layer!", "Width!", "Options->", "Zoom/Pan", "GPS",
          "Copy!", "Paste!", "Duplicate!"},
         {"Snap!->", "Grid!", "Angle", "Pan Ratio", "Zoom Ratio", "End Caps!",
-         "Border on Filled LS!", "Layers Panel!", "Object Snap"}},
+         "Border on Filled LS!", "Layers Panel!", "Text Height!", "Object Snap"}},
        "Set Snap",
        1},
       {"L 5\n",
@@ -228,14 +228,15 @@ TEST_F(MenuTest, LongLabelWidensItsButtonAndEveryButtonBelowIt) {
 }
 
 TEST_F(MenuTest, RebuildsOnlyWhenThePathOrTheVisibilityChangedAndReusesIdentifiers) {
-  typed("F");
+  // Add is the widest column of the first level: its buttons are enough for File's.
+  typed("A");
   const std::vector<int> first(button_ids.begin(), button_ids.begin() + 19);
   const int records = button.count();
   button.buttons[button_ids[0]].text = "touched";
   menu_rebuild_step();
   EXPECT_EQ(button.buttons[button_ids[0]].text, "touched") << "nothing changed: no rebuild";
-  typed("A");
   typed("F");
+  typed("A");
   EXPECT_EQ(std::vector<int>(button_ids.begin(), button_ids.begin() + 19), first);
   EXPECT_EQ(button.count(), records) << "destroyed buttons are reused";
   typed("");
