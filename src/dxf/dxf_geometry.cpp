@@ -210,6 +210,166 @@ std::vector<P2> sample_spline(int degree, const std::vector<double>& knots,
   return out;
 }
 
+namespace {
+
+// The four cubic basis functions that are not zero at u, and the first control point they
+// weigh (knots clamped, `count` control points).
+int cubic_basis(const std::vector<double>& k, int count, double u, double out[4]) {
+  int span = count - 1;
+  if (u < k[count]) {
+    span = 3;
+    while (span < count - 1 && u >= k[span + 1]) ++span;
+  }
+  double left[4] = {}, right[4] = {};
+  out[0] = 1;
+  for (int j = 1; j <= 3; ++j) {
+    left[j] = u - k[span + 1 - j];
+    right[j] = k[span + j] - u;
+    double saved = 0;
+    for (int r = 0; r < j; ++r) {
+      const double den = right[r + 1] + left[j - r];
+      const double t = den != 0 ? out[r] / den : 0;
+      out[r] = saved + right[r + 1] * t;
+      saved = left[j - r] * t;
+    }
+    out[j] = saved;
+  }
+  return span - 3;
+}
+
+// The end directions estimated from five points: a weighted mean of the chords beside each
+// end, the chords beyond the ends extrapolated.
+void five_point_ends(const std::vector<P2>& p, P2& start, P2& end) {
+  const int n = static_cast<int>(p.size());
+  // q[i + 2] is the chord p[i] -> p[i + 1]; two extrapolated chords on either side.
+  std::vector<P2> q(static_cast<std::size_t>(n + 3));
+  for (int i = 0; i + 1 < n; ++i) q[i + 2] = {p[i + 1].x - p[i].x, p[i + 1].y - p[i].y};
+  const auto ext = [](P2 a, P2 b) { return P2{2 * a.x - b.x, 2 * a.y - b.y}; };
+  q[1] = ext(q[2], q[3]);
+  q[0] = ext(q[1], q[2]);
+  q[n + 1] = ext(q[n], q[n - 1]);
+  q[n + 2] = ext(q[n + 1], q[n]);
+  const auto cross = [](P2 a, P2 b) { return std::abs(a.x * b.y - a.y * b.x); };
+  const auto at = [&](int k) {  // the direction at point k
+    const double v1 = cross(q[k], q[k + 1]), v2 = cross(q[k + 2], q[k + 3]);
+    const double a = v1 + v2 > 0 ? v1 / (v1 + v2) : 0.5;
+    return P2{(1 - a) * q[k + 1].x + a * q[k + 2].x, (1 - a) * q[k + 1].y + a * q[k + 2].y};
+  };
+  start = at(0);
+  end = at(n - 1);
+}
+
+// Solves the banded system a x = b in place (rows of width 2 kl + ku + 1, column c of row r
+// at c - r + kl) with partial pivoting; false when it is singular.
+bool solve_banded(std::vector<double>& a, int m, int kl, int ku, std::vector<P2>& b) {
+  const int w = 2 * kl + ku + 1;
+  const auto at = [&](int r, int c) -> double& {
+    return a[static_cast<std::size_t>(r) * w + (c - r + kl)];
+  };
+  for (int k = 0; k < m; ++k) {
+    const int last = std::min(m - 1, k + kl), right = std::min(m - 1, k + kl + ku);
+    int piv = k;
+    for (int r = k + 1; r <= last; ++r)
+      if (std::abs(at(r, k)) > std::abs(at(piv, k))) piv = r;
+    if (!(std::abs(at(piv, k)) > 1e-300)) return false;
+    if (piv != k) {
+      for (int c = k; c <= right; ++c) std::swap(at(k, c), at(piv, c));
+      std::swap(b[k], b[piv]);
+    }
+    for (int r = k + 1; r <= last; ++r) {
+      const double f = at(r, k) / at(k, k);
+      if (f == 0) continue;
+      for (int c = k; c <= right; ++c) at(r, c) -= f * at(k, c);
+      b[r].x -= f * b[k].x;
+      b[r].y -= f * b[k].y;
+    }
+  }
+  for (int k = m - 1; k >= 0; --k) {
+    P2 s = b[k];
+    for (int c = k + 1; c <= std::min(m - 1, k + kl + ku); ++c) {
+      s.x -= at(k, c) * b[c].x;
+      s.y -= at(k, c) * b[c].y;
+    }
+    b[k] = {s.x / at(k, k), s.y / at(k, k)};
+  }
+  return true;
+}
+
+}  // namespace
+
+bool interpolate_fit_points(const std::vector<P2>& fit, P2 start_dir, P2 end_dir,
+                            std::vector<double>& knots, std::vector<P2>& control) {
+  std::vector<P2> p;
+  for (const P2& f : fit)
+    if (p.empty() || f.x != p.back().x || f.y != p.back().y) p.push_back(f);
+  const int n = static_cast<int>(p.size()) - 1;  // the last fit point's index
+  if (n < 1) return false;
+  std::vector<double> t(static_cast<std::size_t>(n + 1), 0.0);
+  for (int i = 1; i <= n; ++i)
+    t[i] = t[i - 1] + std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+  const double total = t[n];
+  if (!(total > 0) || !std::isfinite(total)) return false;
+  for (double& v : t) v /= total;
+  t[n] = 1;
+  P2 es{}, ee{};
+  if (n >= 2) {
+    five_point_ends(p, es, ee);
+  } else {
+    es = ee = {p[1].x - p[0].x, p[1].y - p[0].y};
+  }
+  const auto zero = [](P2 v) { return v.x == 0 && v.y == 0; };
+  if (zero(start_dir) || zero(end_dir)) {
+    start_dir = es;
+    end_dir = ee;
+  }
+  const auto scaled = [&](P2 v) {
+    const double len = std::hypot(v.x, v.y);
+    return len > 0 ? P2{v.x / len * total, v.y / len * total} : P2{};
+  };
+  start_dir = scaled(start_dir);
+  end_dir = scaled(end_dir);
+
+  const int m = n + 3;  // control points: one per fit point and one per end derivative
+  knots.assign(4, 0.0);
+  for (int i = 1; i < n; ++i) knots.push_back(t[i]);
+  knots.insert(knots.end(), 4, 1.0);
+  // Rows: the first point, the start derivative, the interior points, the end derivative,
+  // the last point.
+  std::vector<std::vector<std::pair<int, double>>> rows;
+  std::vector<P2> rhs;
+  const auto point_row = [&](double u, P2 value) {
+    double nb[4];
+    const int first = cubic_basis(knots, m, u, nb);
+    rows.push_back({{first, nb[0]}, {first + 1, nb[1]}, {first + 2, nb[2]}, {first + 3, nb[3]}});
+    rhs.push_back(value);
+  };
+  point_row(0, p[0]);
+  rows.push_back({{0, -1.0}, {1, 1.0}});
+  rhs.push_back({start_dir.x * knots[4] / 3, start_dir.y * knots[4] / 3});
+  for (int i = 1; i < n; ++i) point_row(t[i], p[i]);
+  rows.push_back({{m - 2, -1.0}, {m - 1, 1.0}});
+  const double back = 1 - knots[static_cast<std::size_t>(m - 1)];
+  rhs.push_back({end_dir.x * back / 3, end_dir.y * back / 3});
+  point_row(1, p[n]);
+  int kl = 0, ku = 0;
+  for (int r = 0; r < m; ++r)
+    for (const auto& [c, v] : rows[r])
+      if (v != 0) {
+        kl = std::max(kl, r - c);
+        ku = std::max(ku, c - r);
+      }
+  const int w = 2 * kl + ku + 1;
+  std::vector<double> a(static_cast<std::size_t>(m) * w, 0.0);
+  for (int r = 0; r < m; ++r)
+    for (const auto& [c, v] : rows[r])
+      if (v != 0) a[static_cast<std::size_t>(r) * w + (c - r + kl)] += v;
+  if (!solve_banded(a, m, kl, ku, rhs)) return false;
+  for (const P2& c : rhs)
+    if (!std::isfinite(c.x) || !std::isfinite(c.y)) return false;
+  control = std::move(rhs);
+  return true;
+}
+
 Rgb true_colour(int value) {
   return {static_cast<std::uint8_t>((value >> 16) & 255),
           static_cast<std::uint8_t>((value >> 8) & 255), static_cast<std::uint8_t>(value & 255)};

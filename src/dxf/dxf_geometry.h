@@ -56,6 +56,15 @@ std::vector<P2> sample_spline(int degree, const std::vector<double>& knots,
                               const std::vector<P2>& control, const std::vector<double>& weights,
                               double tol);
 
+// The cubic B-spline through `fit` (a spline given by fit points only): parameters by chord
+// length, the interior parameters as knots, and first derivatives at both ends whose
+// directions are `start_dir` and `end_dir` or, where either is zero, estimated from the five
+// points around each end; their length is the fit polygon's. Sets `knots` and `control`
+// for sample_spline at degree 3; false when fewer than two distinct points are given or the
+// system has no solution.
+bool interpolate_fit_points(const std::vector<P2>& fit, P2 start_dir, P2 end_dir,
+                            std::vector<double>& knots, std::vector<P2>& control);
+
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
 };

@@ -58,6 +58,10 @@ struct Shape {
   bool solid = true;    // fills: false for a pattern hatch
   std::vector<Vertex> v;
   std::vector<std::vector<Vertex>> rings;  // fills
+  // A hatch's boundary edges, one list per ring, sampled where the placement is known (a
+  // block's hatch may be inserted at any scale); x mirrored after sampling when set.
+  std::vector<std::vector<DL_HatchEdgeData>> edges;
+  bool edges_mirrored = false;
   double p[8] = {};  // arc: cx cy r a1 a2; ellipse: cx cy mx my ratio t1 t2; insert: below
   int degree = 0;
   std::vector<double> knots, weights;
@@ -281,6 +285,11 @@ class Importer : public DL_CreationAdapter {
     Shape& s = start(Kind::Spline);
     s.degree = static_cast<int>(d.degree);
     s.closed = (d.flags & 1) != 0;
+    // The end directions of a spline by fit points; zero where the file gives none.
+    s.p[0] = d.tangentStartX;
+    s.p[1] = d.tangentStartY;
+    s.p[2] = d.tangentEndX;
+    s.p[3] = d.tangentEndY;
     open_ = true;
   }
   void addControlPoint(const DL_ControlPointData& d) override {
@@ -325,18 +334,15 @@ class Importer : public DL_CreationAdapter {
     open_ = true;
   }
   void addHatchLoop(const DL_HatchLoopData&) override {
-    if (open_ && cur_.kind == Kind::Fill) cur_.rings.emplace_back();
+    if (open_ && cur_.kind == Kind::Fill) {
+      cur_.rings.emplace_back();
+      cur_.edges.emplace_back();
+    }
   }
   void addHatchEdge(const DL_HatchEdgeData& e) override {
-    if (!open_ || cur_.kind != Kind::Fill || cur_.rings.empty()) return;
-    std::vector<Vertex>& ring = cur_.rings.back();
-    const std::size_t before = ring.size();
-    hatch_edge(e, ring);
-    if (mirrored())
-      for (std::size_t i = before; i < ring.size(); ++i) {
-        ring[i].x = -ring[i].x;
-        ring[i].bulge = -ring[i].bulge;
-      }
+    if (!open_ || cur_.kind != Kind::Fill || cur_.edges.empty()) return;
+    cur_.edges.back().push_back(e);
+    cur_.edges_mirrored = mirrored();
   }
 
   // Dimensions are drawn by their block.
@@ -391,6 +397,8 @@ class Importer : public DL_CreationAdapter {
     cur_.solid = true;
     cur_.v.clear();
     cur_.rings.clear();
+    cur_.edges.clear();
+    cur_.edges_mirrored = false;
     cur_.knots.clear();
     cur_.weights.clear();
     cur_.fit.clear();
@@ -477,7 +485,8 @@ class Importer : public DL_CreationAdapter {
     done();
   }
 
-  void hatch_edge(const DL_HatchEdgeData& e, std::vector<Vertex>& ring) {
+  // Appends one boundary edge to a ring, curves within `tol` (file units).
+  static void hatch_edge(const DL_HatchEdgeData& e, std::vector<Vertex>& ring, double tol) {
     switch (e.type) {
       case 0:  // a polyline boundary: x, y and the bulge
         for (const auto& v : e.vertices)
@@ -513,7 +522,7 @@ class Importer : public DL_CreationAdapter {
           t1 = -e.angle2;
           t2 = -e.angle1;
         }
-        sample_ellipse({e.cx, e.cy}, {e.mx, e.my}, e.ratio, t1, t2, local_tolerance(), pts);
+        sample_ellipse({e.cx, e.cy}, {e.mx, e.my}, e.ratio, t1, t2, tol, pts);
         if (!e.ccw) std::reverse(pts.begin(), pts.end());
         if (!pts.empty()) pts.pop_back();
         for (P2 p : pts) ring.push_back({p.x, p.y, 0});
@@ -523,11 +532,15 @@ class Importer : public DL_CreationAdapter {
         std::vector<P2> control;
         for (const auto& c : e.controlPoints)
           if (c.size() >= 2) control.push_back({c[0], c[1]});
-        std::vector<P2> pts = sample_spline(static_cast<int>(e.degree), e.knots, control, e.weights,
-                                            local_tolerance());
-        if (pts.empty())
+        std::vector<P2> pts =
+            sample_spline(static_cast<int>(e.degree), e.knots, control, e.weights, tol);
+        if (pts.empty()) {
+          std::vector<Vertex> fit;
           for (const auto& f : e.fitPoints)
-            if (f.size() >= 2) pts.push_back({f[0], f[1]});
+            if (f.size() >= 2) fit.push_back({f[0], f[1], 0});
+          pts = fit_curve(fit, {e.startTangentX, e.startTangentY}, {e.endTangentX, e.endTangentY},
+                          tol);
+        }
         if (!pts.empty()) pts.pop_back();
         for (P2 p : pts) ring.push_back({p.x, p.y, 0});
         break;
@@ -537,8 +550,19 @@ class Importer : public DL_CreationAdapter {
     }
   }
 
-  // The tolerance in file units, for boundaries sampled before their placement is known.
-  double local_tolerance() const { return opt_.tolerance / inches_per_unit(units_); }
+  // The curve through a spline's fit points; the points themselves when no curve fits.
+  static std::vector<P2> fit_curve(const std::vector<Vertex>& fit, P2 start, P2 end, double tol) {
+    std::vector<P2> pts;
+    for (const Vertex& f : fit) pts.push_back({f.x, f.y});
+    std::vector<double> knots;
+    std::vector<P2> control;
+    if (!finite_all({start.x, start.y, end.x, end.y})) start = end = {};
+    if (interpolate_fit_points(pts, start, end, knots, control)) {
+      std::vector<P2> curve = sample_spline(3, knots, control, {}, tol);
+      if (!curve.empty()) return curve;
+    }
+    return pts;
+  }
 
   // --- layers and colours --------------------------------------------------------------
   // The drawing's layer for a DXF layer name: one of that name, else a new one.
@@ -772,10 +796,9 @@ class Importer : public DL_CreationAdapter {
         std::vector<double> weights = s.weights;
         if (std::all_of(weights.begin(), weights.end(), [](double w) { return w == 1; }))
           weights.clear();
-        std::vector<P2> pts =
-            sample_spline(s.degree, s.knots, control, weights, opt_.tolerance / ctx.xf.max_scale());
-        if (pts.empty())
-          for (const Vertex& f : s.fit) pts.push_back({f.x, f.y});
+        const double tol = opt_.tolerance / ctx.xf.max_scale();
+        std::vector<P2> pts = sample_spline(s.degree, s.knots, control, weights, tol);
+        if (pts.empty()) pts = fit_curve(s.fit, {s.p[0], s.p[1]}, {s.p[2], s.p[3]}, tol);
         if (pts.empty()) {
           sum_.skip("SPLINE without points");
           return;
@@ -846,7 +869,18 @@ class Importer : public DL_CreationAdapter {
   void fill(const Shape& s, const Context& ctx) {
     const Look st = style_of(s, ctx);
     std::vector<std::vector<P2>> rings;
-    for (const auto& r : s.rings) {
+    std::vector<std::vector<Vertex>> sampled = s.rings;
+    const double tol = opt_.tolerance / ctx.xf.max_scale();
+    for (std::size_t i = 0; i < s.edges.size() && i < sampled.size(); ++i) {
+      std::vector<Vertex>& ring = sampled[i];
+      for (const DL_HatchEdgeData& e : s.edges[i]) hatch_edge(e, ring, tol);
+      if (s.edges_mirrored)
+        for (Vertex& v : ring) {
+          v.x = -v.x;
+          v.bulge = -v.bulge;
+        }
+    }
+    for (const auto& r : sampled) {
       bool ok = !r.empty();
       for (const Vertex& x : r) ok = ok && finite_all({x.x, x.y, x.bulge});
       if (!ok) continue;

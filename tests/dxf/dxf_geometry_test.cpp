@@ -97,6 +97,52 @@ TEST(DxfGeometry, EllipseAndSplinePoints) {
   EXPECT_TRUE(sample_spline(2, knots, control, {1, -1, 1}, 0.001).empty());
 }
 
+// The curve through fit points passes through every one of them, leaves the ends in the
+// given directions, needs two distinct points and lets repeated points go.
+TEST(DxfGeometry, FitPointsGiveTheCurveThroughThem) {
+  struct Case {
+    const char* what;
+    std::vector<P2> fit;
+    P2 start, end;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"five points, ends estimated", {{0, 0}, {3, 4}, {5, 1}, {9, 6}, {12, 0}}, {}, {}, true},
+      {"three points, ends given", {{0, 0}, {2, 2}, {4, 0}}, {0, 1}, {1, -1}, true},
+      {"a repeated point", {{0, 0}, {1, 1}, {1, 1}, {3, 0}}, {}, {}, true},
+      {"two points: the chord", {{1, 1}, {4, 5}}, {}, {}, true},
+      {"one point", {{1, 1}}, {}, {}, false},
+      {"one point repeated", {{1, 1}, {1, 1}}, {}, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> knots;
+    std::vector<P2> control;
+    ASSERT_EQ(interpolate_fit_points(c.fit, c.start, c.end, knots, control), c.ok);
+    if (!c.ok) continue;
+    const std::vector<P2> curve = sample_spline(3, knots, control, {}, 1e-4);
+    ASSERT_FALSE(curve.empty());
+    for (const P2& f : c.fit) {
+      double best = 1e9;
+      for (const P2& q : curve) best = std::min(best, std::hypot(q.x - f.x, q.y - f.y));
+      EXPECT_LT(best, 1e-9) << f.x << " " << f.y;
+    }
+    // The first control leg lies along the start direction.
+    if (c.start.x != 0 || c.start.y != 0) {
+      const P2 leg{control[1].x - control[0].x, control[1].y - control[0].y};
+      EXPECT_NEAR(leg.x * c.start.y - leg.y * c.start.x, 0, 1e-12);
+      EXPECT_GT(leg.x * c.start.x + leg.y * c.start.y, 0);
+      const P2 last{control.back().x - control[control.size() - 2].x,
+                    control.back().y - control[control.size() - 2].y};
+      EXPECT_NEAR(last.x * c.end.y - last.y * c.end.x, 0, 1e-12);
+    }
+    if (c.fit.size() == 2) {
+      for (const P2& q : curve)
+        EXPECT_NEAR((q.x - 1) * 4 - (q.y - 1) * 3, 0, 1e-9) << "off the chord";
+    }
+  }
+}
+
 TEST(DxfGeometry, PlacementsKnowWhenCirclesStayCircles) {
   const Xform turn = Xform::insert(3, 4, 2, 2, 30);
   EXPECT_TRUE(turn.similar());

@@ -214,6 +214,18 @@ def exact(points, circles, m=None):
     for p in points:
         q = Vec3(inverse.transform(p)) if inverse is not None else Vec3(p)
         for c, r in circles:
+            if isinstance(r, tuple):  # an ellipse: its major axis end and minor to major ratio
+                major, ratio = r
+                a = major.magnitude
+                ux = major.normalize()
+                uy = Vec3(-ux.y, ux.x, 0)
+                d = q - c
+                u, v = d.dot(ux) / a, d.dot(uy) / (a * ratio)
+                m2 = math.hypot(u, v)
+                if m2 > 0 and abs(m2 - 1) < 1e-3:
+                    q = Vec3(c.x, c.y, 0) + ux * (a * u / m2) + uy * (a * ratio * v / m2)
+                    break
+                continue
             d = (q - c).vec2
             if d.magnitude > 0 and abs(d.magnitude - r) < 1e-3 * r:
                 q = Vec3(c.x, c.y, 0) + Vec3(d.normalize(r))
@@ -236,7 +248,13 @@ def boundary_circles(p):
     if p.type == ezdxf.entities.BoundaryPathType.POLYLINE:
         verts = [(v[0], v[1], v[2] if len(v) > 2 else 0) for v in p.vertices]
         return bulge_circles(verts, True)
-    return [(Vec3(e.center), e.radius) for e in p.edges if e.type == ezdxf.entities.EdgeType.ARC]
+    out = []
+    for e in p.edges:
+        if e.type == ezdxf.entities.EdgeType.ARC:
+            out.append((Vec3(e.center), e.radius))
+        elif e.type == ezdxf.entities.EdgeType.ELLIPSE:
+            out.append((Vec3(e.center), (Vec3(e.major_axis), e.ratio)))
+    return out
 
 
 def wcs(ocs, x, y):
@@ -290,6 +308,11 @@ def entities(version):
         msp.add_ellipse((20, -20), (0, 6), 0.5)
         msp.add_open_spline([(0, 30), (10, 40), (20, 25), (30, 45), (40, 30)], degree=3)
         msp.add_rational_spline([(50, 30), (60, 45), (70, 30)], [1, 3, 1], degree=2)
+        # by fit points only: the curve through them, with the end directions given or not
+        msp.add_spline([(80, 30), (85, 42), (92, 28), (100, 40), (104, 31), (110, 36)])
+        ends = msp.add_spline([(120, 30), (126, 40), (133, 30)])
+        ends.dxf.start_tangent = (0, 1, 0)
+        ends.dxf.end_tangent = (1, -1, 0)
         h = msp.add_hatch(color=3)  # a square with a round hole and an arc-edged hole
         h.paths.add_polyline_path([(0, 50), (40, 50), (40, 90), (0, 90)], is_closed=True)
         e = h.paths.add_edge_path()
@@ -336,6 +359,16 @@ def blocks():
     a.add_lwpolyline([(0, 0, 0.4), (2, 0, 0), (2, -1, 0)], format="xyb",
                      dxfattribs={"layer": "Walls"})
     a.add_circle((0, 0), 0.5)
+    # a fill bounded by a spline and an elliptic arc, placed fifty times its size below:
+    # its curves must keep to the tolerance at the placed size
+    h = doc.blocks.new("H")
+    hatch = h.add_hatch(color=2)
+    edges = hatch.paths.add_edge_path()
+    edges.add_line((0, 0), (4, 0))
+    edges.add_spline(control_points=[(4, 0), (6, 1), (5, 3), (4, 4)], degree=3,
+                     knot_values=[0, 0, 0, 0, 1, 1, 1, 1])
+    edges.add_line((4, 4), (0, 4))
+    edges.add_ellipse((0, 2), (0, 2), 0.5, 0, 180)
     b = doc.blocks.new("B")
     b.add_blockref("A", (5, 0), dxfattribs={"xscale": -1, "rotation": 30})  # mirrored
     b.add_line((0, 0), (0, 1), dxfattribs={"color": 0})
@@ -347,6 +380,7 @@ def blocks():
                                                    "color": 1})
     msp.add_blockref("A", (0, -50), dxfattribs={"xscale": 3, "yscale": 1, "layer": "True"})
     msp.add_blockref("A", (0, -80), dxfattribs={"xscale": -2, "yscale": -2, "rotation": 45})
+    msp.add_blockref("H", (200, 0), dxfattribs={"xscale": 50, "yscale": 50, "rotation": 20})
     # entities whose normal points down: x runs the other way
     down = {"extrusion": (0, 0, -1)}
     ref = msp.add_blockref("A", (50, 50), dxfattribs={"rotation": 30, **down})
