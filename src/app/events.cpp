@@ -137,6 +137,57 @@ void handle_event(const ALLEGRO_EVENT& ev) {
   }
 }
 
+namespace {
+
+bool is_input_event(const ALLEGRO_EVENT& ev) {
+  switch (ev.type) {
+    case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
+    case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
+    case ALLEGRO_EVENT_MOUSE_AXES:
+    case ALLEGRO_EVENT_KEY_DOWN:
+    case ALLEGRO_EVENT_KEY_CHAR:
+    case ALLEGRO_EVENT_KEY_UP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+unsigned button_bit(const ALLEGRO_EVENT& ev) {
+  return ev.mouse.button < 32 ? 1u << ev.mouse.button : 0u;
+}
+
+}  // namespace
+
+bool waits_for_next_frame(const ALLEGRO_EVENT& ev, const FrameInputSeen& seen) {
+  if (seen.resting && is_input_event(ev)) return true;
+  switch (ev.type) {
+    case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
+    case ALLEGRO_EVENT_MOUSE_BUTTON_UP:
+      return seen.command || seen.keys || seen.motion || (seen.buttons & button_bit(ev)) != 0;
+    case ALLEGRO_EVENT_MOUSE_AXES:
+      return seen.command || seen.keys || seen.buttons != 0;
+    case ALLEGRO_EVENT_KEY_DOWN:
+    case ALLEGRO_EVENT_KEY_CHAR:
+    case ALLEGRO_EVENT_KEY_UP:
+      return seen.command || seen.motion || seen.buttons != 0;
+    default:
+      return false;
+  }
+}
+
+void note_handled(const ALLEGRO_EVENT& ev, bool set_command, FrameInputSeen& seen) {
+  if (ev.type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN || ev.type == ALLEGRO_EVENT_MOUSE_BUTTON_UP)
+    seen.buttons |= button_bit(ev);
+  if (ev.type == ALLEGRO_EVENT_MOUSE_AXES) seen.motion = true;
+  if (ev.type == ALLEGRO_EVENT_KEY_DOWN || ev.type == ALLEGRO_EVENT_KEY_CHAR) seen.keys = true;
+  if (ev.type == ALLEGRO_EVENT_KEY_CHAR) {
+    const int c = ev.keyboard.unichar;
+    if (c == '\r' || c == '\n' || c == 27) seen.command = true;
+  }
+  if (set_command) seen.command = true;
+}
+
 void frame_keypress(int c) {
   const int replace = cmdstr.size() >= 2 && cmdstr[0] == 'Z' ? 1 : 0;
   if (handlekeypresses(replace, c)) command_set_texts();

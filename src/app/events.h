@@ -9,6 +9,24 @@ namespace sketra {
 // Handles one event by the event table: input state, repaint flags, key commands, resizes.
 void handle_event(const ALLEGRO_EVENT& ev);
 
+// The events a frame has handled so far, as far as the rule below needs them.
+struct FrameInputSeen {
+  unsigned buttons = 0;  // one bit per mouse button pressed or released
+  bool motion = false;   // the pointer moved or the wheel turned
+  bool keys = false;     // a key pressed or typed
+  bool command = false;  // a line end, an Escape, or an event that set the frame's command
+  bool resting = false;  // the frame takes no input at all
+};
+
+// Whether `ev` stays in the queue for the next frame, so that every press and every release
+// of a button, and every command typed or chosen, is seen by a frame of its own however fast
+// the input comes, as the tools expect of a person's hand: a frame takes pointer motion, or
+// presses and releases of different buttons, or keys, never two of these kinds, and no input
+// after a command.
+bool waits_for_next_frame(const ALLEGRO_EVENT& ev, const FrameInputSeen& seen);
+// Records a handled event; `set_command` when handling it set the frame's command.
+void note_handled(const ALLEGRO_EVENT& ev, bool set_command, FrameInputSeen& seen);
+
 // Hands a typed character to the command string's key handling, with the zoom-mode flag (1
 // while a zoom/pan mode letter is selected); a line end after KEY=VALUE runs that command.
 void frame_keypress(int c);

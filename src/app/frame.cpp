@@ -4,6 +4,7 @@
 #include <allegro5/allegro.h>
 
 #include <cstdio>
+#include <string>
 
 #include "app/dispatch.h"
 #include "app/events.h"
@@ -23,6 +24,7 @@
 #include "state/osnap_mode.h"
 #include "state/pointer.h"
 #include "state/pointref.h"
+#include "state/requests.h"
 #include "state/window.h"
 #include "widgets/buttons.h"
 #include "widgets/cmdline.h"
@@ -52,13 +54,29 @@ bool puts_messages_away(const ALLEGRO_EVENT& ev) {
          (ev.type == ALLEGRO_EVENT_MOUSE_AXES && ev.mouse.dz != 0);
 }
 
+// Set when a frame ran a command, left one for the next frame or changed the tool: the next
+// frame takes no input, so that the menu it closed is rebuilt and the tool it started has
+// taken its first step before a click after it counts.
+bool input_rests = false;
+
 void frame_events() {
   if (!event_queue) return;
-  while (al_get_next_event(event_queue, &event)) {
+  FrameInputSeen seen;
+  seen.resting = input_rests;
+  input_rests = false;
+  while (al_peek_next_event(event_queue, &event)) {
+    if (waits_for_next_frame(event, seen)) {
+      needanotherframe = 1;
+      break;
+    }
+    al_drop_next_event(event_queue);
     if (puts_messages_away(event)) messages_input();
+    const std::string before = callback;
     handle_event(event);
+    note_handled(event, callback != before, seen);
     if (is_user_input(event)) autosave_note_input();
   }
+  if (seen.command) input_rests = true;  // a typed point, too, takes the next frame to land
 }
 
 void frame_pointer() {
@@ -193,6 +211,7 @@ bool frame_wants_continuous() {
 }
 
 Present run_frame() {
+  const std::string activity = currentactivity;
   frame_begin();
   journal_frame_begin();
   frame_events();
@@ -202,8 +221,12 @@ Present run_frame() {
   frame_zoom_pan();
   frame_enter();
   frame_queue();
+  if (!callback.empty()) input_rests = true;
   frame_dispatch();
   frame_tool();
+  // A command left for the next frame, or a tool that has only just been started.
+  if (!callback.empty() || !queuedcallback.empty() || currentactivity != activity)
+    input_rests = true;
   journal_frame_end();
   if (display) autosave_step(autosave_clock(), mouse_lb_down || mouse_mb_down || mouse_rb_down);
   frame_replay();
@@ -248,6 +271,7 @@ void reset_frame() {
   reset_tool_step();
   replayframes = 0;
   lastscroll = 0;
+  input_rests = false;
   reset_scene();
   reset_messages();
   reset_layers_panel();

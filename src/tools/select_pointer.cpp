@@ -58,15 +58,26 @@ void idle() {
   }
 }
 
+// The box's mode: the button, and whether it was drawn from right to left.
+char box_mode(bool right) {
+  char mode = right ? 2 : 1;
+  if (GlobalDoubles_MX1 > GlobalDoubles_MX2) mode |= 8;
+  return mode;
+}
+
 // The box follows the pointer while a button is held and is applied when none is; the
-// release frame keeps the mode last shown.
+// release frame keeps the mode last shown. A drag released before its box was ever shown
+// (a quick flick of the hand) takes the box to where it was released, in the released
+// button's mode.
 void box() {
   if (mouse_lb_down || mouse_rb_down) {
     GlobalDoubles_MX2 = x, GlobalDoubles_MY2 = y, GlobalDoubles_MZ2 = z;
-    char mode = mouse_rb_down ? 2 : 1;
-    if (GlobalDoubles_MX1 > GlobalDoubles_MX2) mode |= 8;
-    GlobalChars_ShowSelectBox = mode;
+    GlobalChars_ShowSelectBox = box_mode(mouse_rb_down);
     return;
+  }
+  if (GlobalChars_ShowSelectBox == 0) {
+    GlobalDoubles_MX2 = x, GlobalDoubles_MY2 = y, GlobalDoubles_MZ2 = z;
+    GlobalChars_ShowSelectBox = box_mode(mouse_rb_upped && !mouse_lb_upped);
   }
   spider_select_box(GlobalChars_ShowSelectBox & 2);
   needtodrawscene = 1;

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -567,6 +568,18 @@ std::string App::file(const std::string& name, bool* exists) const {
 
 bool App::exists(const std::string& name) const {
   return std::filesystem::exists(dir_ + "/" + name);
+}
+
+std::uint64_t App::file_id(const std::string& name) const {
+  struct stat st {};
+  if (::stat((dir_ + "/" + name).c_str(), &st) != 0) return 0;
+  return static_cast<std::uint64_t>(st.st_ino);
+}
+
+bool App::save_into(const std::string& name, const std::string& keys, Duration timeout) {
+  const std::uint64_t before = file_id(name);
+  type(keys);
+  return wait_for([&] { return file_id(name) != 0 && file_id(name) != before; }, timeout);
 }
 
 }  // namespace sketra::e2e

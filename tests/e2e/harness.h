@@ -125,6 +125,12 @@ class App {
   const std::string& dir() const { return dir_; }
   std::string file(const std::string& name, bool* exists = nullptr) const;
   bool exists(const std::string& name) const;
+  // The file's identity (its inode), 0 when there is none. A save writes a new file and
+  // renames it over the old one, so a new identity means a save has been completed.
+  std::uint64_t file_id(const std::string& name) const;
+  // Types `keys` (a save command) and waits until `name` has been written anew: the program
+  // has then taken every input sent before the keys.
+  bool save_into(const std::string& name, const std::string& keys = "fs\n", Duration timeout = 10s);
 
  private:
   void start_xvfb();

@@ -13,17 +13,10 @@
 namespace sketra::e2e {
 namespace {
 
-void pace() {
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-}
-
 void click(App& app, int x, int y) {
   app.move(x, y);
-  pace();
   app.down(Left);
-  pace();
   app.up(Left);
-  pace();
 }
 
 // The quit question's red ring in a 640 x 480 window.
@@ -38,7 +31,6 @@ TEST_P(E2eQuit, DiscardEndsAtOnceAndLeavesNoRecoveryFile) {
   App app{{.args = {"out.skt"}, .settings = "window.w=640\nwindow.h=480\nAutosave Seconds=1\n"}};
   ASSERT_TRUE(app.ready()) << app.text(Err);
   app.type("ap\n");
-  pace();
   click(app, 300, 380);
   click(app, 420, 250);
   app.move(600, 100);

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -85,42 +84,28 @@ std::vector<std::string> saved(const std::vector<Shape>& shapes) {
   return v;
 }
 
-// Drives the program at a person's pace: every press and release reaches it in a frame of
-// its own.
+// Drives the program as a person would, only faster: the program gives every press and
+// release a frame of its own however fast they come.
 struct Person {
   App& app;
 
-  static void pace() { std::this_thread::sleep_for(std::chrono::milliseconds(60)); }
-  void menu(const std::string& keys) {
-    app.type(keys);
-    pace();
-  }
+  void menu(const std::string& keys) { app.type(keys); }
   void click(int x, int y, MouseButton b = Left) {
     app.move(x, y);
-    pace();
     app.down(b);
-    pace();
     app.up(b);
-    pace();
   }
   // Right and left together end a linestring.
   void both() {
     app.down(Left);
-    pace();
     app.down(Right);
-    pace();
     app.up(Left);
     app.up(Right);
-    pace();
   }
   // "File Save" into the drawing's own file out.skt; the lines of its items.
   std::vector<std::string> save() {
-    const int before = app.count_lines(Out, "callback=[]");
-    menu("fs\n");
-    EXPECT_TRUE(app.wait_for([&] { return app.count_lines(Out, "callback=[]") > before; }))
-        << "the save never ran; the program's output:\n"
-        << app.text(Out);
-    EXPECT_TRUE(app.exists("out.skt"));
+    EXPECT_TRUE(app.save_into("out.skt")) << "the save never ran; the program's output:\n"
+                                          << app.text(Out);
     return item_lines(app.file("out.skt"));
   }
 };
@@ -145,8 +130,7 @@ TEST_F(E2eTools, Points) {
 TEST_F(E2eTools, Line) {
   person.menu("al\n");
   person.click(300, 380);
-  app.move(400, 330);  // the second end follows the cursor
-  Person::pace();
+  app.move(400, 330);      // the second end follows the cursor
   person.click(504, 278);  // snapped to (5, 2)
   person.click(500, 300, Right);
   EXPECT_EQ(person.save(), saved({Shape{.points = {{3, 1}, {5, 2}}}})) << app.file("out.skt");
@@ -158,7 +142,6 @@ TEST_F(E2eTools, ClosedLinestring) {
   person.click(500, 380);
   person.click(500, 180);
   app.move(350, 200);
-  Person::pace();
   person.both();
   person.click(500, 300, Right);  // no point: the tool ends
   EXPECT_EQ(person.save(), saved({Shape{.closed = 1, .points = {{3, 1}, {5, 1}, {5, 3}}}}))
@@ -272,7 +255,6 @@ TEST_F(E2eTools, AClickWithinTheApertureOfALinesEndLandsOnIt) {
   person.menu("\b");
   person.menu("ap\n");
   app.move(340, 326);  // 5.5 and 4 pixels from the end
-  Person::pace();
   app.move(341, 327);
   ASSERT_TRUE(app.wait_for([&] {
     return app.pixel(341 - 5, 327 - 3) == Rgb{255, 255, 0};
@@ -280,7 +262,6 @@ TEST_F(E2eTools, AClickWithinTheApertureOfALinesEndLandsOnIt) {
   app.screenshot("/tmp/input-e2e-osnap.png");
   person.click(341, 327);
   app.press("F3");  // off: the next click takes the grid
-  Person::pace();
   person.click(341, 327);
   person.click(500, 300, Right);
   EXPECT_EQ(person.save(), saved({Shape{.points = {{1, 1}, {3.345, 1.5}}},
@@ -293,7 +274,6 @@ TEST_F(E2eTools, TheAngleLockEndsWithTheLinestring) {
   person.menu("aso\n");
   person.click(100, 380);  // (1, 1) anchors the angle lock
   app.move(150, 360);
-  Person::pace();
   person.menu("ap\n");
   person.click(430, 250);  // (4.3, 2.3), off every direction the lock allows from (1, 1)
   person.click(500, 300, Right);
@@ -309,7 +289,6 @@ TEST_F(E2eTools, AStyleChangeDuringAMoveLeavesTheAbandonedLinestringAlone) {
   person.click(100, 380);
   person.click(300, 380);
   app.move(350, 300);
-  Person::pace();
   person.menu("mm\n");
   person.click(200, 200);  // grab
   person.click(250, 200);  // drop
@@ -329,12 +308,9 @@ TEST_F(E2eTools, UndoDuringAMoveIsAnOrdinaryStep) {
   person.click(100, 380);
   person.click(300, 380);
   app.move(350, 300);
-  Person::pace();
   person.menu("mm\n");
   app.press("ctrl+z");
-  Person::pace();
   app.press("ctrl+y");
-  Person::pace();
   person.click(500, 300, Right);  // the Move is cancelled
   const std::vector<std::string> items = person.save();
   EXPECT_EQ(std::count(items.begin(), items.end(), "!+item"), 1) << app.file("out.skt");
@@ -366,13 +342,13 @@ TEST(E2eMovePreview, TheSelectionShowsOnlyAtItsOffset) {
   person.click(400, 180);
   person.click(500, 180);
   app.move(550, 130);
-  Person::pace();
   person.menu("mm\n");
   person.click(200, 380);  // grab
   app.move(200, 280);      // one inch up
   // Probed off the crosshair's lines through the pointer (across, up and both diagonals).
   EXPECT_TRUE(app.wait_for([&] { return app.pixel(150, 277) != grey; })) << "at its offset";
-  EXPECT_EQ(app.pixel(150, 380), grey) << "not where it was";
+  EXPECT_TRUE(app.wait_for([&] { return app.pixel(150, 380) == grey; }, 3s)) << "not where it was";
+  EXPECT_NE(app.pixel(150, 277), grey) << "still at its offset";
 }
 
 TEST(E2eClipboard, DeleteThenPasteBack) {
@@ -386,11 +362,9 @@ TEST(E2eClipboard, DeleteThenPasteBack) {
   ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err);
   Person person{app};
   app.press("Delete");
-  Person::pace();
   EXPECT_EQ(person.save(), saved({second})) << app.file("out.skt");
   EXPECT_EQ(item_lines(app.file("copypaste.skt")), saved({first}));
   app.press("Insert");
-  Person::pace();
   EXPECT_EQ(person.save(), saved({second, first})) << "pasted back, selected";
 }
 

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "e2e/harness.h"
 #include "support/capture.h"
@@ -12,23 +11,15 @@
 namespace sketra::e2e {
 namespace {
 
-void pace() {
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-}
-
 void click(App& app, int x, int y, MouseButton b = Left) {
   app.move(x, y);
-  pace();
   app.down(b);
-  pace();
   app.up(b);
-  pace();
 }
 
 // Two lines with the line tool: (3, 1)-(5, 2) and (1, 1)-(2, 3).
 void two_lines(App& app) {
   app.type("al\n");
-  pace();
   click(app, 300, 380);
   click(app, 504, 278);
   click(app, 100, 380);
@@ -42,11 +33,9 @@ int lines_in(const std::string& file) {
   return n;
 }
 
-// "File Save" into out.skt; true once the save's frame has run.
+// "File Save" into out.skt; true once the file has been written anew.
 bool save(App& app) {
-  const int before = app.count_lines(Out, "callback=[]");
-  app.type("fs\n");
-  return app.wait_for([&] { return app.count_lines(Out, "callback=[]") > before; });
+  return app.save_into("out.skt");
 }
 
 const std::string kSettings = "window.w=640\nwindow.h=480\nAutosave Seconds=1\n";
@@ -56,17 +45,13 @@ TEST(E2eUndo, ControlZTakesBackTheLastLineAndRedoBringsItBack) {
   ASSERT_TRUE(app.ready()) << app.text(Err);
   two_lines(app);
   app.press("ctrl+z");
-  pace();
   ASSERT_TRUE(save(app));
   EXPECT_EQ(lines_in(app.file("out.skt")), 1) << app.file("out.skt");
   app.press("ctrl+y");
-  pace();
   ASSERT_TRUE(save(app));
   EXPECT_EQ(lines_in(app.file("out.skt")), 2) << app.file("out.skt");
   app.press("ctrl+z");
-  pace();
   app.press("ctrl+shift+z");
-  pace();
   ASSERT_TRUE(save(app));
   EXPECT_EQ(lines_in(app.file("out.skt")), 2);
 }
@@ -93,7 +78,6 @@ void recover_after(void (*end)(App&)) {
       [&] { return again.text(Out).find("Recover") != std::string::npos || again.has_window(); }));
   again.type("r");  // the alert's RECOVER
   ASSERT_TRUE(again.wait_line(Out, "Recovered \"sketra-recovery.skt\"")) << again.text(Out);
-  pace();
   ASSERT_TRUE(save(again));  // into out.skt, the name the drawing had
   EXPECT_EQ(lines_in(again.file("out.skt")), 2) << again.file("out.skt");
   EXPECT_FALSE(again.exists("sketra-recovery.skt")) << "removed by the save";

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -37,7 +36,6 @@ class E2eView : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err); }
 
   // Every input reaches the program in a frame of its own, as a person's would.
-  static void pace() { std::this_thread::sleep_for(std::chrono::milliseconds(60)); }
   bool shows(int x, int y, Rgb c) {
     return app.wait_for([&] { return app.pixel(x, y) == c; }, 5s);
   }
@@ -106,11 +104,8 @@ TEST_F(E2eView, WheelZoomsAboutThePointer) {
 TEST_F(E2eView, MiddleDragPansFiveTimesThePointersWay) {
   ASSERT_TRUE(shows(200, 380, kRed));
   app.move(500, 250);
-  pace();
   app.down(Middle);
-  pace();
   app.move(510, 254);
-  pace();
   app.up(Middle);
   // Pan ratio 5: the drawing moves 50 pixels right and 20 down.
   EXPECT_TRUE(shows(340, 400, kRed)) << to_string(app.pixel(340, 400));
@@ -120,41 +115,28 @@ TEST_F(E2eView, MiddleDragPansFiveTimesThePointersWay) {
 
 TEST_F(E2eView, ClickAndBoxSelect) {
   app.move(200, 383);
-  pace();
   app.click(Left);
   EXPECT_TRUE(shows(250, 385, kWhite)) << "the red line is selected: drawn white";
   EXPECT_EQ(app.pixel(450, 385), kGreen);
   // A box from right to left only touching the blue line takes it; the green line lies
   // wholly in a left-to-right box.
   app.move(350, 190);
-  pace();
   app.down(Left);
-  pace();
   app.move(330, 160);
-  pace();
   app.move(250, 160);
-  pace();
   app.up(Left);
   EXPECT_TRUE(shows(150, 180, kWhite)) << "the blue line, touched by the greedy box";
   app.move(380, 350);
-  pace();
   app.down(Left);
-  pace();
   app.move(400, 360);
-  pace();
   app.move(560, 420);
-  pace();
   app.up(Left);
   EXPECT_TRUE(shows(450, 380, kWhite)) << "the green line, inside the box";
   // The blue one, once more in a right-button box: unselected.
   app.move(90, 150);
-  pace();
   app.down(Right);
-  pace();
   app.move(110, 160);
-  pace();
   app.move(320, 210);
-  pace();
   app.up(Right);
   EXPECT_TRUE(shows(150, 180, kBlue)) << to_string(app.pixel(150, 180));
   const std::vector<int> sel = saved_selection();

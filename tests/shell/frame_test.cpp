@@ -88,6 +88,51 @@ TEST_F(FrameTest, EdgeFlagsLastOneFrameAndHeldFlagsStay) {
   EXPECT_EQ(mouse_mb_down, 1);
 }
 
+// Input that arrives faster than frames run is still seen as a hand gives it: two clicks, a
+// typed command and a click after it, queued at once, take a frame for each move, press and
+// release, and the command one more, in order.
+TEST_F(FrameTest, EachPressReleaseAndCommandHasAFrameOfItsOwn) {
+  settle();
+  const auto motion = [&](int x, int y) {
+    ALLEGRO_EVENT ev{};
+    ev.type = ALLEGRO_EVENT_MOUSE_AXES;
+    ev.mouse.x = x, ev.mouse.y = y;
+    post(ev);
+  };
+  const auto typed = [&](int c) {
+    ALLEGRO_EVENT ev{};
+    ev.type = ALLEGRO_EVENT_KEY_CHAR;
+    ev.keyboard.unichar = c;
+    post(ev);
+  };
+  motion(10, 20);
+  post_type(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 1);
+  post_type(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 1);
+  motion(30, 40);
+  post_type(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 1);
+  post_type(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 1);
+  for (char c : std::string("ZE\r")) typed(c);  // Zoom To Extents
+  post_type(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 1);
+  struct Seen {
+    int x, downed, upped;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> frames;
+  for (int i = 0; i < 10; ++i) {
+    run_frame();
+    frames.push_back({mx, mouse_lb_downed, mouse_lb_upped});
+  }
+  // The line end runs the command: the frame after it takes no input either.
+  const std::vector<Seen> want = {{10, 0, 0}, {10, 1, 0}, {10, 0, 1}, {30, 0, 0}, {30, 1, 0},
+                                  {30, 0, 1}, {30, 0, 0}, {30, 0, 0}, {30, 1, 0}, {30, 0, 0}};
+  ASSERT_EQ(frames.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(frames[i].x, want[i].x) << "frame " << i;
+    EXPECT_EQ(frames[i].downed, want[i].downed) << "frame " << i;
+    EXPECT_EQ(frames[i].upped, want[i].upped) << "frame " << i;
+  }
+}
+
 TEST_F(FrameTest, PointerDeltasAreTheChangeWithinTheFrame) {
   settle();
   ALLEGRO_EVENT ev{};

@@ -233,6 +233,28 @@ TEST_F(PointerSelectionTest, LeftBoxSelectsWhatItHoldsAndRightBoxUnselects) {
   EXPECT_EQ(needtodrawscene, 1);
 }
 
+// A quick drag: the press, one move and the release in three frames, so the box is never
+// shown while held. It still reaches from the press to the release, in its button's mode.
+TEST_F(PointerSelectionTest, ABoxReleasedBeforeItWasShownStillTakesItsItems) {
+  const struct {
+    int button, x1, x2;
+    bool inside, crossing;
+  } cases[] = {{1, 150, 450, true, false}, {1, 450, 150, true, true}};
+  for (const auto& c : cases) {
+    reset();
+    const int inside = line(2, 3, 3), crossing = line(2, 6, 3);
+    frame(c.x1, 250);
+    press(c.button);
+    frame(c.x1, 250);
+    frame(c.x2, 350);  // far enough: the drag begins
+    release(c.button);
+    frame(c.x2, 350);
+    EXPECT_EQ(items[inside].selected != 0, c.inside) << c.x1 << " to " << c.x2;
+    EXPECT_EQ(items[crossing].selected != 0, c.crossing) << c.x1 << " to " << c.x2;
+    EXPECT_EQ(GlobalChars_ShowSelectBox, 0);
+  }
+}
+
 TEST_F(PointerSelectionTest, BothButtonsStartTheMoveAndTheirReleaseIsNoClick) {
   const int a = line(1, 2, 1);
   frame(150, 500);
