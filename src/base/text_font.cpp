@@ -107,8 +107,9 @@ const Font& font() {
   return font_state;
 }
 
-// Decodes UTF-8; a malformed sequence becomes U+FFFD, one byte at a time.
-std::vector<char32_t> decode_utf8(std::string_view s) {
+}  // namespace
+
+std::vector<char32_t> utf8_characters(std::string_view s) {
   std::vector<char32_t> out;
   size_t i = 0;
   while (i < s.size()) {
@@ -133,6 +134,8 @@ std::vector<char32_t> decode_utf8(std::string_view s) {
   }
   return out;
 }
+
+namespace {
 
 enum class Accent { None, Grave, Acute, Circumflex, Tilde, Diaeresis, Ring, Cedilla, Slash, Bar };
 
@@ -294,7 +297,7 @@ TextLayout layout_text(std::string_view utf8) {
   const bool have_font = f.error.empty();
   TextLayout out;
   double pen = 0;
-  for (char32_t cp : decode_utf8(utf8)) {
+  for (char32_t cp : utf8_characters(utf8)) {
     if (cp == 0xa0) cp = ' ';
     if (have_font && cp >= 0x20 && cp <= 0x7e) {
       const Glyph& g = f.ascii[cp - ' '];

@@ -20,6 +20,9 @@ struct TextLayout {
 // composed from a base letter and an accent, anything else is a box and listed in `missing`.
 TextLayout layout_text(std::string_view utf8);
 
+// The characters of a UTF-8 text; a byte that starts no valid sequence reads as U+FFFD.
+std::vector<char32_t> utf8_characters(std::string_view utf8);
+
 // Where the font is read from (the Debian package's file by default). Setting it drops the
 // glyphs read so far; the next layout reads the new file.
 void set_text_font_path(std::string path);

@@ -51,7 +51,9 @@ TEST(TextFont, EveryPrintableAsciiCharacterHasAGlyph) {
     const TextLayout l = layout_text(std::string(1, c));
     EXPECT_TRUE(l.missing.empty()) << c;
     EXPECT_GT(l.width, 0) << c;
-    if (c != ' ') EXPECT_FALSE(l.strokes.empty()) << c;
+    if (c != ' ') {
+      EXPECT_FALSE(l.strokes.empty()) << c;
+    }
   }
 }
 
