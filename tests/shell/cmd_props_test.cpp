@@ -15,6 +15,7 @@
 #include "state/requests.h"
 #include "support/drawing.h"
 #include "widgets/cmdline.h"
+#include "widgets/menu.h"
 #include "widgets/properties_panel.h"
 
 namespace sketra {
@@ -75,6 +76,20 @@ TEST_F(PropsCommandTest, TheSelectionTakesTheTypedGroupNoneOrTheLowestFreeNumber
   const test::Output o = typed("MG\n");
   EXPECT_NE(o.out.find("Group not set: nothing selected.\n"), std::string::npos) << o.out;
   EXPECT_EQ(groups(), (std::vector<std::string>{"(none)", "(none)", "G1", "G1", "G3"}));
+}
+
+TEST_F(PropsCommandTest, ATypedGroupNameKeepsItsCase) {
+  test::capture([] {
+    for (char c : std::string("mg Front door\n")) {
+      handlekeypresses(0, c);
+      menu_rebuild_step();
+    }
+    enter_step();
+    derive_cmd();
+    dispatch_commands();
+  });
+  EXPECT_EQ(groups(),
+            (std::vector<std::string>{"Front door", "Front door", "Front door", "G1", "G3"}));
 }
 
 TEST_F(PropsCommandTest, SetGroupIsOneUndoStep) {
