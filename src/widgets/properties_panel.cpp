@@ -17,6 +17,7 @@
 #include "model/layers.h"
 #include "model/measure.h"
 #include "model/text_item.h"
+#include "state/input.h"
 #include "state/window.h"
 #include "widgets/layers_panel.h"
 
@@ -48,8 +49,8 @@ Kind kind_of(const Item& it) {
   return it.arc ? Arc : Empty;
 }
 
-// What was last shown, and what it was worked out from.
-std::vector<std::string> shown;
+// What was last shown and printed, and what it was worked out from.
+std::vector<std::string> shown, printed;
 struct Basis {
   std::uint64_t revision = 0;
   std::uint32_t journal = 0;
@@ -260,15 +261,21 @@ bool properties_panel_step() {
     fresh = false;
     return false;
   }
+  bool changed = false;
   const Basis now{last_item_revision(), journal_position(), itemscount(), style.snaptext};
-  if (fresh && now == basis) return false;
-  basis = now;
-  fresh = true;
-  std::vector<std::string> lines = properties_lines();
-  if (lines == shown) return false;
-  shown = std::move(lines);
-  for (const std::string& s : shown) std::printf("Properties: %s\n", s.c_str());
-  return true;
+  if (!fresh || !(now == basis)) {
+    basis = now;
+    fresh = true;
+    std::vector<std::string> lines = properties_lines();
+    changed = lines != shown;
+    if (changed) shown = std::move(lines);
+  }
+  // Printed once a drag has ended, not for every frame of it.
+  if (shown != printed && !mouse_lb_down && !mouse_mb_down && !mouse_rb_down) {
+    for (const std::string& s : shown) std::printf("Properties: %s\n", s.c_str());
+    printed = shown;
+  }
+  return changed;
 }
 
 float properties_panel_left() {
@@ -297,6 +304,7 @@ bool close_properties_panel() {
   propertiespanel = false;
   fresh = false;
   shown.clear();
+  printed.clear();
   return true;
 }
 
@@ -304,6 +312,7 @@ void reset_properties_panel() {
   propertiespanel = false;
   fresh = false;
   shown.clear();
+  printed.clear();
   basis = Basis{};
 }
 

@@ -10,6 +10,7 @@
 
 #include "model/items.h"
 #include "model/layers.h"
+#include "state/input.h"
 #include "state/window.h"
 #include "support/bitmap.h"
 #include "support/capture.h"
@@ -171,6 +172,17 @@ TEST_F(PropertiesPanelTest, TheShownPanelFollowsTheSelectionAndPrintsWhatChanged
   style.snaptext = "1CM";  // the unit changes what is shown without any item changing
   out = step(redraw);
   EXPECT_NE(out.find("(32.258 sq cm)"), std::string::npos) << out;
+
+  // While a button is held (a drag) the panel follows without printing; the end prints.
+  mouse_lb_down = 1;
+  items[b].line->points[1].x = 7;
+  mark_item_changed(b);
+  EXPECT_EQ(step(redraw), "");
+  EXPECT_TRUE(redraw);
+  mouse_lb_down = 0;
+  out = step(redraw);
+  EXPECT_FALSE(redraw) << "already drawn";
+  EXPECT_NE(out.find("Properties: Extents: 1, 1 to 7, 4 in\n"), std::string::npos) << out;
 
   EXPECT_TRUE(close_properties_panel());
   EXPECT_FALSE(propertiespanel);
