@@ -80,8 +80,9 @@ TEST(E2eProps, PropertiesShowsTheAreaOfARingLessItsHoleOnScreen) {
   app.type("mp\n");
   const std::string area = "Properties: Area: 5 sq in (3225.8 sq mm)";
   ASSERT_TRUE(app.wait_line(Out, area)) << app.text(Out);
-  EXPECT_TRUE(app.has_line(Out, "Properties: Items: 1 (1 filled linestring)"));
-  EXPECT_TRUE(app.has_line(Out, "Properties: Holes: 1"));
+  // The panel's lines come one write each: the later ones may still be on their way.
+  EXPECT_TRUE(app.wait_line(Out, "Properties: Items: 1 (1 filled linestring)"));
+  EXPECT_TRUE(app.wait_line(Out, "Properties: Holes: 1"));
   // The panel's green text at the window's right, under the status panel.
   auto panel_shown = [&, w = w] {
     for (int y = 46; y < 70; ++y)
