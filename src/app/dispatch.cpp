@@ -7,6 +7,7 @@
 #include "app/grid.h"
 #include "commands/cmd_edit.h"
 #include "commands/cmd_file.h"
+#include "commands/cmd_props.h"
 #include "commands/cmd_select.h"
 #include "commands/cmd_settings.h"
 #include "commands/cmd_undo.h"
@@ -91,6 +92,8 @@ const CommandRow commandrows[] = {
     {"Paste", Match::Exact, command_paste, MenuEffect::Cleared},
     {"Undo", Match::Exact, command_undo, MenuEffect::Cleared},
     {"Redo", Match::Exact, command_redo, MenuEffect::Cleared},
+    {"Set Group", Match::Exact, set_group, MenuEffect::Cleared},
+    {"Properties", Match::Exact, properties, MenuEffect::Cleared},
 };
 
 }  // namespace

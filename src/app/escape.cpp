@@ -3,11 +3,12 @@
 
 #include "state/pointref.h"
 #include "widgets/cmdline.h"
+#include "widgets/properties_panel.h"
 
 namespace sketra {
 
 bool escape_cancels_waiting() {
-  return cancel_angle_override() || escape_value_prompt();
+  return cancel_angle_override() || escape_value_prompt() || close_properties_panel();
 }
 
 }  // namespace sketra

@@ -31,6 +31,7 @@
 #include "widgets/layers_panel.h"
 #include "widgets/menu.h"
 #include "widgets/messages.h"
+#include "widgets/properties_panel.h"
 
 namespace sketra {
 
@@ -91,6 +92,7 @@ void frame_pointer() {
 void frame_buttons() {
   menu_buttons_step();
   if (layers_panel_over(mx, my)) ++mob;  // the panel takes the pointer's clicks
+  if (properties_panel_over(mx, my)) ++mob;
 }
 
 void frame_menu_rebuild() {
@@ -232,6 +234,7 @@ Present run_frame() {
   frame_replay();
   frame_arrow_pan();
   if (messages_step(messages_clock())) needtoshowmouse = 1;
+  if (properties_panel_step()) needtoshowmouse = 1;
   frame_scene_redraw();
   frame_show_scene();
   frame_overlays();
@@ -275,6 +278,7 @@ void reset_frame() {
   reset_scene();
   reset_messages();
   reset_layers_panel();
+  reset_properties_panel();
 }
 
 }  // namespace sketra

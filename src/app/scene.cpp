@@ -31,6 +31,7 @@
 #include "widgets/labels.h"
 #include "widgets/layers_panel.h"
 #include "widgets/messages.h"
+#include "widgets/properties_panel.h"
 
 namespace sketra {
 
@@ -183,7 +184,10 @@ void status_panel() {
   status_band(105, 24, 205, 39, 110, 28, "CMD:>[" + cmdstr + "]");
   status_band(210, 24, right, 39, 215, 28, status_message());
   draw_layers_panel();
-  draw_messages(105, 44, layerspanel ? layers_panel_left() - 5 : right);
+  draw_properties_panel();
+  float messagesright = layerspanel ? layers_panel_left() - 5 : right;
+  if (propertiespanel) messagesright = std::min(messagesright, properties_panel_left() - 5);
+  draw_messages(105, 44, messagesright);
 }
 
 }  // namespace

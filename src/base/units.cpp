@@ -21,7 +21,31 @@ constexpr Unit units[] = {
     {"YD", 36, true},       {"MI", 5280.0 * 12, true},
 };
 
+// The same units by name, "MIL" before the "MI" it ends like.
+constexpr LengthUnit shownunits[] = {
+    {"MIL", "mil", 0.001},
+    {"UM", "um", 1 / 25400.0},
+    {"MM", "mm", 1 / 25.4},
+    {"CM", "cm", 1 / 2.54},
+    {"DM", "dm", 1 / 0.254},
+    {"ME", "m", 1 / 0.0254},
+    {"KM", "km", 1 / 0.0000254},
+    {"UI", "uin", 1 / 1e6},
+    {"IN", "in", 1},
+    {"FT", "ft", 12},
+    {"YD", "yd", 36},
+    {"MI", "mi", 5280.0 * 12},
+};
+
 }  // namespace
+
+LengthUnit typed_unit(const std::string& text, const LengthUnit& fallback) {
+  std::string_view first(text);
+  first = first.substr(0, first.find(' '));
+  for (const LengthUnit& u : shownunits)
+    if (first.size() > std::string_view(u.typed).size() && first.ends_with(u.typed)) return u;
+  return fallback;
+}
 
 double dounits(double value, const std::string& text, int length) {
   if (length > static_cast<int>(text.size())) length = static_cast<int>(text.size());

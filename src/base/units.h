@@ -14,4 +14,18 @@ double dounits(double value, const std::string& text, int length);
 // values are worked out strictly left to right.
 double apply_typed_operator(double value, char op, double n);
 
+// A unit lengths are shown in: its typed ending, its short name on screen and its inches.
+struct LengthUnit {
+  const char* typed;  // "MM"
+  const char* shown;  // "mm"
+  double inches;      // one unit in inches
+};
+
+// The unit that ends the first value of a typed text ("3MM", "1/8IN 2FT"); `fallback` when
+// that value names none.
+LengthUnit typed_unit(const std::string& text, const LengthUnit& fallback);
+
+constexpr LengthUnit INCHES{"IN", "in", 1};
+constexpr LengthUnit MILLIMETRES{"MM", "mm", 1 / 25.4};
+
 }  // namespace sketra

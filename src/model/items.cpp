@@ -24,6 +24,10 @@ std::uint64_t next_item_revision() {
   return ++lastrevision;
 }
 
+std::uint64_t last_item_revision() {
+  return lastrevision;
+}
+
 void mark_item_changed(int index) {
   if (!(index >= 0 && index < itemscount())) return;
   items[static_cast<std::size_t>(index)].revision = next_item_revision();

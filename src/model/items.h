@@ -45,6 +45,7 @@ struct ItemArc {
 };
 
 std::uint64_t next_item_revision();  // a revision no item has had yet
+std::uint64_t last_item_revision();  // the newest one given: it moves with every change
 
 // One slot of `items`. Absent texts are std::nullopt; readers treat them as empty.
 struct Item {

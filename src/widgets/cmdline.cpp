@@ -49,6 +49,11 @@ bool typing_layer_name() {
   return word(second) && second == "NAME";
 }
 
+// So does a group name typed after "Set Group" (M G, a blank, the name).
+bool typing_group_name() {
+  return cmdstr.rfind("MG ", 0) == 0;
+}
+
 // A full command string takes no more characters and has no room for a line end: the user
 // is told, and Enter empties it instead of running a line that may have lost its end.
 void say_full() {
@@ -68,7 +73,7 @@ void refuse_line() {
 void addchar(int c, int replace) {
   const bool inplace = replace == 1 && !cmdstr.empty();
   if (cmdstr.size() < CMDSTRMAX || inplace) {
-    if (c >= 'a' && c <= 'z' && !typing_layer_name()) c = c - 'a' + 'A';
+    if (c >= 'a' && c <= 'z' && !typing_layer_name() && !typing_group_name()) c = c - 'a' + 'A';
     if (replace == 0 || c != inkeyold) cmdshow = 1;
     if (inplace)
       cmdstr.back() = static_cast<char>(c);

@@ -84,6 +84,10 @@ float layers_panel_left() {
   return right() - LAYERSPANELWIDTH;
 }
 
+float layers_panel_bottom() {
+  return bottom();
+}
+
 bool layers_panel_over(int x, int y) {
   return layerspanel && x >= layers_panel_left() && x <= right() && y >= LAYERSPANELTOP &&
          y <= bottom();

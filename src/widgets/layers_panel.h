@@ -17,6 +17,7 @@ constexpr float LAYERSPANELTOP = 44;     // under the status panel
 constexpr float LAYERSPANELROW = 16;     // pixels a row
 
 float layers_panel_left();             // its left edge in window pixels (with it shown)
+float layers_panel_bottom();           // its lower edge in window pixels (with it shown)
 bool layers_panel_over(int x, int y);  // the point lies on the shown panel
 
 // Before the pointer step: takes the wheel over the panel for scrolling (the drawing does
