@@ -132,10 +132,11 @@ void close_ring() {
     AddCutout(ht.target, ring);
     std::printf("Hole added: %d points\n", static_cast<int>(ring.size()));
     std::fflush(stdout);
+    // Only a filled linestring shows its holes; a closed one keeps them for when it is.
     set_message(
-        "%s: hole added; first point of the next hole (click, or type X,Y), or Right-Click or "
+        "%s: hole added%s; first point of the next hole (click, or type X,Y), or Right-Click or "
         "Escape to stop.",
-        TOOLNAME);
+        TOOLNAME, items[ht.target].line->filled ? "" : " (shown once the linestring is filled)");
   }
   ht.keepmessage = true;
   needtodrawscene = 1;

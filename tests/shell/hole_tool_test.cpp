@@ -238,6 +238,14 @@ TEST_F(HoleToolTest, TheToolNeedsOneClosedOrFilledLinestringSelected) {
   run("Add Hole");
   step();
   EXPECT_EQ(currentactivity, "Add Hole");
+  keys("1,1\r");
+  keys("2,1\r");
+  keys("2,2\r");
+  keys("\r");
+  EXPECT_EQ(holes().size(), 1u);
+  EXPECT_EQ(style.message,
+            "Add Hole: hole added (shown once the linestring is filled); first point of the next "
+            "hole (click, or type X,Y), or Right-Click or Escape to stop.");
 }
 
 }  // namespace
