@@ -14,6 +14,7 @@
 #include "model/journal.h"
 #include "state/osnap_mode.h"
 #include "state/requests.h"
+#include "tools/hole.h"
 #include "widgets/cmdline.h"
 
 namespace sketra {
@@ -56,6 +57,7 @@ const CommandRow commandrows[] = {
     {"Add Point", Match::Exact, start_named_tool, MenuEffect::Cleared},
     {"Add Line", Match::Exact, start_named_tool, MenuEffect::Cleared},
     {"Add Linestring", Match::Prefix, start_named_tool, MenuEffect::Cleared},
+    {"Add Hole", Match::Exact, command_add_hole, MenuEffect::Cleared},
     {"Set Print Orientation ", Match::Prefix, set_print_orientation, MenuEffect::Kept},
     {"Select All", Match::Exact, select_all, MenuEffect::Cleared},
     {"Select All in Current Layer", Match::Exact, select_all_in_current_layer, MenuEffect::Cleared},

@@ -2,13 +2,15 @@
 #include "app/escape.h"
 
 #include "state/pointref.h"
+#include "tools/hole.h"
 #include "widgets/cmdline.h"
 #include "widgets/properties_panel.h"
 
 namespace sketra {
 
 bool escape_cancels_waiting() {
-  return cancel_angle_override() || escape_value_prompt() || close_properties_panel();
+  return cancel_angle_override() || escape_value_prompt() || escape_hole_tool() ||
+         close_properties_panel();
 }
 
 }  // namespace sketra

@@ -260,6 +260,23 @@ int DelPoint(int index) {
   return line->pointscount();
 }
 
+int AddCutout(int index, const std::vector<Point3>& ring) {
+  if (!inrange(index) || !items[index].line) {
+    std::printf("OOPS! Tried to AddCutout() to item %d which has no line! (itemscount=%d)\n", index,
+                itemscount());
+    return 0;
+  }
+  ItemLine& line = *items[index].line;
+  try {
+    journal_touch_item(index);
+    modified++;
+    line.cutouts.push_back(Cutout{ring});
+  } catch (const std::bad_alloc&) {
+    fatal_alloc(__LINE__, "AddCutout");
+  }
+  return line.cutoutscount();
+}
+
 int AddArc(int index, double x, double y, double z, double radius, double angle1, double angle2,
            double width, int dir, char endcaps) {
   if (!inrange(index)) {

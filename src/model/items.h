@@ -79,7 +79,8 @@ int AddLine(int index, double width, int showpoints, int showlines, int closed, 
 int DelLine(int index);                                 // releases the item's line
 int AddPoint(int index, double x, double y, double z);  // appends a vertex; new count or 0
 int EditPoint(int index, int point, double x, double y, double z);  // overwrites one vertex
-int DelPoint(int index);  // drops the last vertex; new count
+int DelPoint(int index);                                    // drops the last vertex; new count
+int AddCutout(int index, const std::vector<Point3>& ring);  // appends a hole; new hole count
 int AddArc(int index, double x, double y, double z, double radius, double angle1, double angle2,
            double width, int dir, char endcaps);  // attaches a new arc
 int UpdateArc(int index, double x, double y, double z, double radius, double angle1, double angle2,

@@ -5,6 +5,7 @@
 
 #include "state/requests.h"
 #include "tools/arc.h"
+#include "tools/hole.h"
 #include "tools/line.h"
 #include "tools/linestring.h"
 #include "tools/move.h"
@@ -22,6 +23,7 @@ const ToolRow toolrows[] = {
     {"Add Line", Match::Exact, line_tool_step, line_tool_restart, reset_line_tool, line_tool_item},
     {"Add Linestring", Match::Prefix, linestring_tool_step, linestring_tool_restart,
      reset_linestring_tool, linestring_tool_item},
+    {"Add Hole", Match::Exact, hole_tool_step, hole_tool_restart, reset_hole_tool, hole_tool_item},
     {"Move", Match::Exact, move_tool_step, move_tool_restart, reset_move_tools, nullptr},
     {"MoveFast", Match::Exact, fast_move_tool_step, fast_move_tool_restart, nullptr, nullptr},
 };

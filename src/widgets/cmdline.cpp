@@ -22,6 +22,7 @@ char inkeyold = 0;
 namespace {
 
 std::string promptpath;    // the path of the command that asked for a value
+bool emptyenter = false;   // the last enter step took a bare Enter
 bool promptasked = false;  // asked in this dispatch, not yet in the string
 
 bool is_line_end(int c) {
@@ -116,7 +117,9 @@ bool handlekeypresses(int replace, int c) {
 }
 
 void enter_step() {
+  emptyenter = false;
   if (cmdstr.empty() || !is_line_end(cmdstr.back())) return;
+  emptyenter = cmdstr.find_first_not_of("\r\n") == std::string::npos;
   if (typed_point_start(cmdstr.front())) return;  // the frame's typed-point step reads it
   callback = button_current_callback.substr(0, CALLBACKMAX);
   promptpath.clear();  // an entered line answers (or leaves) any question
@@ -125,6 +128,10 @@ void enter_step() {
   cmdstr.pop_back();
   if (!cmdstr.empty()) cmdstr.pop_back();
   cmdstrsave = cmdstr;
+}
+
+bool entered_empty_line() {
+  return emptyenter;
 }
 
 void derive_cmd() {
@@ -169,6 +176,7 @@ bool escape_value_prompt() {
 void reset_cmdline() {
   promptpath.clear();
   promptasked = false;
+  emptyenter = false;
   reset_cmdstr();
   cmdcur.clear();
   cmdstrsave.clear();

@@ -31,7 +31,8 @@ void delchar();
 bool handlekeypresses(int replace, int c);
 
 void enter_step();  // frame step 7: a command string ending in a line end becomes `callback`
-void derive_cmd();  // frame step 9: `cmd` from `cmdcur` and `pathlen`
+bool entered_empty_line();  // this frame's enter step saw Enter on an empty command string
+void derive_cmd();          // frame step 9: `cmd` from `cmdcur` and `pathlen`
 
 // A command that needs a value and was given none asks for it: once the command has run, the
 // command string holds `path` and a blank, ready for the value and Enter, and the status line

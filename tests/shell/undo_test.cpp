@@ -383,7 +383,7 @@ TEST_F(UndoTest, UndoWhileAToolBuildsCancelsTheItemFirst) {
 // reach the tool step (a button of the panel held) must not find the tool naming a gone slot.
 TEST_F(UndoTest, UndoWhileBuildingLeavesNoToolNamingTheGoneItem) {
   // One name for each tool row that builds an item; every such row must be here.
-  const char* const tools[] = {"Add Line", "Add Linestring Open", "Add Arc LCSE"};
+  const char* const tools[] = {"Add Line", "Add Linestring Open", "Add Arc LCSE", "Add Hole"};
   std::size_t building = 0;
   for (const ToolRow& row : tool_table()) {
     if (!row.item) continue;
@@ -394,6 +394,11 @@ TEST_F(UndoTest, UndoWhileBuildingLeavesNoToolNamingTheGoneItem) {
     ASSERT_NE(named, std::end(tools)) << "no case for the tool row " << row.name;
     const char* const tool = *named;
     SetUp();
+    if (std::string(tool) == "Add Hole") {
+      // The hole tool starts with the filled linestring alone selected.
+      for (Item& it : items) it.selected = 0;
+      items[1].selected = 1;
+    }
     tool_start(tool);
     tool_click(5, 5);
     xc = 6, yc = 6;
