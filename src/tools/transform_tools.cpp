@@ -12,6 +12,7 @@
 #include "engine/pass.h"
 #include "engine/spider.h"
 #include "model/items.h"
+#include "model/layers.h"
 #include "model/touch.h"
 #include "model/transform.h"
 #include "state/editstate.h"
@@ -349,6 +350,8 @@ void mirror_tool_step() {
       tool.line_end = {xc, yc};
       show_preview(mirroring(tool.base, tool.line_end));
       prompt("%s: Keep originals? Y/N");
+      std::printf("%s\n", style.message.c_str());
+      std::fflush(stdout);
       tool.state = 5;
     } else if ((tool.seen.sees_move() || !tool.preview) &&
                !(xc == tool.base.x && yc == tool.base.y)) {
