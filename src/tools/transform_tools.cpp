@@ -93,6 +93,11 @@ bool changes(const Item& it) {
   return it.active && it.selected != 0 && layer_walked(it.layer, Move, false);
 }
 
+// True while one of these tools runs.
+bool transform_tool_running() {
+  return currentactivity == "Rotate" || currentactivity == "Scale" || currentactivity == "Mirror";
+}
+
 std::vector<int> changed_slots() {
   std::vector<int> v;
   for (int i = 0; i < itemscount(); ++i)
@@ -370,7 +375,7 @@ void mirror_tool_step() {
 }
 
 void transform_tool_restart() {
-  tool.state = 0;
+  tool = TransformTool{};
 }
 
 bool transform_tool_takes_key(int c) {
@@ -386,9 +391,7 @@ bool transform_tool_takes_key(int c) {
 }
 
 bool cancel_transform_tool() {
-  if (tool.state == 0) return false;
-  if (currentactivity != "Rotate" && currentactivity != "Scale" && currentactivity != "Mirror")
-    return false;
+  if (tool.state == 0 || !transform_tool_running()) return false;
   prompt("%s: Canceled.");
   std::printf("%s: Canceled\n", currentactivity.c_str());
   std::fflush(stdout);
@@ -397,7 +400,7 @@ bool cancel_transform_tool() {
 }
 
 bool draw_transform_preview() {
-  if (!tool.preview) return false;
+  if (!tool.preview || !transform_tool_running()) return false;
   struct Kept {
     int index;
     std::unique_ptr<ItemLine> line;
@@ -407,7 +410,7 @@ bool draw_transform_preview() {
   std::vector<Kept> kept;
   for (int i = 0; i < itemscount(); ++i) {
     Item& it = items[i];
-    if (!it.active || it.selected == 0) continue;
+    if (!changes(it)) continue;  // one on a locked layer is drawn where it stays
     kept.push_back(Kept{i, std::move(it.line), std::move(it.arc), it.revision});
     const Kept& k = kept.back();
     if (k.line) it.line = std::make_unique<ItemLine>(*k.line);

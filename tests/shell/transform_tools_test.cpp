@@ -255,6 +255,25 @@ TEST_F(TransformToolTest, MirrorAsksWhetherToKeepTheOriginals) {
   }
 }
 
+// Another tool taking over ends the preview and the wait for a number: the selection is drawn
+// as it is again, and a bare number is a distance for the new tool.
+TEST_F(TransformToolTest, AnotherToolTakingOverEndsThePreviewAndTheNumberWait) {
+  start("Rotate");
+  press(1, 1);
+  xc = 1, yc = 4;
+  step();
+  ASSERT_TRUE(GlobalChars_DrawSelectedOffset);
+  start("Add Line");
+  EXPECT_FALSE(GlobalChars_DrawSelectedOffset);
+  EXPECT_FALSE(draw_transform_preview());
+  enter("4,4");
+  xc = 9, yc = 4;
+  enter("2");  // two inches towards the cursor
+  ASSERT_EQ(live().size(), 3u);
+  EXPECT_EQ(points(live()[2]), (std::vector<XY>{{4, 4}, {6, 4}}));
+  EXPECT_EQ(points(moved_), (std::vector<XY>{{2, 1}, {3, 1}}));
+}
+
 TEST_F(TransformToolTest, NothingSelectedEndsTheToolWithAMessage) {
   for (const char* name : {"Rotate", "Scale", "Mirror"}) {
     items[moved_].selected = 0;
