@@ -142,8 +142,10 @@ void commit(const Change& c, bool keep) {
       items[target] = copy_of_item(items[i]);
       mark_item_changed(target);
       SetItemSelected(i, 0);
+    } else if (items[i].arc || c.kind == Kind::Scale) {
+      journal_touch_item(i);  // bearings, radius, direction or widths change too
     } else {
-      journal_touch_item(i);
+      journal_touch_geometry(i);  // a line's points are all that turn or mirror
     }
     apply(c, items[target]);
   }

@@ -91,6 +91,7 @@ TEST_F(TransformToolTest, RotateTakesATypedAngleOrASecondPoint) {
     SCOPED_TRACE(c.what);
     reset();
     SetUp();
+    const int a = arc(0, {1, 3, 0}, 1, 0, 90, {.width = 0.1}).selected();
     start("Rotate");
     ASSERT_EQ(currentactivity, "Rotate");
     enter("1,1");
@@ -106,8 +107,12 @@ TEST_F(TransformToolTest, RotateTakesATypedAngleOrASecondPoint) {
     run("Undo");
     EXPECT_EQ(style.message, "Undo: Rotate");
     EXPECT_EQ(points(moved_), (std::vector<XY>{{2, 1}, {3, 1}}));
+    EXPECT_EQ(items[a].arc->center.y, 3);
+    EXPECT_EQ(items[a].arc->angle1, 0) << "the arc's bearings come back too";
+    EXPECT_EQ(items[a].arc->angle2, 90);
     run("Redo");
     EXPECT_EQ(points(moved_), c.want);
+    EXPECT_NE(items[a].arc->angle2, 90);
   }
 }
 
