@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/escape.h"
 #include "app/events.h"
 #include "app/frame.h"
 #include "app/scene.h"
@@ -136,14 +135,15 @@ TEST_F(TransformToolTest, RightClickStepsBackAndEscapeCancelsKeepingTheSelection
       start(name);
       press(1, 1);
     }
-    EXPECT_TRUE(escape_cancels_waiting());
-    step();
+    key(27);
     EXPECT_EQ(currentactivity, "");
     EXPECT_EQ(style.message, std::string(name) + ": Canceled.");
     EXPECT_EQ(points(moved_), (std::vector<XY>{{2, 1}, {3, 1}}));
     EXPECT_EQ(items[moved_].selected, 1);
     EXPECT_FALSE(GlobalChars_DrawSelectedOffset);
-    EXPECT_FALSE(escape_cancels_waiting());
+    key(27);
+    EXPECT_EQ(items[moved_].selected, 0) << "nothing waits: Escape is Select None";
+    items[moved_].selected = 1;
   }
 }
 
