@@ -61,6 +61,12 @@ bool tool_waits_for_point() {
 }
 
 void typed_point_step() {
+  if (typed_number_wanted() && !cmdstr.empty() &&
+      cmdstr.find_first_not_of("\r\n") == std::string::npos) {
+    cmdstr.clear();  // Enter alone: the waiting step takes the pointer's value
+    set_typed_enter();
+    return;
+  }
   if (cmdstr.empty() || !is_line_end(cmdstr.back()) || !typed_point_start(cmdstr.front())) return;
   std::string line = cmdstr;
   while (!line.empty() && is_line_end(line.back())) line.pop_back();

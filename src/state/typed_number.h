@@ -15,6 +15,10 @@ const char* typed_number_wanted();  // what the step takes, or null
 void set_typed_number(double value);        // a number was typed for the step this frame
 std::optional<double> take_typed_number();  // that number, once
 
+// Enter with nothing typed while the step waits: it takes what the pointer shows.
+void set_typed_enter();
+bool take_typed_enter();  // true once after such an Enter
+
 void reset_typed_number();  // everything back to its start values (tests)
 
 }  // namespace sketra

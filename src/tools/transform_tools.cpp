@@ -274,7 +274,7 @@ void rotate_tool_step() {
     tool.state = 2;
     return;
   }
-  if (left_released()) {
+  if (take_typed_enter() || left_released()) {
     if (const std::optional<double> a = angle_to(xc, yc)) {
       note_placed_point(xc, yc);
       commit(turn(tool.base, *a), false);
@@ -325,7 +325,7 @@ void scale_tool_step() {
     return;
   }
   const double factor = length_to(xc, yc) / tool.reference;
-  if (left_released()) {
+  if (take_typed_enter() || left_released()) {
     if (!refused(factor)) {
       note_placed_point(xc, yc);
       commit(scaling(tool.base, factor), false);

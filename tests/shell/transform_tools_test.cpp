@@ -84,6 +84,7 @@ TEST_F(TransformToolTest, RotateTakesATypedAngleOrASecondPoint) {
       {"typed 90", [] { enter("90"); }, {{1, 2}, {1, 3}}},
       {"typed -90", [] { enter("-90"); }, {{1, 0}, {1, -1}}},
       {"clicked straight up", [] { press(1, 7); }, {{1, 2}, {1, 3}}},
+      {"Enter, the pointer straight down", [] { xc = 1, yc = -3, enter(""); }, {{1, 0}, {1, -1}}},
       {"typed point to the left", [] { enter("@-2,0"); }, {{0, 1}, {-1, 1}}},
   };
   for (const Case& c : cases) {
@@ -163,6 +164,10 @@ TEST_F(TransformToolTest, ScaleTakesATypedFactorOrAReferenceAndANewLength) {
        [] { press(3, 1), enter("1"); },
        {{1.5, 1}, {2, 1}},
        0.05},
+      {"reference point, Enter at the new length",
+       [] { press(2, 1), xc = 1, yc = 3, enter(""); },
+       {{3, 1}, {5, 1}},
+       0.2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
