@@ -3,14 +3,15 @@
 
 #include "state/pointref.h"
 #include "tools/hole.h"
+#include "tools/transform_tools.h"
 #include "widgets/cmdline.h"
 #include "widgets/properties_panel.h"
 
 namespace sketra {
 
 bool escape_cancels_waiting() {
-  return cancel_angle_override() || escape_value_prompt() || escape_hole_tool() ||
-         close_properties_panel();
+  return cancel_angle_override() || escape_value_prompt() || cancel_transform_tool() ||
+         escape_hole_tool() || close_properties_panel();
 }
 
 }  // namespace sketra

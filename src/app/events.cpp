@@ -11,6 +11,7 @@
 #include "state/input.h"
 #include "state/requests.h"
 #include "state/window.h"
+#include "tools/transform_tools.h"
 #include "widgets/cmdline.h"
 
 namespace sketra {
@@ -74,6 +75,11 @@ void key_up(int keycode) {
 }
 
 void key_char(int c) {
+  // A question a tool asks in the status line takes its answer before the menu sees the key.
+  if (transform_tool_takes_key(c)) {
+    needtoshowmouse = 1;
+    return;
+  }
   // Escape puts away what waits for an answer; only when nothing waits is it a key command.
   if (!(c == 27 && escape_cancels_waiting()))
     if (const char* command = key_command(KeyWhen::Typed, c)) callback = command;

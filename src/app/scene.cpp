@@ -26,6 +26,7 @@
 #include "state/pointer.h"
 #include "state/requests.h"
 #include "state/window.h"
+#include "tools/transform_tools.h"
 #include "widgets/buttons.h"
 #include "widgets/cmdline.h"
 #include "widgets/labels.h"
@@ -366,7 +367,7 @@ void reset_scene() {
 void draw_overlays() {
   if (al_get_target_bitmap() == nullptr) return;  // frames run without a window (tests)
   if (singleitem >= 0) spider("Draw", "SingleItem", nullptr);
-  if (GlobalChars_DrawSelectedOffset) spider_draw_selected();
+  if (GlobalChars_DrawSelectedOffset && !draw_transform_preview()) spider_draw_selected();
   drawAll();
   crosshair();
   draw_snap_marker();

@@ -11,6 +11,7 @@
 #include "state/pointer.h"
 #include "state/pointref.h"
 #include "state/requests.h"
+#include "state/typed_number.h"
 #include "tools/select_pointer.h"
 
 namespace sketra {
@@ -29,11 +30,14 @@ bool asks(const std::string& message) {
 // The tool that stepped last has stopped: another took over, it was named anew, or its name
 // was cleared (by itself, File New, a deletion). An item it left unfinished stays as built,
 // now in the scene and no longer the single item that restyles, overlays and undo go to;
-// the angle lock, anchored by the linestring only, goes with it.
+// the angle lock, anchored by the linestring only, goes with it, and so do a preview of the
+// selection and a typed number the tool waited for.
 void tool_stopped() {
-  if (singleitem >= 0) needtodrawscene = 1;
+  if (singleitem >= 0 || GlobalChars_DrawSelectedOffset) needtodrawscene = 1;
   singleitem = -1;
   lastpointactive = 0;
+  GlobalChars_DrawSelectedOffset = 0;
+  want_typed_number(nullptr);
 }
 
 const ToolRow* row_for_activity(std::span<const ToolRow> rows) {

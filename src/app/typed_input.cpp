@@ -11,6 +11,7 @@
 #include "state/pointer.h"
 #include "state/pointref.h"
 #include "state/requests.h"
+#include "state/typed_number.h"
 #include "state/typed_point.h"
 #include "tools/common.h"
 #include "widgets/cmdline.h"
@@ -25,6 +26,32 @@ bool is_line_end(char c) {
 
 std::string typedmessage;  // the accepted point, put before the tool's next prompt
 
+// A line of one value, no point form: what a step that waits for a number takes.
+bool bare_number(const std::string& line) {
+  return line.find_first_of("@,<") == std::string::npos;
+}
+
+// Hands a bare number to the step that waits for one; a line it cannot read stays in the
+// command string, as a point that cannot be read does.
+void typed_number_step(const std::string& line, const char* what) {
+  std::string text;
+  for (char c : line)
+    if (c != ' ' && c != '\t') text.push_back(c);
+  std::string why;
+  const std::optional<double> value = read_typed_value(text, why);
+  if (!value) {
+    std::printf("Cannot read the %s [%s]: %s\n", what, line.c_str(), why.c_str());
+    set_message("Cannot read the %s [%s]: %s", what, line.c_str(), why.c_str());
+    cmdstr = line;
+    return;
+  }
+  cmdstr.clear();
+  needtoshowmouse = 1;
+  set_typed_number(*value);
+  std::printf("Typed %s %g\n", what, *value);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 bool tool_waits_for_point() {
@@ -34,6 +61,12 @@ bool tool_waits_for_point() {
 }
 
 void typed_point_step() {
+  if (typed_number_wanted() && !cmdstr.empty() &&
+      cmdstr.find_first_not_of("\r\n") == std::string::npos) {
+    cmdstr.clear();  // Enter alone: the waiting step takes the pointer's value
+    set_typed_enter();
+    return;
+  }
   if (cmdstr.empty() || !is_line_end(cmdstr.back()) || !typed_point_start(cmdstr.front())) return;
   std::string line = cmdstr;
   while (!line.empty() && is_line_end(line.back())) line.pop_back();
@@ -42,6 +75,10 @@ void typed_point_step() {
     std::printf("Typed point ignored: no tool is waiting for a point\n");
     set_message("Typed point ignored: no tool is waiting for a point");
     cmdstr.clear();
+    return;
+  }
+  if (const char* what = typed_number_wanted(); what && bare_number(line)) {
+    typed_number_step(line, what);
     return;
   }
   std::string why;

@@ -11,12 +11,13 @@
 #include "tools/move.h"
 #include "tools/point.h"
 #include "tools/select_pointer.h"
+#include "tools/transform_tools.h"
 
 namespace sketra {
 
 namespace {
 
-// The drawing tools, then the move tools.
+// The drawing tools, then the tools that move, turn, scale and mirror the selection.
 const ToolRow toolrows[] = {
     {"Add Arc ", Match::Prefix, arc_tool_step, arc_tool_restart, reset_arc_tool, arc_tool_item},
     {"Add Point", Match::Exact, point_tool_step, point_tool_restart, reset_point_tool, nullptr},
@@ -26,6 +27,10 @@ const ToolRow toolrows[] = {
     {"Add Hole", Match::Exact, hole_tool_step, hole_tool_restart, reset_hole_tool, hole_tool_item},
     {"Move", Match::Exact, move_tool_step, move_tool_restart, reset_move_tools, nullptr},
     {"MoveFast", Match::Exact, fast_move_tool_step, fast_move_tool_restart, nullptr, nullptr},
+    {"Rotate", Match::Exact, rotate_tool_step, transform_tool_restart, reset_transform_tools,
+     nullptr},
+    {"Scale", Match::Exact, scale_tool_step, transform_tool_restart, nullptr, nullptr},
+    {"Mirror", Match::Exact, mirror_tool_step, transform_tool_restart, nullptr, nullptr},
 };
 
 }  // namespace

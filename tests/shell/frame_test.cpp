@@ -228,17 +228,17 @@ TEST_F(FrameTest, QueueStepMovesAQueuedCommandIntoAFreeCallback) {
 TEST_F(FrameTest, QueuedCommandRunsOnTheFirstFrameCallbackIsFree) {
   settle();
   callback = "File Quit";
-  queuedcallback = "Scale";
+  queuedcallback = "Zoom In";
   frame_queue();  // the pending command is busy: the queued one waits
   EXPECT_EQ(callback, "File Quit");
-  EXPECT_EQ(queuedcallback, "Scale");
+  EXPECT_EQ(queuedcallback, "Zoom In");
   callback.clear();
   queuedcallback.clear();
   ASSERT_FALSE(frame_wants_continuous()) << "nothing else asks for a frame";
-  queuedcallback = "Scale";
+  queuedcallback = "Zoom In";
   EXPECT_TRUE(frame_wants_continuous()) << "a queued command does not wait for input";
   const auto o = test::capture([] { run_frame(); });  // now it is moved and run
-  EXPECT_EQ(o.out, "callback=[Scale]\n!!! ->  Unhandled callback \"Scale\"!\n");
+  EXPECT_EQ(o.out, "callback=[Zoom In]\n!!! ->  Unhandled callback \"Zoom In\"!\n");
   EXPECT_EQ(queuedcallback, "");
   EXPECT_EQ(callback, "");
 }

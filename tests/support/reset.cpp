@@ -27,6 +27,7 @@
 #include "state/input.h"
 #include "state/pointer.h"
 #include "state/requests.h"
+#include "state/typed_number.h"
 #include "state/window.h"
 #include "tools/select_pointer.h"
 #include "widgets/alert.h"
@@ -65,6 +66,7 @@ void reset_all() {
   reset_dxf_command();
   reset_settings_commands();
   reset_tools();
+  reset_typed_number();
   reset_frame();
   reset_cmdline();
   reset_buttons();
