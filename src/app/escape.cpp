@@ -2,12 +2,13 @@
 #include "app/escape.h"
 
 #include "state/pointref.h"
+#include "tools/text.h"
 #include "widgets/cmdline.h"
 
 namespace sketra {
 
 bool escape_cancels_waiting() {
-  return cancel_angle_override() || escape_value_prompt();
+  return cancel_angle_override() || escape_value_prompt() || cancel_text_tool();
 }
 
 }  // namespace sketra

@@ -11,6 +11,7 @@
 #include "state/input.h"
 #include "state/requests.h"
 #include "state/window.h"
+#include "tools/text.h"
 #include "widgets/cmdline.h"
 
 namespace sketra {
@@ -63,7 +64,9 @@ void button_up(unsigned button) {
 }
 
 void key_down(int keycode) {
-  if (const char* command = key_command(KeyWhen::Pressed, keycode)) callback = command;
+  // While the text prompt is open, Delete, Home and the others are keys of the text.
+  if (!text_prompt_open())
+    if (const char* command = key_command(KeyWhen::Pressed, keycode)) callback = command;
   if (keycode >= 0 && keycode < KEYSTATESIZE) keystate[keycode] = 1;
   needtoshowmouse = 1;
 }
@@ -74,6 +77,11 @@ void key_up(int keycode) {
 }
 
 void key_char(int c) {
+  // The text prompt takes every character as typed, Escape excepted.
+  if (c != 27 && text_prompt_open()) {
+    text_prompt_key(c);
+    return;
+  }
   // Escape puts away what waits for an answer; only when nothing waits is it a key command.
   if (!(c == 27 && escape_cancels_waiting()))
     if (const char* command = key_command(KeyWhen::Typed, c)) callback = command;

@@ -10,6 +10,7 @@
 #include "tools/move.h"
 #include "tools/point.h"
 #include "tools/select_pointer.h"
+#include "tools/text.h"
 
 namespace sketra {
 
@@ -22,6 +23,7 @@ const ToolRow toolrows[] = {
     {"Add Line", Match::Exact, line_tool_step, line_tool_restart, reset_line_tool, line_tool_item},
     {"Add Linestring", Match::Prefix, linestring_tool_step, linestring_tool_restart,
      reset_linestring_tool, linestring_tool_item},
+    {"Add Text", Match::Exact, text_tool_step, text_tool_restart, reset_text_tool, text_tool_item},
     {"Move", Match::Exact, move_tool_step, move_tool_restart, reset_move_tools, nullptr},
     {"MoveFast", Match::Exact, fast_move_tool_step, fast_move_tool_restart, nullptr, nullptr},
 };
