@@ -15,6 +15,8 @@ packages=(
   xvfb xauth libx11-dev libxtst-dev imagemagick
   # the window CPU benchmark moves the pointer with it
   xdotool
+  # the single-stroke font texts are drawn and engraved with
+  hershey-fonts-data
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(

@@ -2,6 +2,7 @@
 #include "engine/spider.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -18,6 +19,8 @@
 #include "model/journal.h"
 #include "model/layers.h"
 #include "model/spatial.h"
+#include "model/text_geometry.h"
+#include "model/text_item.h"
 #include "render/render.h"
 
 namespace sketra {
@@ -303,8 +306,37 @@ void walk_ring(const Pass& ps, int index, bool displaced, std::vector<Point3>& p
   }
 }
 
+// A text takes part in hit tests, the select box and the extents as its box, and is drawn
+// and printed as its glyphs; its two stored points are walked for the rest (move, save).
+void walk_text(const Pass& ps, int index, const Item& it, int selected, bool highlighted,
+               DrawColour colour) {
+  const bool displaced = ps.displace && selected != 0;
+  const double dx = displaced ? ps.dx : 0, dy = displaced ? ps.dy : 0;
+  const std::array<Point3, 4> box = text_item_box(it);
+  if (ps.box) box_ring(std::vector<Point3>(box.begin(), box.end()), greedyselect, true);
+  if (ps.extents) {
+    const double z = it.line->points[0].z + (displaced ? ps.dz : 0);
+    for (const Point3& p : box) extents_point(p.x + dx, p.y + dy, z, it.line->width / 2);
+  }
+  if (ps.hit) {
+    bool candidate = true;
+    if (ps.bitmask & SelectNearest) candidate = selected == 0 && !highlighted;
+    if (ps.bitmask & UnSelectNearest) candidate = selected != 0 || highlighted;
+    if (candidate) hit_candidate(index, text_box_distance(box, ps.mx - dx, ps.my - dy));
+  }
+  if (ps.printing) print_text(it);
+  if (ps.drawing) draw_text_item(it, dx, dy, colour);
+}
+
 void walk_line(const Pass& ps, int index, Item& it, int selected, bool highlighted,
                DrawColour colour) {
+  if ((ps.box || ps.extents || ps.hit || ps.printing || ps.drawing) && is_text_item(it)) {
+    walk_text(ps, index, it, selected, highlighted, colour);
+    Pass rest = ps;
+    rest.box = rest.boxonly = rest.extents = rest.hit = rest.printing = rest.drawing = false;
+    walk_line(rest, index, it, selected, highlighted, colour);
+    return;
+  }
   ItemLine& line = *it.line;
   if (ps.bitmask & SetWidth) line.width = GlobalDoubles_Width;
   if (ps.bitmask & SetEndCaps) line.endcaps = static_cast<std::uint8_t>(GlobalChars_EndCaps);
@@ -462,7 +494,7 @@ bool drawn_in_window(const Pass& ps, int index) {
   const double dx = displaced ? ps.dx : 0, dy = displaced ? ps.dy : 0;
   const ItemExtents& e = item_extents(index);
   if (!extents_reach_window(e, dx, dy)) return true;
-  return e.hasline && !e.hasarc && !e.unbounded &&
+  return e.hasline && !e.hasarc && !e.unbounded && !is_text_item(it) &&
          draw_line_chunks(*it.line, e, displaced, dx, dy, resolve_colour(it));
 }
 

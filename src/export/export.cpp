@@ -13,6 +13,7 @@
 #include "base/geometry.h"
 #include "base/safefile.h"
 #include "base/settings.h"
+#include "base/text_font.h"
 #include "base/writer.h"
 #include "export/export_targets.h"
 #include "export/gerber.h"
@@ -20,6 +21,8 @@
 #include "export/lpr.h"
 #include "export/page.h"
 #include "model/layers.h"
+#include "model/text_geometry.h"
+#include "model/text_item.h"
 
 namespace sketra {
 
@@ -195,6 +198,39 @@ void dxf_arc(const Item& item, const ItemArc& arc) {
   DXFEntityHandle++;
 }
 
+// A DXF string of this version is one line in the code page: characters beyond ASCII, and
+// controls, are written as \U+XXXX.
+std::string dxf_string(const std::string& text) {
+  std::string out;
+  char code[16];
+  for (char32_t c : utf8_characters(text)) {
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      std::snprintf(code, sizeof code, "\\U+%04X", static_cast<unsigned>(c));
+      out += code;
+    }
+  }
+  return out;
+}
+
+// A text as a TEXT entity: its insertion point, height and baseline angle, left-aligned on
+// the baseline as it is drawn.
+void dxf_text(const Item& item) {
+  const Point3& p = item.line->points[0];
+  double angle = text_item_angle(item) * 180 / M_PI;
+  if (angle < 0) angle += 360;
+  w.text("  0\nTEXT\n  5\n").hex_upper(static_cast<unsigned>(DXFEntityHandle));
+  w.text("\n  8\n").text(layer_name(item.layer));
+  w.text("\n  6\nCONTINUOUS\n");
+  dxf_own_colour(item);
+  w.text("100\nAcDbEntity\n100\nAcDbText\n 10\n").fixed(p.x).text("\n 20\n").fixed(p.y);
+  w.text("\n 30\n").fixed(p.z).text("\n 40\n").fixed(text_item_height(item));
+  w.text("\n  1\n").text(dxf_string(*item.name)).text("\n 50\n").fixed(angle);
+  w.text("\n100\nAcDbText\n");
+  DXFEntityHandle++;
+}
+
 void dxf_close() {
   w.text(DXFTrailer);
 }
@@ -239,6 +275,15 @@ void gcode_arc(const Item&, const ItemArc& arc) {
   w.text(" I").fixed(cx - sx).text(" J").fixed_upper(cy - sy).text("\nG01 Z.01\n");
 }
 
+// A text is engraved stroke by stroke, each a plunge, its points and a lift.
+void gcode_text(const Item& item) {
+  for (const std::vector<Point3>& s : text_item_strokes(item)) {
+    for (std::size_t i = 0; i < s.size(); ++i) gcode_point(0, static_cast<int>(i), s[i]);
+    w.text("Z.01\n");
+    ring_started = false;
+  }
+}
+
 void gcode_close() {
   w.text(GCodeSafeHeight).text("M2\n");
 }
@@ -271,13 +316,24 @@ struct ExportWriter {
   void (*point)(int ring, int index, const Point3&) = nullptr;
   void (*ring_end)(int ring, const ItemLine&) = nullptr;
   void (*arc)(const Item&, const ItemArc&) = nullptr;
-  void (*close)() = nullptr;  // the trailer
+  void (*close)() = nullptr;            // the trailer
+  void (*text)(const Item&) = nullptr;  // a text item, instead of its line
 };
 
-constexpr ExportWriter dxf_writer{dxf_open,     dxf_walk, dxf_line_begin, dxf_point,
-                                  dxf_ring_end, dxf_arc,  dxf_close};
-constexpr ExportWriter gcode_writer{gcode_open,     nullptr,   nullptr,    gcode_point,
-                                    gcode_ring_end, gcode_arc, gcode_close};
+constexpr ExportWriter dxf_writer{.open = dxf_open,
+                                  .walk = dxf_walk,
+                                  .line_begin = dxf_line_begin,
+                                  .point = dxf_point,
+                                  .ring_end = dxf_ring_end,
+                                  .arc = dxf_arc,
+                                  .close = dxf_close,
+                                  .text = dxf_text};
+constexpr ExportWriter gcode_writer{.open = gcode_open,
+                                    .point = gcode_point,
+                                    .ring_end = gcode_ring_end,
+                                    .arc = gcode_arc,
+                                    .close = gcode_close,
+                                    .text = gcode_text};
 constexpr ExportWriter pdf_writer{.walk = page_walk<PageFormat::PDF>};
 constexpr ExportWriter svg_writer{.walk = page_walk<PageFormat::SVG>};
 constexpr ExportWriter postscript_writer{.walk = page_walk<PageFormat::PostScript>};
@@ -433,6 +489,11 @@ void print_ring_end(int ring, const ItemLine& line) {
 
 void print_arc(const Item& item, const ItemArc& arc) {
   if (out && writer->arc) writer->arc(item, arc);
+}
+
+void print_text(const Item& item) {
+  ring_started = false;
+  if (out && writer->text) writer->text(item);
 }
 
 bool print_end() {

@@ -45,6 +45,7 @@ void print_line_begin(const Item& item, const ItemLine& line);  // before the ma
 void print_point(int ring, int index, const Point3& p);
 void print_ring_end(int ring, const ItemLine& line);   // after the ring's last point
 void print_arc(const Item& item, const ItemArc& arc);  // at the arc step, stored values
+void print_text(const Item& item);                     // a text item, in place of its line's points
 // Trailer and close; false (reported on standard error) when the file could not be written
 // completely, or when no export was open.
 bool print_end();

@@ -11,6 +11,8 @@
 #include "export/page.h"
 #include "export/printable.h"
 #include "model/items.h"
+#include "model/text_geometry.h"
+#include "model/text_item.h"
 #include "render/render.h"
 
 namespace sketra {
@@ -49,6 +51,9 @@ class Board {
         aperture_of(it.line->width);
         for (const Point3& p : it.line->points)
           reach = std::max({reach, std::abs(p.x), std::abs(p.y)});
+        if (is_text_item(it))
+          for (const Point3& p : text_item_box(it))
+            reach = std::max({reach, std::abs(p.x), std::abs(p.y)});
         for (const Cutout& c : it.line->cutouts)
           for (const Point3& p : c.points) reach = std::max({reach, std::abs(p.x), std::abs(p.y)});
       }
@@ -88,7 +93,12 @@ class Board {
                  ? std::string()
                  : gerber_field(name) + "," + gerber_field(text_of(it.id));
     }
-    if (it.line && !it.line->points.empty() && printable_line(*it.line)) line(*it.line);
+    if (it.line && !it.line->points.empty() && printable_line(*it.line)) {
+      if (is_text_item(it))
+        text(it);
+      else
+        line(*it.line);
+    }
     if (it.arc && printable_arc(*it.arc)) arc(*it.arc);
     if (attributes || pin_set_) o_.text("%TD*%\n");
     pin_set_ = false;
@@ -163,6 +173,17 @@ class Board {
       xy(start.x, start.y, "D01*\n");
     }
     o_.text("G37*\n");
+  }
+
+  // A text's glyphs, drawn with the round aperture of its width.
+  void text(const Item& it) {
+    select(it.line->width);
+    for (const std::vector<Point3>& s : text_item_strokes(it)) {
+      if (s.size() == 1)
+        flash(s[0].x, s[0].y);
+      else
+        ring(s, false);
+    }
   }
 
   void line(const ItemLine& l) {

@@ -10,6 +10,8 @@
 #include "base/writer.h"
 #include "export/page.h"
 #include "export/printable.h"
+#include "model/text_geometry.h"
+#include "model/text_item.h"
 #include "render/render.h"
 
 namespace sketra {
@@ -52,7 +54,12 @@ class Plotter {
       o_.text("SP").integer(pen).text(";");
       current_ = pen;
     }
-    if (it.line && !it.line->points.empty() && printable_line(*it.line)) line(*it.line);
+    if (it.line && !it.line->points.empty() && printable_line(*it.line)) {
+      if (is_text_item(it))
+        text(it);
+      else
+        line(*it.line);
+    }
     if (it.arc && printable_arc(*it.arc)) arc(*it.arc);
   }
 
@@ -102,6 +109,17 @@ class Plotter {
       o_.integer(plu(pts[0].x)).text(",").integer(plu(pts[0].y));
     }
     o_.text(";\n");
+  }
+
+  // A text's glyphs, a pen stroke each.
+  void text(const Item& it) {
+    width(it.line->width);
+    for (const std::vector<Point3>& s : text_item_strokes(it)) {
+      if (s.size() == 1)
+        dot(s[0].x, s[0].y);
+      else
+        ring(s, false);
+    }
   }
 
   void line(const ItemLine& l) {

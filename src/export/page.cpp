@@ -18,6 +18,8 @@
 #include "export/png_bands.h"
 #include "export/printable.h"
 #include "model/layers.h"
+#include "model/text_geometry.h"
+#include "model/text_item.h"
 #include "render/render.h"
 
 namespace sketra {
@@ -51,8 +53,12 @@ bool on_sweep(double b, double a1, double delta) {
 }
 
 void grow_item(PrintExtents& e, const Item& it) {
-  if (it.line && printable_line(*it.line))
-    for (const Point3& p : it.line->points) grow(e, p.x, p.y, it.line->width / 2);
+  if (it.line && printable_line(*it.line)) {
+    if (is_text_item(it))
+      for (const Point3& p : text_item_box(it)) grow(e, p.x, p.y, it.line->width / 2);
+    else
+      for (const Point3& p : it.line->points) grow(e, p.x, p.y, it.line->width / 2);
+  }
   if (it.arc && printable_arc(*it.arc)) {
     const ItemArc& a = *it.arc;
     const ArcView v = arc_view(a);
@@ -129,6 +135,17 @@ void draw_line(cairo_t* cr, const ItemLine& line, double thinnest) {
     ring_path(cr, pts, false);
     cairo_stroke(cr);
   }
+}
+
+// A text's glyphs, stroked with round ends and joins as a pen draws them.
+void draw_text(cairo_t* cr, const Item& it, double thinnest) {
+  cairo_set_line_width(cr, std::max(it.line->width, thinnest));
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (const std::vector<Point3>& s : text_item_strokes(it)) {
+    ring_path(cr, s, false);
+    if (s.size() == 1) cairo_line_to(cr, s[0].x, s[0].y);  // a dot
+  }
+  cairo_stroke(cr);
 }
 
 void draw_arc(cairo_t* cr, const ItemArc& arc, double thinnest) {
@@ -283,7 +300,12 @@ void draw_page(cairo_t* cr, const PageLayout& page, const int* order, int count)
     const Item& it = items[order[n]];
     const PrintColour c = print_colour(it);
     cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
-    if (it.line && printable_line(*it.line)) draw_line(cr, *it.line, thinnest);
+    if (it.line && printable_line(*it.line)) {
+      if (is_text_item(it))
+        draw_text(cr, it, thinnest);
+      else
+        draw_line(cr, *it.line, thinnest);
+    }
     if (it.arc && printable_arc(*it.arc)) draw_arc(cr, *it.arc, thinnest);
   }
   cairo_restore(cr);

@@ -7,6 +7,8 @@
 
 #include "base/fatal.h"
 #include "model/items.h"
+#include "model/text_geometry.h"
+#include "model/text_item.h"
 
 namespace sketra {
 
@@ -50,6 +52,11 @@ ItemExtents compute_item_extents(const Item& it) {
     finite = take_points(e.linebox, line.points.data(), line.points.size()) && finite;
     for (const Cutout& c : line.cutouts)
       finite = take_points(e.linebox, c.points.data(), c.points.size()) && finite;
+    // A text covers its box, not the two points it is stored as.
+    if (is_text_item(it)) {
+      const auto box = text_item_box(it);
+      finite = take_points(e.linebox, box.data(), box.size()) && finite;
+    }
     // Chunks only serve strokes drawn piece by piece: a fill is drawn whole.
     const std::size_t n = line.points.size();
     if (finite && !line.filled && n > 2 * static_cast<std::size_t>(CHUNKPOINTS)) {

@@ -13,6 +13,7 @@
 #include "base/geometry.h"
 #include "base/view.h"
 #include "model/layers.h"
+#include "model/text_geometry.h"
 #include "render/clipdraw.h"
 #include "render/triangulate.h"
 
@@ -578,6 +579,29 @@ void draw_line_record(const ItemLine& line, DrawColour c) {
     }
   } else if (!stroke_in_window(vertices.data(), main_count, false, cap, colour, linewidth)) {
     bounded_polyline(vertices.data(), main_count, cap == ALLEGRO_LINE_CAP_ROUND, colour, linewidth);
+  }
+}
+
+void draw_text_item(const Item& item, double dx, double dy, DrawColour c) {
+  const float linewidth = stroke_width(item.line->width);
+  if (!std::isfinite(linewidth)) return;
+  const ALLEGRO_COLOR colour = premultiplied(c);
+  std::vector<float> v;
+  for (const std::vector<Point3>& s : text_item_strokes(item, dx, dy)) {
+    v.clear();
+    bool finite = true;
+    for (const Point3& p : s) {
+      const float sx = static_cast<float>(real2screenx(p.x)),
+                  sy = static_cast<float>(real2screeny(p.y));
+      finite = finite && std::isfinite(sx) && std::isfinite(sy);
+      v.push_back(sx);
+      v.push_back(sy);
+    }
+    if (!finite || v.empty()) continue;
+    if (v.size() == 2)
+      bounded_filled_circle(v[0], v[1], linewidth / 2, colour);
+    else
+      bounded_polyline(v.data(), static_cast<int>(v.size() / 2), true, colour, linewidth);
   }
 }
 

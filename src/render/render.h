@@ -74,6 +74,9 @@ void vertices_end();                          // after the last ring: the 0 entr
 void draw_point_marker(double x, double y, const ItemLine& line, DrawColour c);  // "Draw" only
 void draw_line_record(const ItemLine& line, DrawColour c);  // after the rings were walked
 
+// A text item's glyph strokes at its line's width, moved by (dx, dy) world units.
+void draw_text_item(const Item& item, double dx, double dy, DrawColour c);
+
 ArcView arc_view(const ItemArc& arc);  // every pass, per arc (hit testing uses it too)
 void draw_arc(double cx, double cy, const ArcView& view, const ItemArc& arc,
               DrawColour c);  // (cx, cy): the centre in world units, after any displacement

@@ -8,6 +8,8 @@
 
 #include "base/fatal.h"
 #include "base/geometry.h"
+#include "model/text_geometry.h"
+#include "model/text_item.h"
 #include "render/render.h"
 #include "render/triangulate.h"
 
@@ -421,6 +423,18 @@ void tessellate_item(const Item& item, const TessView& v, TessItem& out) {
           } else {
             shapes.stroke(main, false, h, line.endcaps != 0);
           }
+        }
+      }
+      // A text: its glyphs' strokes at the line's width, with round ends as a pen leaves them.
+      if (is_text_item(item) && std::isfinite(h)) {
+        b.kind(thin, false);
+        std::vector<RingPoint> ring;
+        for (const std::vector<Point3>& s : text_item_strokes(item)) {
+          if (!ring_points(s, v, made, ring) || ring.empty()) continue;
+          if (ring.size() == 1)
+            shapes.disc(ring[0].x, ring[0].y, h);
+          else
+            shapes.stroke(ring, false, h, true);
         }
       }
     }

@@ -29,7 +29,7 @@ constexpr std::string_view infoprefixes[] = {"Saving to ",    "Saving Selected t
                                              "Replay ",       "Point ",
                                              "Typed point ",  "Cannot ",
                                              "Imported ",     "Selecting all of group ",
-                                             "Hole refused"};
+                                             "Hole refused",  "Text: "};
 constexpr std::string_view errorprefixes[] = {"ERROR", "UHOH", "OOPS", "WARNING"};
 constexpr std::string_view unhandled = "!!! ->  Unhandled callback \"";
 

@@ -18,6 +18,7 @@
 #include "model/items.h"
 #include "model/journal.h"
 #include "model/layers.h"
+#include "model/text_geometry.h"
 #include "render/render.h"
 #include "state/ask.h"
 #include "state/autosave.h"
@@ -46,6 +47,7 @@ void reset_all() {
   reset_page();
   reset_items();
   reset_extents();
+  reset_text_geometry();
   reset_journal();
   reset_autosave();
   reset_layers();
