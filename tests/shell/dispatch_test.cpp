@@ -126,8 +126,7 @@ TEST(MenuDispatchTest, EveryMenuCommandHasARowOrIsListedAsUnhandled) {
       // The zoom and pan modes act while their menu path is typed (the pointer step reads it).
       "Zoom In", "Zoom Out", "Pan", "Pan 10x", "Pan Fly", "Center At Click",
       // Entries the menu shows whose commands have no handler.
-      "Properties", "Rotate", "Scale", "Set Group", "Mirror", "Add Hole",
-      "Add Dimension Horizontal", "Add Dimension Vertical", "Add Dimension Aligned"};
+      "Properties", "Rotate", "Scale", "Set Group", "Mirror", "Add Hole"};
   std::set<std::string> found;
   for (int i = 0; i < MENUITEMSCOUNT - 1; ++i) {
     const std::string line = menuitems[i];

@@ -384,7 +384,8 @@ TEST_F(UndoTest, UndoWhileAToolBuildsCancelsTheItemFirst) {
 // reach the tool step (a button of the panel held) must not find the tool naming a gone slot.
 TEST_F(UndoTest, UndoWhileBuildingLeavesNoToolNamingTheGoneItem) {
   // One name for each tool row that builds an item; every such row must be here.
-  const char* const tools[] = {"Add Line", "Add Linestring Open", "Add Arc LCSE", "Add Text"};
+  const char* const tools[] = {"Add Line", "Add Linestring Open", "Add Arc LCSE", "Add Text",
+                               "Add Dimension Aligned"};
   std::size_t building = 0;
   for (const ToolRow& row : tool_table()) {
     if (!row.item) continue;
