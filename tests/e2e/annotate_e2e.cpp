@@ -66,7 +66,7 @@ TEST_F(E2eAnnotate, ATextKeepsTheCaseItWasTypedInWhenSaved) {
   app.press("Escape");
   // The default height 0.125 in is 12.5 pixels: the strokes stand above the baseline.
   EXPECT_TRUE(app.wait_for([&] { return drawn_in(102, 268, 140, 279); }));
-  app.screenshot("/tmp/texttool-e2e-text.png");
+  app.screenshot(app.dir() + "/text.png");
   const std::string saved = save();
   EXPECT_NE(saved.find("\tshowname=1\n\tname=Small caps, Fl 2\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\t\tshowpoints=0\n\t\tshowlines=0\n"), std::string::npos) << saved;
@@ -93,7 +93,7 @@ TEST_F(E2eAnnotate, AHorizontalDimensionOfATwoInchLineReadsInMillimetres) {
   app.press("Escape");
   // The text sits centred above the line's middle (x 200, y 300 in the window).
   EXPECT_TRUE(app.wait_for([&] { return drawn_in(185, 282, 215, 292); }));
-  app.screenshot("/tmp/texttool-e2e-dimension.png");
+  app.screenshot(app.dir() + "/dimension.png");
   const std::string saved = save();
   EXPECT_NE(saved.find("\tname=50.8\n\tgroup=G1\n\tsubgroup=\n\tcategory=DIMENSION\n"),
             std::string::npos)

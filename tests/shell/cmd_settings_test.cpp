@@ -612,8 +612,8 @@ TEST_F(SettingsCommandTest, TypedTextHeightIsKeptInInchesAndRefusesNoLength) {
     double kept;
     bool refused;
   } cases[] = {
-      {"OT 3MM\n", 3 / 25.4, false}, {"OT 0.25\n", 0.25, false}, {"OT 0\n", 0.25, true},
-      {"OT -1MM\n", 0.25, true},     {"OT 1/8\n", 0.125, false},
+      {"OT 3MM\n", 3 / 25.4, false}, {"OT 0.25\n", 0.25, false},   {"OT 0\n", 0.25, true},
+      {"OT -1MM\n", 0.25, true},     {"OT2MM\n", 2 / 25.4, false}, {"OT 1/8\n", 0.125, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
