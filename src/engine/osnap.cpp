@@ -2,11 +2,14 @@
 #include "engine/osnap.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "model/extents.h"
 #include "model/layers.h"
 #include "model/spatial.h"
+#include "model/text_geometry.h"
+#include "model/text_item.h"
 #include "render/render.h"
 
 namespace sketra {
@@ -119,6 +122,12 @@ struct Search {
     if (closed && n > 2) segment(pts[n - 1].x, pts[n - 1].y, pts[0].x, pts[0].y);
   }
 
+  void text_box(const Item& it) {
+    offer(SnapKind::End, it.line->points[0].x, it.line->points[0].y);
+    const std::array<Point3, 4> b = text_item_box(it);
+    for (int k = 0; k < 4; ++k) segment(b[k].x, b[k].y, b[(k + 1) % 4].x, b[(k + 1) % 4].y);
+  }
+
   void arc(const ItemArc& item) {
     // Every candidate of an arc lies on its circle or at its centre: far from both, none.
     const double d = std::hypot(q.x - item.center.x, q.y - item.center.y);
@@ -226,6 +235,12 @@ std::optional<SnapCandidate> find_object_snap(const SnapQuery& q, std::vector<in
     if (!takes_part_in_snaps(it)) continue;
     const bool building = i == q.building;
     const ItemExtents& e = item_extents(i);
+    if (is_text_item(it)) {
+      // A text snaps as its box, with its insertion point as its one End; a text being
+      // placed follows the pointer and offers nothing.
+      if (!building && !e.unbounded && s.meets(e.linebox)) s.text_box(it);
+      continue;
+    }
     if (it.line && (building || e.unbounded || (e.hasline && s.meets(e.linebox)))) {
       const ItemLine& l = *it.line;
       std::size_t n = l.points.size();

@@ -53,9 +53,10 @@ ItemExtents compute_item_extents(const Item& it) {
     for (const Cutout& c : line.cutouts)
       finite = take_points(e.linebox, c.points.data(), c.points.size()) && finite;
     // A text covers its box, not the two points it is stored as.
-    if (is_text_item(it)) {
+    if (is_text_item(it) && finite) {
       const auto box = text_item_box(it);
-      finite = take_points(e.linebox, box.data(), box.size()) && finite;
+      e.linebox = box_at(box[0]);
+      finite = take_points(e.linebox, box.data(), box.size());
     }
     // Chunks only serve strokes drawn piece by piece: a fill is drawn whole.
     const std::size_t n = line.points.size();

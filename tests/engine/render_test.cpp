@@ -20,6 +20,7 @@
 #include "support/bitmap.h"
 #include "support/capture.h"
 #include "support/drawing.h"
+#include "support/text_drawing.h"
 
 namespace sketra {
 namespace {
@@ -248,6 +249,41 @@ TEST_P(RenderPathsTest, OnePointLineIsADotOfTheLineWidth) {
   EXPECT_RGB(at(1.0, 1.0), 255, 255, 255);
   EXPECT_RGB(at(1.06, 1.0), 255, 255, 255);  // 6 px of a 10 px radius
   EXPECT_RGB(at(1.15, 1.0), 0, 0, 0);        // 15 px away
+}
+
+// ---- texts ------------------------------------------------------------------------------
+
+// "H" 1.05 high at (0.2, 0.4), 0.05 a font unit: stems at x 0.4 and 1.1 from y 0.4 to 1.45,
+// the bar at y 0.95. Drawn 6 px wide; its stored points (a baseline segment) draw nothing.
+TEST_P(RenderPathsTest, TextIsDrawnAsItsGlyphStrokes) {
+  test::text(0, {0.2, 0.4, 0}, 1.05, 0, "H", 0.06).selected();
+  draw();
+  EXPECT_RGB(at(0.4, 0.7), 255, 255, 255);    // the left stem
+  EXPECT_RGB(at(1.1, 1.3), 255, 255, 255);    // the right stem
+  EXPECT_RGB(at(0.75, 0.95), 255, 255, 255);  // the bar
+  EXPECT_RGB(at(0.75, 1.2), 0, 0, 0);         // between the stems
+  EXPECT_RGB(at(0.75, 0.4), 0, 0, 0);         // the baseline between them
+  // Turned a quarter about (1.6, 0.2): the stems lie across, the left one at y 0.4.
+  reset_items();
+  al_clear_to_color(al_map_rgb(0, 0, 0));
+  test::text(0, {1.6, 0.2, 0}, 1.05, 90, "H", 0.06).selected();
+  draw();
+  EXPECT_RGB(at(1.3, 0.4), 255, 255, 255);
+  EXPECT_RGB(at(1.3, 0.75), 0, 0, 0);
+}
+
+TEST_P(RenderPathsTest, MissingGlyphIsABoxNamedOnce) {
+  test::text(0, {0.2, 0.4, 0}, 1.0, 0, "\u20ac\u20ac", 0.02).selected();
+  const test::Output o = test::capture([&] {
+    draw();
+    draw();
+  });
+  std::vector<std::string> named;
+  for (const std::string& l : test::lines(o.out))
+    if (l.rfind("Text:", 0) == 0) named.push_back(l);
+  EXPECT_EQ(named, std::vector<std::string>{"Text: no glyph for U+20AC"});
+  EXPECT_RGB(at(0.3, 0.9), 255, 255, 255);  // the first box's left side
+  EXPECT_RGB(at(0.6, 0.7), 0, 0, 0);        // its inside
 }
 
 // ---- arcs -------------------------------------------------------------------------------

@@ -38,6 +38,7 @@ TEST_F(MessagesTest, LinesMeantForTheUserAreKeptWithTheirKind) {
        MessageKind::Info},
       {"!!! ->  Unhandled callback \"Rotate\"!", false, "Not available yet: Rotate",
        MessageKind::Warning},
+      {"Text: no glyph for U+20AC", false, "Text: no glyph for U+20AC", MessageKind::Info},
       {"cmdstr=[L 5], cmdparam=[]       ", false, "", MessageKind::Info},
       {"callback=[]", false, "", MessageKind::Info},
       {"", true, "", MessageKind::Info},

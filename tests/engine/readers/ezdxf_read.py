@@ -7,6 +7,8 @@ LWPOLYLINE <handle> <layer> <closed 0|1> <const_width> <count> <x> <y> ... <colo
 ARC <handle> <layer> <cx> <cy> <cz> <radius> <start> <end> <span> <thickness>
     <start x> <start y> <end x> <end y> <mid x> <mid y> <colour>
 HATCH <handle> <layer> <solid 0|1> <colour> <paths>, then per path <flags> <count> <x> <y> ...
+TEXT <handle> <layer> <x> <y> <z> <height> <rotation> <halign> <valign> <colour> <text>
+    (the text with its \\U+XXXX characters decoded)
 OTHER <type> <handle>
 where <colour> is "bylayer" or "<index>:<r>,<g>,<b>" (the true colour, or - without one)
 LAYER <name> <true colour r,g,b or -> (after the entities, every layer the document has)
@@ -14,6 +16,7 @@ LAYER <name> <true colour r,g,b or -> (after the entities, every layer the docum
 import sys
 
 import ezdxf
+from ezdxf.lldxf.encoding import decode_dxf_unicode
 from ezdxf.math import arc_angle_span_deg
 
 
@@ -64,6 +67,11 @@ def main(path):
                 fields += [str(path.path_type_flags), str(len(pts))]
                 for x, y in pts:
                     fields += [num(x), num(y)]
+        elif kind == "TEXT":
+            p = e.dxf.insert
+            fields = [kind, e.dxf.handle, e.dxf.layer, num(p.x), num(p.y), num(p.z),
+                      num(e.dxf.height), num(e.dxf.rotation), str(e.dxf.halign),
+                      str(e.dxf.valign), colour(e), decode_dxf_unicode(e.dxf.text)]
         else:
             fields = ["OTHER", kind, e.dxf.handle]
         out.append("\t".join(fields))
