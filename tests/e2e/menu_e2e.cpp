@@ -110,12 +110,12 @@ TEST(E2eMenu, TypedAndClickedSettingsCommandsRunAndAreStored) {
   ASSERT_TRUE(app.wait_for([&] { return column_shown(app, 10, 12); }));
   app.move(95, 43 + 33 * 6 + 15);
   app.click(Left);
-  ASSERT_TRUE(app.wait_for([&] { return column_shown(app, 185, 9); }));
+  ASSERT_TRUE(app.wait_for([&] { return column_shown(app, 185, 10); }));
   app.move(270, 43 + 33 * 5 + 15);
   app.click(Left);
   EXPECT_TRUE(app.wait_for([&] { return has_setting(app, "End Caps=End Caps"); }))
       << app.file("settings.txt");
-  EXPECT_TRUE(app.wait_for([&] { return column_shown(app, 185, 9); }))
+  EXPECT_TRUE(app.wait_for([&] { return column_shown(app, 185, 10); }))
       << "the Options column stays open";
   EXPECT_EQ(app.quit(), 0);
 }
