@@ -80,10 +80,13 @@ void ask_second_point() {
   needtoshowmouse = 1;
 }
 
-void ask_place() {
+// The prompt for the line's place names what the dimension will read.
+void ask_place(const std::string& reading) {
   tool.state = 3;
   set_message(
-      "Dimension: place the dimension line (click, or type X,Y), or Right-Click to step back.");
+      "Dimension: place the dimension line (click, or type X,Y), or Right-Click to step back. "
+      "It reads %s.",
+      reading.c_str());
   needtoshowmouse = 1;
 }
 
@@ -194,7 +197,8 @@ void dimension_tool_step() {
         }
         note_placed_point(xc, yc);
         preview_place();
-        ask_place();
+        if (const std::optional<DimensionShape> d = shape_at(cursor()))
+          ask_place(measured_text(d->length));
       } else if (mouse_rb_upped) {
         drop_preview();
         ask_first_point();

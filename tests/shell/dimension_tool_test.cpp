@@ -210,6 +210,7 @@ TEST_F(DimensionToolTest, RightClickStepsBackAndEscapeEndsAtEveryStepKeepingTheS
   click_at(1, 1);
   click_at(3, 1);
   ASSERT_GE(singleitem, 0);
+  EXPECT_NE(style.message.find("It reads 51."), std::string::npos) << style.message;
   xc = 2, yc = 2;
   window_frame();
   EXPECT_EQ(points(singleitem), (std::vector<XY>{{1, 1}, {1, 2}, {3, 2}, {3, 1}}))
