@@ -85,7 +85,8 @@ class Board {
     bool attributes = false;
     if (x2_) {
       const std::string& net = text_of(it.net);
-      const std::string& name = text_of(it.name);
+      // A text's name is what it says, not a component's reference.
+      const std::string& name = is_text_item(it) ? text_of(std::nullopt) : text_of(it.name);
       if (!net.empty()) o_.text("%TO.N,").text(gerber_field(net)).text("*%\n");
       if (!name.empty()) o_.text("%TO.C,").text(gerber_field(name)).text("*%\n");
       attributes = !net.empty() || !name.empty();

@@ -140,7 +140,8 @@ TEST_F(TextPrintTest, GerbvDrawsTheGlyphs) {
   if (!have_program("gerbv")) GTEST_SKIP() << "gerbv is not installed";
   for (const char* target : {"Set Print Output RS274X", "Set Print Output RS274X2"}) {
     SCOPED_TRACE(target);
-    print(target, "print.gbr");
+    const std::string gbr = read_file(print(target, "print.gbr"));
+    EXPECT_EQ(gbr.find("%TO.C,"), std::string::npos) << "a text is no component";
     const std::string log =
         run("gerbv -x png -o page.png --dpi=50 --border=0 --origin=0x0 --window_inch=6x8 "
             "-b '#ffffff' -f '#000000ff' print.gbr");
