@@ -107,11 +107,12 @@ void drop_preview() {
   singleitem = -1;
 }
 
-// The measured distance as the dimension's text, with its advance at height 1.
+// The measured distance as the dimension's text, in the units and decimals set now.
 std::string measured_text(double length) {
   return format_dimension(length, dimension_units_setting(), dimension_decimals_setting());
 }
 
+// The dimension with its line through `place`; its text's width is known once the length is.
 std::optional<DimensionShape> shape_at(PlaneXY place) {
   const std::optional<DimensionShape> rough =
       dimension_shape(running_kind(), tool.a, tool.b, place, text_height_setting(), 0);
@@ -125,6 +126,8 @@ void preview_place() {
     show_preview({d->extension1[0], d->line[0], d->line[1], d->extension2[0]});
 }
 
+// One of the dimension's items in the current style: a line, a filled arrowhead, or (showing
+// its name) the text; each carries the dimension's group and category.
 int add_part(const std::string& group, int showname, const PlaneXY* points, int count,
              bool filled) {
   const int i = AddItem(style.layer, showname, style.r, style.g, style.b, style.a,
