@@ -11,6 +11,7 @@
 #include "state/input.h"
 #include "state/requests.h"
 #include "state/window.h"
+#include "tools/text.h"
 #include "tools/transform_tools.h"
 #include "widgets/cmdline.h"
 
@@ -64,7 +65,9 @@ void button_up(unsigned button) {
 }
 
 void key_down(int keycode) {
-  if (const char* command = key_command(KeyWhen::Pressed, keycode)) callback = command;
+  // While the text prompt is open, Delete, Home and the others are keys of the text.
+  if (!text_prompt_open())
+    if (const char* command = key_command(KeyWhen::Pressed, keycode)) callback = command;
   if (keycode >= 0 && keycode < KEYSTATESIZE) keystate[keycode] = 1;
   needtoshowmouse = 1;
 }
@@ -75,6 +78,11 @@ void key_up(int keycode) {
 }
 
 void key_char(int c) {
+  // The text prompt takes every character as typed, Escape excepted.
+  if (c != 27 && text_prompt_open()) {
+    text_prompt_key(c);
+    return;
+  }
   // A question a tool asks in the status line takes its answer before the menu sees the key.
   if (transform_tool_takes_key(c)) {
     needtoshowmouse = 1;

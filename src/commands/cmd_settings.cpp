@@ -19,6 +19,7 @@
 #include "engine/select.h"
 #include "engine/spider.h"
 #include "export/page.h"
+#include "model/annotation.h"
 #include "model/items.h"
 #include "model/layers.h"
 #include "state/pointer.h"
@@ -352,6 +353,24 @@ void set_gcode_feed() {
   std::snprintf(value, sizeof value, "%g", feed);
   std::printf("G-code Feed: %s\n", value);
   set("G-code Feed", value);
+}
+
+void set_text_height() {
+  std::string text = cmd;
+  std::size_t p = prepare_typed(text);
+  if (p >= text.size()) return ask("OT", "Text Height", format_inches(text_height_setting()));
+  const std::string typed = text.substr(p);
+  const double height = typed_value(text, p, p);
+  if (!(height > 0)) {
+    std::fprintf(stderr, "ERROR: \"%s\" is not a text height (a length above 0).\n", typed.c_str());
+    style.message = "Not a text height: \"" + typed + "\" (a length above 0)";
+    return;
+  }
+  char value[64];
+  std::snprintf(value, sizeof value, "%.12g", height);
+  std::printf("Text Height: %s in\n", value);
+  set("Text Height", value);
+  style.message = std::string("Text Height: ") + value + " in";
 }
 
 void show_preview_frame() {

@@ -35,6 +35,7 @@ void set_print_orientation();  // "Set Print Orientation ...": stored
 void set_print_scale();        // "Set Print Scale ...": toggled
 void set_print_ratio();        // "Set Print Ratio": the typed ratio that "To Scale" prints at
 void set_gcode_feed();         // "Set G-code Feed": the typed feed of G-code exports
+void set_text_height();        // "Set Text Height": the typed height of new texts
 void show_preview_frame();     // "Show Preview Frame": toggled
 void set_linestring_mode();    // "Set Linestring Mode ...": stored
 void set_line_mode();          // "Set Line Mode ...": stored

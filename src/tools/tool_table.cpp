@@ -5,12 +5,14 @@
 
 #include "state/requests.h"
 #include "tools/arc.h"
+#include "tools/dimension.h"
 #include "tools/hole.h"
 #include "tools/line.h"
 #include "tools/linestring.h"
 #include "tools/move.h"
 #include "tools/point.h"
 #include "tools/select_pointer.h"
+#include "tools/text.h"
 #include "tools/transform_tools.h"
 
 namespace sketra {
@@ -25,6 +27,9 @@ const ToolRow toolrows[] = {
     {"Add Linestring", Match::Prefix, linestring_tool_step, linestring_tool_restart,
      reset_linestring_tool, linestring_tool_item},
     {"Add Hole", Match::Exact, hole_tool_step, hole_tool_restart, reset_hole_tool, hole_tool_item},
+    {"Add Text", Match::Exact, text_tool_step, text_tool_restart, reset_text_tool, text_tool_item},
+    {"Add Dimension ", Match::Prefix, dimension_tool_step, dimension_tool_restart,
+     reset_dimension_tool, dimension_tool_item},
     {"Move", Match::Exact, move_tool_step, move_tool_restart, reset_move_tools, nullptr},
     {"MoveFast", Match::Exact, fast_move_tool_step, fast_move_tool_restart, nullptr, nullptr},
     {"Rotate", Match::Exact, rotate_tool_step, transform_tool_restart, reset_transform_tools,

@@ -78,6 +78,7 @@ struct TypedSetting {
 constexpr TypedSetting typedsettings[] = {
     {"Set Print Ratio", "Print Ratio", "1:1"},
     {"Set G-code Feed", "G-code Feed", "10"},
+    {"Set Text Height", "Text Height", "0.125"},
 };
 
 int first_free_slot() {

@@ -20,6 +20,7 @@
 #include "engine/spider.h"
 #include "export/export.h"
 #include "export/page.h"
+#include "model/annotation.h"
 #include "model/items.h"
 #include "model/layers.h"
 #include "shell/command_driver.h"
@@ -599,6 +600,29 @@ TEST_F(SettingsCommandTest, TypedGCodeFeed) {
     EXPECT_EQ(!o.err.empty(), c.refused) << o.err;
     EXPECT_EQ(cmdstr, "");
   }
+}
+
+TEST_F(SettingsCommandTest, TypedTextHeightIsKeptInInchesAndRefusesNoLength) {
+  EXPECT_DOUBLE_EQ(text_height_setting(), 0.125) << "the height before any is typed";
+  typed("OT\n");
+  EXPECT_EQ(cmdstr, "OT ");
+  EXPECT_EQ(style.message, "Text Height: type a value and Enter (now 0.125 in)");
+  const struct {
+    const char* typed;
+    double kept;
+    bool refused;
+  } cases[] = {
+      {"OT 3MM\n", 3 / 25.4, false}, {"OT 0.25\n", 0.25, false},   {"OT 0\n", 0.25, true},
+      {"OT -1MM\n", 0.25, true},     {"OT2MM\n", 2 / 25.4, false}, {"OT 1/8\n", 0.125, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const test::Output o = typed(c.typed);
+    EXPECT_NEAR(text_height_setting(), c.kept, 1e-12);
+    EXPECT_EQ(!o.err.empty(), c.refused) << o.err;
+    EXPECT_EQ(cmdstr, "");
+  }
+  EXPECT_EQ(get("Text Height"), "0.125");
 }
 
 TEST_F(SettingsCommandTest, ReplayStartsPausesAndCancels) {

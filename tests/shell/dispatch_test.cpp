@@ -124,10 +124,7 @@ TEST_F(DispatchTest, TheProgramTableTracesAfterSelectLinesAndReportsTheUnknown) 
 TEST(MenuDispatchTest, EveryMenuCommandHasARowOrIsListedAsUnhandled) {
   const std::set<std::string> unhandled = {
       // The zoom and pan modes act while their menu path is typed (the pointer step reads it).
-      "Zoom In", "Zoom Out", "Pan", "Pan 10x", "Pan Fly", "Center At Click",
-      // Entries the menu shows whose commands have no handler.
-      "Add Text", "Set Text Height", "Add Dimension Horizontal", "Add Dimension Vertical",
-      "Add Dimension Aligned"};
+      "Zoom In", "Zoom Out", "Pan", "Pan 10x", "Pan Fly", "Center At Click"};
   std::set<std::string> found;
   for (int i = 0; i < MENUITEMSCOUNT - 1; ++i) {
     const std::string line = menuitems[i];

@@ -22,6 +22,7 @@
 #include "tools/arc.h"
 #include "tools/line.h"
 #include "tools/linestring.h"
+#include "tools/text.h"
 #include "tools/tool_table.h"
 
 namespace sketra::test {
@@ -383,7 +384,8 @@ TEST_F(UndoTest, UndoWhileAToolBuildsCancelsTheItemFirst) {
 // reach the tool step (a button of the panel held) must not find the tool naming a gone slot.
 TEST_F(UndoTest, UndoWhileBuildingLeavesNoToolNamingTheGoneItem) {
   // One name for each tool row that builds an item; every such row must be here.
-  const char* const tools[] = {"Add Line", "Add Linestring Open", "Add Arc LCSE", "Add Hole"};
+  const char* const tools[] = {"Add Line", "Add Linestring Open",  "Add Arc LCSE", "Add Hole",
+                               "Add Text", "Add Dimension Aligned"};
   std::size_t building = 0;
   for (const ToolRow& row : tool_table()) {
     if (!row.item) continue;
@@ -400,7 +402,11 @@ TEST_F(UndoTest, UndoWhileBuildingLeavesNoToolNamingTheGoneItem) {
       items[1].selected = 1;
     }
     tool_start(tool);
-    tool_click(5, 5);
+    if (row.item == text_tool_item) {  // a text is typed, then follows the cursor
+      for (const int c : {'a', '\r'}) text_prompt_key(c);
+    } else {
+      tool_click(5, 5);
+    }
     xc = 6, yc = 6;
     tool_frame();
     ASSERT_GE(singleitem, 0) << tool;

@@ -134,7 +134,7 @@ TEST_F(MenuTest, TypedPathsShowOneColumnPerLevelWithTheChosenEntryMarked) {
        {{"File", "Add", "Modify", "Select", "Layer!", "Width!", "Options->", "Zoom/Pan", "GPS",
          "Copy!", "Paste!", "Duplicate!"},
         {"Snap!->", "Grid!", "Angle", "Pan Ratio", "Zoom Ratio", "End Caps!",
-         "Border on Filled LS!", "Layers Panel!", "Text Height!", "Object Snap"}},
+         "Border on Filled LS!", "Layers Panel!", "Text Height! [0.125]", "Object Snap"}},
        "Set Snap",
        1},
       {"L 5\n",
