@@ -9,18 +9,26 @@
 // use does not) tell apart. The journal's large point blocks are mappings of their own, in
 // neither heap figure.
 //
-//   build/bench/undo_memory [moves=20] [undo MB=64] [redraw=1] [items=0]
+//   build/bench/undo_memory [moves=20] [undo MB=64] [redraw=1] [items=0] [steps=0]
 //
 // With `items` above 0, the generated drawing of that many items takes the place of the
-// million points.
+// million points. With `steps` 1 the moves are left out: a move, a width, a layer and a delete
+// of every item are each recorded as one step, undone, redone and undone again, and each
+// prints the step's bytes, the time of the change, of its undo and of its redo, and whether
+// the undone drawing equals the drawing before it bit for bit.
+//
+//   build/bench/undo_memory 0 256 0 1000000 1
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_primitives.h>
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "base/settings.h"
@@ -64,6 +72,85 @@ void report(const char* what) {
   std::fflush(stdout);
 }
 
+double now_ms() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// A digest of every slot's state that undo must give back: the bits of every coordinate and
+// width, the layer, the flags, whether the slot is in use.
+std::uint64_t digest() {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* p, std::size_t n) {
+    const unsigned char* c = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 1099511628211ull;
+  };
+  auto num = [&mix](double v) { mix(&v, sizeof v); };
+  for (const Item& it : items) {
+    const std::int32_t head[3] = {it.active, it.layer, it.selected};
+    mix(head, sizeof head);
+    if (!it.active) continue;
+    if (it.line) {
+      num(it.line->width);
+      const std::uint8_t f[3] = {it.line->endcaps, it.line->closed, it.line->showlines};
+      mix(f, sizeof f);
+      mix(it.line->points.data(), it.line->points.size() * sizeof(Point3));
+      for (const Cutout& c : it.line->cutouts)
+        mix(c.points.data(), c.points.size() * sizeof(Point3));
+    }
+    if (it.arc) {
+      num(it.arc->center.x), num(it.arc->center.y), num(it.arc->center.z);
+      num(it.arc->width);
+    }
+  }
+  return h;
+}
+
+// One change of every item recorded as one step, then undone, redone and undone again.
+void step_row(const char* name, const std::function<void()>& change) {
+  journal_forget();
+  const std::uint64_t before = digest();
+  double t = now_ms();
+  journal_begin();
+  journal_actor(name);
+  {
+    bench::QuietStdout quiet;
+    change();
+  }
+  journal_end();
+  const double changed = now_ms() - t;
+  const std::uint64_t after = digest();
+  const bool kept = journal_undo_count() == 1;
+  const double bytes = static_cast<double>(journal_bytes());
+  t = now_ms();
+  journal_undo();
+  const double undo = now_ms() - t;
+  const bool undone = digest() == before;
+  t = now_ms();
+  journal_redo();
+  const double redo = now_ms() - t;
+  const bool redone = digest() == after;
+  journal_undo();
+  const bool again = digest() == before;
+  std::printf("%-8s %5s %10.1f %9.1f %9.1f %9.1f %5s %5s\n", name, kept ? "yes" : "no", mb(bytes),
+              changed, undo, redo, kept && undone && again ? "yes" : "no",
+              kept && redone ? "yes" : "no");
+  std::fflush(stdout);
+  journal_forget();
+}
+
+// Every kind of step over every item.
+void step_rows() {
+  std::printf("%-8s %5s %10s %9s %9s %9s %5s %5s\n", "step", "kept", "step MB", "change ms",
+              "undo ms", "redo ms", "exact", "redo");
+  step_row("Move", [] { commit_move(0.1, -0.1, 0); });
+  step_row("Width", [] { spider_set_width(0.05); });
+  step_row("Layer", [] { SetSelectedItemsToLayer(3); });
+  step_row("Delete", [] { spider_delete_selected(); });
+  report("after");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +158,7 @@ int main(int argc, char** argv) {
   const std::string undomb = argc > 2 ? argv[2] : "64";
   const bool redraw = argc > 3 ? std::atoi(argv[3]) != 0 : true;
   const int generated = argc > 4 ? std::atoi(argv[4]) : 0;
+  const bool steps = argc > 5 && std::atoi(argv[5]) != 0;
 
   const std::string path = generated > 0 ? bench::write_generated_drawing(generated, false) : "";
   char folder[] = "/tmp/sketra-undo-memory-XXXXXX";  // the settings file
@@ -115,6 +203,7 @@ int main(int argc, char** argv) {
               redraw ? "on" : "off");
   std::printf("%-10s %9s %9s %9s %9s\n", "MB", "resident", "journal", "in use", "held");
   report("loaded");
+  if (steps) step_rows();
   for (int i = 1; i <= moves; ++i) {
     journal_begin();
     journal_actor("Move");

@@ -79,9 +79,10 @@ struct Pass {
   int bitmask = 0;
   bool drawing = false, saving = false, deleting = false, printing = false, extents = false;
   bool box = false, move = false, hit = false;
-  bool boxonly = false;   // the box counts are the only per-point work
-  bool displace = false;  // selected items are displaced (move preview or "Move")
-  bool restyle = false;   // the pass changes more of an item than its points
+  bool boxonly = false;      // the box counts are the only per-point work
+  bool displace = false;     // selected items are displaced (move preview or "Move")
+  bool restyle = false;      // the pass changes more of an item than its points
+  bool keepdeleted = false;  // a deleted item may stay whole in its slot for undo
   double dx = 0, dy = 0, dz = 0;
   double mx = 0, my = 0;  // the pointer for hit testing
 };
@@ -448,11 +449,19 @@ void walk_arc(const Pass& ps, int index, Item& it, int selected, DrawColour colo
 // The per-item steps, in order, for an item that takes part.
 void visit(const Pass& ps, int index) {
   Item& it = items[index];
+  // A deleted item the journal keeps for undo stays whole in its slot, only inactive.
+  if (ps.keepdeleted && journal_touch_freed(index)) {
+    it.active = 0;
+    ++modified;
+    return;
+  }
   if (ps.box) pointsinsidebox = pointsoutsidebox = 0;
-  if (ps.restyle)
+  if (ps.deleting)
     journal_touch_item(index);
+  else if (ps.restyle)
+    journal_touch_style(index);
   else if (ps.move && it.selected != 0)
-    journal_touch_geometry(index);
+    journal_touch_moved(index, ps.dx, ps.dy, ps.dz);
   const int selected = it.selected;
   const bool highlighted = it.highlighted != 0;
   SavedTexts texts;
@@ -570,6 +579,8 @@ double spider(const std::string& operation, const std::string& filter, const cha
   // the items where they are, so it loads back to the drawing whatever becomes of the move.
   ps.displace = ps.move || (GlobalChars_DrawSelectedOffset && !ps.saving);
   ps.restyle = ps.deleting || (ps.bitmask & (SetWidth | SetEndCaps | SetBorderFilledPolygons));
+  // A delete of everything records every slot whole below, so it keeps no slot's contents.
+  ps.keepdeleted = ps.deleting && filter != "All";
   ps.boxonly =
       ps.box && !ps.printing && !ps.saving && !ps.drawing && !ps.extents && !ps.move && !ps.hit;
   ps.dx = GlobalDoubles_MX1, ps.dy = GlobalDoubles_MY1, ps.dz = GlobalDoubles_MZ1;

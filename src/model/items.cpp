@@ -423,7 +423,7 @@ int SetSelectedItemsToLayer(int layer) {
   for (Item& it : items) {
     if (it.active && it.selected != 0) {
       if (it.layer == layer) continue;
-      journal_touch_item(static_cast<int>(&it - items.data()));
+      journal_touch_style(static_cast<int>(&it - items.data()));
       ++changed;
       it.layer = layer;
     }

@@ -2,6 +2,10 @@
 // or only its points, or only its selection), in the order they were touched. Undo swaps them
 // back in from the last to the first, so the step then holds the state after it; redo swaps
 // them again from the first. Slots added by a step are kept aside while it is undone.
+// A move, a delete and a restyle of many slots are compact records instead (model/
+// step_records): the offset and the slots, the freed slots whose items stay in them, the
+// looks replaced. A slot already held whole or by its points in the step needs no move
+// record, nor a restyle record when held whole.
 #include "model/journal.h"
 
 #include <sys/mman.h>
@@ -10,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <memory>
@@ -20,6 +25,7 @@
 #include "base/settings.h"
 #include "model/items.h"
 #include "model/layers.h"
+#include "model/step_records.h"
 
 namespace sketra {
 
@@ -29,7 +35,7 @@ namespace {
 
 constexpr double DEFAULTUNDOMB = 256;
 
-enum class Kind : std::uint8_t { Item, Geometry, Selection };
+enum class Kind : std::uint8_t { Item, Geometry, Selection, Moved, Freed, Style };
 
 struct Entry {
   Kind kind;
@@ -37,7 +43,7 @@ struct Entry {
   std::int32_t index;
   std::int32_t selected;  // Selection: the selection number
   union {
-    std::size_t at;  // Item: place in `fulls`
+    std::size_t at;  // Item: place in `fulls`; Moved, Freed, Style: the record's place
     Point3* points;  // Geometry: the first of the slot's points, in a block of `Points`
   };
 };
@@ -164,6 +170,12 @@ struct Step {
   std::vector<Item> fulls;
   Points points;
   std::vector<Item> tail;  // the slots the step added, while it is undone
+  std::vector<MoveRecord> moves;
+  std::vector<FreedRecord> freeds;
+  std::vector<StyleRecord> styles;
+  std::size_t recordbytes = 0;  // what the three hold
+  std::uint32_t lastmove = 0;   // names the last move record, for `stampmoved`
+  std::size_t touches = 0;      // records made, for the bound's check
   std::unique_ptr<std::array<Layer, MAXLAYERS>> layertable;
   int nb = 0, na = 0;  // slots before and after
   bool stylechanged = false;
@@ -190,7 +202,38 @@ std::uint32_t baseserial = 0;  // the state below the oldest kept step
 std::int64_t savedserial = 0;  // the state the file holds; -1 when none is reachable
 
 // Per slot, the serial of the open step that recorded it, one per kind of record.
-std::vector<std::uint32_t> stampitem, stampgeometry, stampselection;
+std::vector<std::uint32_t> stampitem, stampgeometry, stampselection, stampstyle;
+// Per slot, the move record that holds it (a new record starts when it is there already).
+std::vector<std::uint32_t> stampmoved;
+std::uint32_t nextmove = 1;
+// Per slot, the kept steps whose delete keeps the item in the slot; at none, an inactive
+// slot's contents go.
+std::vector<std::uint32_t> deadrefs;
+
+std::size_t record_bytes(const Step& s) {
+  std::size_t n = s.moves.capacity() * sizeof(MoveRecord) +
+                  s.freeds.capacity() * sizeof(FreedRecord) +
+                  s.styles.capacity() * sizeof(StyleRecord);
+  for (const MoveRecord& r : s.moves) n += r.bytes();
+  for (const FreedRecord& r : s.freeds) n += r.bytes();
+  for (const StyleRecord& r : s.styles) n += r.bytes();
+  return n;
+}
+
+bool kept_dead(std::size_t slot) {
+  return slot < deadrefs.size() && deadrefs[slot] > 0;
+}
+
+// A step goes: the items its deletes kept go with it, unless another kept step needs them or
+// the slot is in use again.
+void discard(Step& s) {
+  for (const FreedRecord& r : s.freeds)
+    for (const std::uint32_t slot : r.slots) {
+      if (slot >= deadrefs.size() || deadrefs[slot] == 0 || --deadrefs[slot] > 0) continue;
+      if (slot < items.size() && !items[slot].active) release_contents(items[slot]);
+    }
+  s.freeds.clear();
+}
 
 std::size_t text_bytes(const std::optional<std::string>& t) {
   return t && t->capacity() > 15 ? t->capacity() + 1 : 0;
@@ -241,6 +284,8 @@ void update_dirty() {
 }
 
 void drop_all() {
+  for (Step& s : undos) discard(s);
+  for (Step& s : redos) discard(s);
   undos.clear();
   redos.clear();
   totalbytes = 0;
@@ -248,7 +293,7 @@ void drop_all() {
 
 std::size_t open_bytes() {
   return open.entries.capacity() * sizeof(Entry) + open.points.bytes + open.bytes +
-         (open.layertable ? sizeof(*open.layertable) : 0);
+         open.recordbytes + (open.layertable ? sizeof(*open.layertable) : 0);
 }
 
 // The open step outgrew the bound: it cannot be undone, and no earlier step can be either.
@@ -257,8 +302,12 @@ void check_bound() {
   overflow = true;
   journal_recording = false;
   drop_all();
+  discard(open);
   std::vector<Entry>().swap(open.entries);
   std::vector<Item>().swap(open.fulls);
+  std::vector<MoveRecord>().swap(open.moves);
+  std::vector<StyleRecord>().swap(open.styles);
+  open.recordbytes = 0;
   open.points = Points{};
   open.layertable.reset();
   open.bytes = 0;
@@ -283,6 +332,8 @@ void open_step() {
     stamps_to(stampitem, static_cast<std::size_t>(open.nb));
     stamps_to(stampgeometry, static_cast<std::size_t>(open.nb));
     stamps_to(stampselection, static_cast<std::size_t>(open.nb));
+    stamps_to(stampstyle, static_cast<std::size_t>(open.nb));
+    stamps_to(stampmoved, static_cast<std::size_t>(open.nb));
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "journal");
   }
@@ -297,12 +348,31 @@ void name_open() {
   if (open.name.empty()) open.name = actor.empty() ? "Change" : actor;
 }
 
-// Swaps one record with the slot it belongs to.
-void swap_entry(Step& s, Entry& e) {
+// Swaps one record with the slot it belongs to; a compact record undoes (`backward`) or
+// redoes its change.
+void swap_entry(Step& s, Entry& e, bool backward) {
+  switch (e.kind) {
+    case Kind::Moved:
+      if (backward)
+        s.moves[e.at].undo();
+      else
+        s.moves[e.at].redo();
+      return;
+    case Kind::Freed:
+      s.freeds[e.at].set_active(backward ? 1 : 0);
+      return;
+    case Kind::Style:
+      s.styles[e.at].swap();
+      return;
+    default:
+      break;
+  }
   Item& it = items[static_cast<std::size_t>(e.index)];
   switch (e.kind) {
     case Kind::Item:
       std::swap(it, s.fulls[e.at]);
+      // An inactive item no delete keeps any more holds nothing.
+      if (!it.active && !kept_dead(static_cast<std::size_t>(e.index))) release_contents(it);
       break;
     case Kind::Selection: {
       std::swap(it.selected, e.selected);
@@ -319,6 +389,8 @@ void swap_entry(Step& s, Entry& e) {
       if (it.arc) std::swap(it.arc->center, *p);
       break;
     }
+    default:
+      break;
   }
   mark_item_changed(e.index);
 }
@@ -350,7 +422,7 @@ void swap_entries(Step& s, bool backward) {
         for (std::size_t at = 0; at < bytes && at < 512; at += 64) __builtin_prefetch(p + at);
       }
     }
-    swap_entry(s, s.entries[backward ? n - 1 - i : i]);
+    swap_entry(s, s.entries[backward ? n - 1 - i : i], backward);
   }
 }
 
@@ -426,6 +498,7 @@ void close_step() {
     for (const Step& r : redos) n += r.bytes;
     return n;
   }());
+  for (Step& r : redos) discard(r);
   redos.clear();
   if (overflow) {
     baseserial = open.serial;
@@ -438,7 +511,11 @@ void close_step() {
   try {
     for (int i = open.nb; i < open.na; ++i)
       open.bytes += item_bytes(items[static_cast<std::size_t>(i)]);
-    open.bytes += open.entries.capacity() * sizeof(Entry) + open.points.bytes +
+    for (MoveRecord& r : open.moves) r.shrink();
+    for (FreedRecord& r : open.freeds) r.shrink();
+    for (StyleRecord& r : open.styles) r.shrink();
+    open.recordbytes = record_bytes(open);
+    open.bytes += open.entries.capacity() * sizeof(Entry) + open.points.bytes + open.recordbytes +
                   (open.layertable ? sizeof(*open.layertable) : 0) + sizeof(Step);
     totalbytes += open.bytes;
     const std::string name = open.name;
@@ -450,6 +527,7 @@ void close_step() {
       lost = lost || undos.size() == 1;
       baseserial = undos.front().serial;
       totalbytes -= std::min(totalbytes, undos.front().bytes);
+      discard(undos.front());
       undos.pop_front();
     }
     if (lost) style.message = name + ": too large to undo (Undo Memory MB).";
@@ -547,6 +625,103 @@ void journal_record_selection(int index) {
   if ((open.entries.size() & 1023) == 0) check_bound();
 }
 
+namespace {
+
+// The open step's last entry, when it is of this kind.
+bool last_is(Kind kind) {
+  return !open.entries.empty() && open.entries.back().kind == kind;
+}
+
+// A new entry for the last record added to `records`, whose first slot is `index`.
+template <typename R>
+R& start_record(std::vector<R>& records, Kind kind, int index) {
+  const std::size_t before = records.capacity();
+  records.emplace_back();
+  open.recordbytes += (records.capacity() - before) * sizeof(R) + sizeof(R);
+  Entry e{kind, 0, index, 0, {}};
+  e.at = records.size() - 1;
+  open.entries.push_back(e);
+  return records.back();
+}
+
+// Adds a slot to a record, counting what the record grew by.
+template <typename R>
+void add_to(R& r, int index) {
+  const std::size_t before = r.bytes();
+  r.add(index);
+  open.recordbytes += r.bytes() - before;
+}
+
+void check_bound_now_and_then() {
+  if ((++open.touches & 1023) == 0) check_bound();
+}
+
+bool same_bits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+void journal_record_moved(int index, double dx, double dy, double dz) {
+  name_open();
+  if (index < 0 || index >= open.nb || index >= itemscount()) return;
+  const std::size_t i = static_cast<std::size_t>(index);
+  if (stampitem[i] == open.serial || stampgeometry[i] == open.serial) return;
+  try {
+    MoveRecord* r = nullptr;
+    if (last_is(Kind::Moved) && stampmoved[i] != open.lastmove) {
+      MoveRecord& last = open.moves.back();
+      if (same_bits(last.offset.x, dx) && same_bits(last.offset.y, dy) &&
+          same_bits(last.offset.z, dz))
+        r = &last;
+    }
+    if (!r) {
+      r = &start_record(open.moves, Kind::Moved, index);
+      r->offset = Point3{dx, dy, dz};
+      open.lastmove = nextmove++;
+    }
+    stampmoved[i] = open.lastmove;
+    add_to(*r, index);
+  } catch (const std::bad_alloc&) {
+    fatal_alloc(__LINE__, "journal");
+  }
+  check_bound_now_and_then();
+}
+
+bool journal_record_freed(int index) {
+  name_open();
+  if (index < 0 || index >= open.nb || index >= itemscount()) return false;
+  const std::size_t i = static_cast<std::size_t>(index);
+  if (stampitem[i] == open.serial || !items[i].active) return false;
+  try {
+    FreedRecord& r =
+        last_is(Kind::Freed) ? open.freeds.back() : start_record(open.freeds, Kind::Freed, index);
+    if (deadrefs.size() <= i) deadrefs.resize(std::max(i + 1, deadrefs.size() * 2));
+    add_to(r, index);
+    ++deadrefs[i];
+  } catch (const std::bad_alloc&) {
+    fatal_alloc(__LINE__, "journal");
+  }
+  check_bound_now_and_then();
+  return !overflow;  // a step that outgrew the bound keeps nothing
+}
+
+void journal_record_style(int index) {
+  name_open();
+  if (index < 0 || index >= open.nb || index >= itemscount()) return;
+  const std::size_t i = static_cast<std::size_t>(index);
+  if (stampitem[i] == open.serial || stampstyle[i] == open.serial) return;
+  stampstyle[i] = open.serial;
+  try {
+    StyleRecord& r =
+        last_is(Kind::Style) ? open.styles.back() : start_record(open.styles, Kind::Style, index);
+    add_to(r, index);
+  } catch (const std::bad_alloc&) {
+    fatal_alloc(__LINE__, "journal");
+  }
+  check_bound_now_and_then();
+}
+
 void journal_record_layers() {
   if (open.layertable) return;
   name_open();
@@ -567,10 +742,23 @@ void journal_forget() {
 namespace {
 // The model's touch hooks lead here from the start.
 [[maybe_unused]] const bool hooks_installed = [] {
-  journal_hooks = {journal_record_item, journal_record_geometry, journal_record_selection,
-                   journal_record_layers, journal_forget};
+  journal_hooks = {journal_record_item,   journal_record_geometry, journal_record_selection,
+                   journal_record_layers, journal_forget,          journal_record_moved,
+                   journal_record_freed,  journal_record_style};
   return true;
 }();
+}  // namespace
+
+namespace {
+// A restyle record keeps the looks of the other side after an undo or a redo, which may take
+// more or less room than before.
+void recount(Step& s) {
+  if (s.styles.empty()) return;
+  const std::size_t now = record_bytes(s);
+  s.bytes = s.bytes + now - s.recordbytes;
+  totalbytes = totalbytes + now - s.recordbytes;
+  s.recordbytes = now;
+}
 }  // namespace
 
 std::string journal_undo() {
@@ -581,6 +769,7 @@ std::string journal_undo() {
     Step s = std::move(undos.back());
     undos.pop_back();
     take_back(s);
+    recount(s);
     modified = modified_at(s.modifiedbefore);
     name = s.name;
     redos.push_back(std::move(s));
@@ -598,6 +787,7 @@ std::string journal_redo() {
     Step s = std::move(redos.back());
     redos.pop_back();
     do_again(s);
+    recount(s);
     name = s.name;
     undos.push_back(std::move(s));
     modified = modified_at(undos.back().modifiedafter);
@@ -614,6 +804,7 @@ std::string journal_cancel_open() {
     take_back(open);
     modified = modified_at(open.modifiedbefore);
   }
+  discard(open);
   open = Step{};
   isopen = false;
   held = false;
@@ -654,6 +845,7 @@ bool journal_at_saved() {
 
 void reset_journal() {
   drop_all();
+  discard(open);
   open = Step{};
   release_spares(0);
   isopen = overflow = held = false;
@@ -668,6 +860,10 @@ void reset_journal() {
   std::vector<std::uint32_t>().swap(stampitem);
   std::vector<std::uint32_t>().swap(stampgeometry);
   std::vector<std::uint32_t>().swap(stampselection);
+  std::vector<std::uint32_t>().swap(stampstyle);
+  std::vector<std::uint32_t>().swap(stampmoved);
+  std::vector<std::uint32_t>().swap(deadrefs);
+  nextmove = 1;
 }
 
 }  // namespace sketra

@@ -23,7 +23,12 @@ void journal_record_item(int index);       // the whole slot (geometry, texts, f
 void journal_record_geometry(int index);   // the points and the arc centre only
 void journal_record_selection(int index);  // the selection number and highlight only
 void journal_record_layers();              // the layer table
-void journal_forget();                     // a change no step holds: every step is dropped
+// The slot's points and arc centre are about to be displaced by the offset (a move).
+void journal_record_moved(int index, double dx, double dy, double dz);
+// The slot is about to be freed; true when its item stays in it for undo, only inactive.
+bool journal_record_freed(int index);
+void journal_record_style(int index);  // the layer, widths, end caps and border flags only
+void journal_forget();                 // a change no step holds: every step is dropped
 
 // Undo and redo of whole steps. Each returns the step's name, or empty when there was none.
 std::string journal_undo();

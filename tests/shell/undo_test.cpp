@@ -2,11 +2,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/events.h"
@@ -15,6 +18,8 @@
 #include "commands/cmd_file.h"
 #include "commands/cmd_undo.h"
 #include "model/journal.h"
+#include "model/step_records.h"
+#include "model/touch.h"
 #include "shell/command_cases.h"
 #include "shell/tool_driver.h"
 #include "support/ask_script.h"
@@ -22,6 +27,7 @@
 #include "tools/arc.h"
 #include "tools/line.h"
 #include "tools/linestring.h"
+#include "tools/move.h"
 #include "tools/text.h"
 #include "tools/tool_table.h"
 
@@ -445,8 +451,9 @@ TEST_F(UndoTest, BoundsDropTheOldestStepsAndRefuseAStepTooLarge) {
   EXPECT_EQ(itemscount(), count) << "the large step was done";
 }
 
-// At the bound, each move of a large drawing drops the oldest step and the next move records
-// into the memory it held: the steps kept still give back exactly the drawing before them.
+// At the bound, each change of a large item kept as its old points (as a rotation or a scale
+// keeps it) drops the oldest step and the next one records into the memory it held: the steps
+// kept still give back exactly the drawing before them.
 TEST_F(UndoTest, MovesAtTheBoundRecordIntoTheMemoryOfDroppedSteps) {
   capture([] {
     const int k = AddItem(1, 0, 0, 0, 0, 0, 0);
@@ -459,9 +466,16 @@ TEST_F(UndoTest, MovesAtTheBoundRecordIntoTheMemoryOfDroppedSteps) {
       return p.x == q.x && p.y == q.y && p.z == q.z;
     });
   };
+  // Moves each point by the offset, recorded by the item's points.
+  const auto displace = [](double dx, double dy, double dz) {
+    in_frame([&] {
+      journal_touch_geometry(0);
+      for (Point3& p : items[0].line->points) p = Point3{p.x + dx, p.y + dy, p.z + dz};
+    });
+  };
   std::vector<std::vector<Point3>> states{items[0].line->points};
   for (int move = 1; move <= 5; ++move) {
-    in_frame([&] { spider_offset_selected(move, -0.25 * move, 1); });
+    displace(move, -0.25 * move, 1);
     states.push_back(items[0].line->points);
     if (move == 1)  // a bound of two and a half such steps
       set("Undo Memory MB", std::to_string(2.5 * journal_bytes() / (1024 * 1024)));
@@ -474,7 +488,7 @@ TEST_F(UndoTest, MovesAtTheBoundRecordIntoTheMemoryOfDroppedSteps) {
   run("Undo");
   EXPECT_EQ(style.message, "Nothing to undo.");
   // A new step here drops the redos.
-  in_frame([] { spider_offset_selected(0, 10, 0); });
+  displace(0, 10, 0);
   const std::vector<Point3> after = items[0].line->points;
   run("Undo");
   EXPECT_TRUE(same(items[0].line->points, states[3]));
@@ -549,6 +563,276 @@ TEST_F(UndoTest, ARandomSequenceAllUndoneAndRedoneGivesBothEndsBack) {
   });
   frame_output_captured = false;
   EXPECT_EQ(snapshot(), last);
+}
+
+// The bits of every number a slot holds, which the text of `snapshot` rounds (and a -0 beside
+// a 0 is what an exact undo must tell apart).
+std::string bits_snapshot() {
+  std::ostringstream o;
+  o << std::hex;
+  const auto num = [&o](double v) {
+    std::uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    o << ' ' << u;
+  };
+  for (const Item& it : items) {
+    if (it.line) {
+      num(it.line->width);
+      for (const Point3& p : it.line->points) num(p.x), num(p.y), num(p.z);
+      for (const Cutout& c : it.line->cutouts)
+        for (const Point3& p : c.points) num(p.x), num(p.y), num(p.z);
+    }
+    if (it.arc) num(it.arc->center.x), num(it.arc->center.y), num(it.arc->center.z);
+    num(it.arc ? it.arc->width : 0);
+    o << '\n';
+  }
+  return o.str();
+}
+
+std::string exact_snapshot() {
+  return snapshot() + bits_snapshot();
+}
+
+// Coordinates of the selected items that subtracting `d` from their sum with `d` does not give
+// back, bit for bit: what a move by `d` has to keep of the old values.
+std::size_t coordinates_not_given_back(const Point3& d) {
+  std::size_t n = 0;
+  const auto count = [&](const Point3& p) {
+    const double v[3] = {p.x, p.y, p.z}, o[3] = {d.x, d.y, d.z};
+    for (int k = 0; k < 3; ++k) {
+      const double back = (v[k] + o[k]) - o[k];
+      n += std::memcmp(&back, &v[k], sizeof back) != 0;
+    }
+  };
+  for (const Item& it : items) {
+    if (!it.active || it.selected == 0) continue;
+    if (it.line && !it.line->points.empty()) {
+      for (const Point3& p : it.line->points) count(p);
+      for (const Cutout& c : it.line->cutouts)
+        for (const Point3& p : c.points) count(p);
+    }
+    if (it.arc) count(it.arc->center);
+  }
+  return n;
+}
+
+// The first line where two snapshots differ, or empty when they are the same.
+std::string first_difference(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  std::string p, q;
+  for (int line = 1;; ++line) {
+    const bool more = static_cast<bool>(std::getline(x, p)),
+               also = static_cast<bool>(std::getline(y, q));
+    if (!more && !also) return "";
+    if (more != also || p != q) return "line " + std::to_string(line) + ": " + p + " | " + q;
+  }
+}
+
+// The distinct looks of the selected items: what a restyle keeps once each.
+std::size_t selected_looks() {
+  std::set<std::tuple<int, double, int, int, int, double, int>> looks;
+  for (const Item& it : items) {
+    if (!it.active || it.selected == 0) continue;
+    const ItemLine* l = it.line.get();
+    const ItemArc* a = it.arc.get();
+    looks.insert({it.layer, l ? l->width : 0, l ? l->endcaps : 0, l ? l->closed : 0,
+                  l ? l->showlines : 0, a ? a->width : 0, a ? a->endcaps : 0});
+  }
+  return looks.size();
+}
+
+int selected_count() {
+  return static_cast<int>(std::count_if(
+      items.begin(), items.end(), [](const Item& it) { return it.active && it.selected != 0; }));
+}
+
+// Far more items than the small drawing, every one selected, with the numbers a move has to
+// keep: huge coordinates, tiny ones that an offset swallows, negative zeros, holes, arcs, a
+// line whose points are all in its hole (the move leaves it where it is).
+class CompactUndoTest : public UndoTest {
+ protected:
+  static constexpr int ITEMS = 1500;
+
+  void SetUp() override {
+    UndoTest::SetUp();
+    capture([] {
+      for (int i = 0; i < ITEMS; ++i) {
+        const int layer = 1 + i % 3;
+        const LineShape shape{.width = 0.1 * (i % 3), .endcaps = i % 2};
+        const double big = 1e6 + 0.3 + i, tiny = 1e-20 * (i + 1), z = i % 2 ? -0.0 : 0.25;
+        switch (i % 5) {
+          case 0:
+            line(layer, {{big, tiny, z}, {big + 0.5, -tiny, 1}, {0.3 + i * 1e-3, big, z}}, shape);
+            break;
+          case 1:
+            line(layer, {{0, 0, z}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}},
+                 {.width = shape.width,
+                  .closed = true,
+                  .filled = true,
+                  .showlines = false,
+                  .endcaps = shape.endcaps})
+                .hole({{1, 1, tiny}, {2, 1, -0.0}, {2, 2, 0}});
+            break;
+          case 2:
+            arc(layer, {big, tiny, z}, 1 + i, 0, 90, {.width = shape.width});
+            break;
+          case 3:
+            line(layer, {{tiny, big, 0}}, shape).with_arc({-big, 0.1, z}, 2, 10, 20);
+            break;
+          case 4:
+            line(layer, {}, shape).hole({{tiny, tiny, tiny}, {1, 1, 1}});
+            break;
+        }
+      }
+      for (Item& it : items)
+        if (it.active) it.selected = 1;
+    });
+    modified = 0;
+  }
+};
+
+// One change in a sequence, and what its step may take: `perslot` bytes a slot it changes
+// (0: an ordinary step, not held to a bound), for a move by `offset` at most 15 bytes more
+// for each coordinate that subtracting the offset does not give back, for a restyle (8 bytes
+// a slot) 24 bytes for each distinct look it replaced, twice over for the looks it may keep
+// again.
+struct Change {
+  const char* name;
+  std::function<void()> step;
+  std::size_t perslot = 0;
+  std::optional<Point3> offset = std::nullopt;
+};
+
+Change move_by(double dx, double dy, double dz) {
+  return {"Move", [=] { in_frame([=] { commit_move(dx, dy, dz); }); }, 4, Point3{dx, dy, dz}};
+}
+
+Change typed_command(const char* name, const char* text, std::size_t perslot) {
+  return {name,
+          [=] {
+            cmd = text;
+            run(name);
+          },
+          perslot};
+}
+
+// A move, a delete and each restyle of every item, alone and among other steps: each step
+// fits its bound, undo gives back the drawing before it bit for bit, redo the drawing after
+// it, and undo does so again.
+TEST_F(CompactUndoTest, MovesDeletesAndRestylesAreUndoneAndRedoneBitForBitInLittleMemory) {
+  const std::size_t fixed = 2048;  // a step's own records and bookkeeping
+  const Change width = typed_command("Set Width", "0.3", 8),
+               layer30 = typed_command("Set Layer", "30", 8);
+  const Change endcaps = typed_command("End Caps", "", 8),
+               border = typed_command("Border on Filled Poly", "", 8);
+  const Change erase = typed_command("Delete", "", 4), paste = typed_command("Paste", "", 0);
+  const Change rename = {"KEY=VALUE", [] {
+                           in_frame([] {
+                             for (char c : std::string("NAME=zz\n")) frame_keypress(c);
+                           });
+                         }};
+  const struct {
+    const char* name;
+    std::vector<Change> changes;
+  } cases[] = {
+      {"a move by 0.1", {move_by(0.1, 0.1, 0)}},
+      {"a move by huge and tiny offsets", {move_by(-1e300, 1e-300, 3)}},
+      {"a delete", {erase}},
+      {"each restyle", {width, layer30, endcaps, border}},
+      {"among other steps",
+       {move_by(0.1, 0, 0), layer30, rename, move_by(-1e-3, 2.5, 1), width, erase, paste,
+        move_by(0.1, 0.1, 0), endcaps, erase, paste}},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    std::vector<std::string> states{exact_snapshot()};
+    for (const Change& change : c.changes) {
+      const std::size_t slots = static_cast<std::size_t>(selected_count());
+      const std::size_t fixes = change.offset ? coordinates_not_given_back(*change.offset) : 0;
+      const std::size_t looks = change.perslot == 8 ? 2 * selected_looks() : 0;
+      const std::size_t before = journal_bytes();
+      const int steps = journal_undo_count();
+      change.step();
+      ASSERT_EQ(journal_undo_count(), steps + 1) << c.name << ", " << change.name << ": one step";
+      if (change.perslot) {
+        EXPECT_LE(journal_bytes() - before,
+                  fixed + change.perslot * slots + 15 * fixes + sizeof(Look) * looks)
+            << c.name << ", " << change.name << " of " << slots << " slots, " << fixes
+            << " coordinates kept, " << looks << " looks";
+      }
+      states.push_back(exact_snapshot());
+      ASSERT_NE(first_difference(states.back(), states[states.size() - 2]), "")
+          << c.name << ", " << change.name << " changes the drawing";
+    }
+    for (int round = 0; round < 2; ++round) {
+      for (std::size_t k = c.changes.size(); k-- > 0;) {
+        run("Undo");
+        ASSERT_EQ(first_difference(exact_snapshot(), states[k]), "")
+            << c.name << ": undo of " << c.changes[k].name;
+      }
+      if (round == 1) break;
+      for (std::size_t k = 0; k < c.changes.size(); ++k) {
+        run("Redo");
+        ASSERT_EQ(first_difference(exact_snapshot(), states[k + 1]), "")
+            << c.name << ": redo of " << c.changes[k].name;
+      }
+    }
+  }
+}
+
+// The items a delete keeps in their slots for undo go when no kept step can bring them back:
+// when the journal forgets, when the step is too large to keep, and when the only step that
+// needed them is dropped; but not while another kept step still needs them.
+TEST_F(CompactUndoTest, DeletedItemsStayOnlyWhileAStepCanBringThemBack) {
+  const auto kept_contents = [] {
+    return std::count_if(items.begin(), items.end(),
+                         [](const Item& it) { return !it.active && (it.line || it.arc); });
+  };
+  run("Delete");
+  ASSERT_EQ(selected_count(), 0);
+  EXPECT_GT(kept_contents(), ITEMS - 10) << "kept whole for undo";
+  journal_forget();
+  EXPECT_EQ(kept_contents(), 0) << "nothing can bring them back";
+
+  SetUp();
+  set("Undo Memory MB", "0.001");
+  run("Delete");
+  EXPECT_EQ(style.message, "Delete: too large to undo (Undo Memory MB).");
+  EXPECT_EQ(selected_count(), 0);
+  EXPECT_EQ(kept_contents(), 0);
+  set("Undo Memory MB", "");
+
+  // A slot freed, taken again, freed again: with the steps that took it and freed it again
+  // undone and dropped, the first delete still brings the first item back.
+  SetUp();
+  const std::string first = exact_snapshot();
+  run("Delete");
+  run("Paste");  // the pasted items take the freed slots
+  run("Delete");
+  run("Undo");
+  run("Undo");
+  in_frame([] {
+    journal_touch_layers();
+    layers[7].r ^= 1;
+  });
+  EXPECT_EQ(journal_redo_count(), 0);
+  run("Undo");
+  run("Undo");
+  EXPECT_EQ(first_difference(exact_snapshot(), first), "");
+  EXPECT_EQ(journal_undo_count(), 0);
+
+  // The delete undone and dropped with the redos: the items are in use again, whole.
+  run("Delete");
+  run("Undo");
+  in_frame([] {
+    journal_touch_layers();
+    layers[7].r ^= 1;
+  });
+  in_frame([] {
+    journal_touch_layers();
+    layers[7].r ^= 1;
+  });
+  EXPECT_EQ(first_difference(exact_snapshot(), first), "");
 }
 
 }  // namespace
