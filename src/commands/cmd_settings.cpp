@@ -22,6 +22,7 @@
 #include "model/annotation.h"
 #include "model/items.h"
 #include "model/layers.h"
+#include "model/step_records.h"
 #include "state/pointer.h"
 #include "state/requests.h"
 #include "widgets/cmdline.h"
@@ -97,41 +98,22 @@ void toggle(const std::string& key, const std::string& command) {
   set(key, get(key) == command ? std::string() : command);
 }
 
-// What a restyle may change of an item; compared before and after to tell whether a command
+// The looks of the selected items, compared before and after a restyle to tell whether it
 // changed any selected item, which is then one unsaved change.
-struct ItemLook {
-  std::int32_t layer;
-  double linewidth, arcwidth;
-  std::uint8_t lineendcaps, arcendcaps, closed, showlines;
-  bool operator==(const ItemLook&) const = default;
-};
-
-std::vector<ItemLook> looks_of_selected() {
-  std::vector<ItemLook> v;
-  for (const Item& it : items) {
-    if (!it.active || it.selected == 0) continue;
-    ItemLook l{it.layer, 0, 0, 0, 0, 0, 0};
-    if (it.line) {
-      l.linewidth = it.line->width;
-      l.lineendcaps = it.line->endcaps;
-      l.closed = it.line->closed;
-      l.showlines = it.line->showlines;
-    }
-    if (it.arc) {
-      l.arcwidth = it.arc->width;
-      l.arcendcaps = it.arc->endcaps;
-    }
-    v.push_back(l);
-  }
+std::vector<Look> looks_of_selected() {
+  std::vector<Look> v;
+  for (const Item& it : items)
+    if (it.active && it.selected != 0) v.push_back(look_of(it));
   return v;
 }
 
 // Runs a restyle of the selection and counts one unsaved change when it changed anything.
 template <typename F>
 void restyle_selection(F&& restyle) {
-  const std::vector<ItemLook> before = looks_of_selected();
+  const std::vector<Look> before = looks_of_selected();
   restyle();
-  if (looks_of_selected() != before) ++modified;
+  const std::vector<Look> after = looks_of_selected();
+  if (!std::equal(before.begin(), before.end(), after.begin(), after.end(), same_look)) ++modified;
 }
 
 }  // namespace

@@ -64,8 +64,9 @@ bool inrange(int index) {
   return index >= 0 && index < itemscount();
 }
 
-// Releases the texts and geometry of one slot.
-void release(Item& it) {
+}  // namespace
+
+void release_item_contents(Item& it) {
   it.name.reset();
   it.group.reset();
   it.subgroup.reset();
@@ -76,6 +77,8 @@ void release(Item& it) {
   it.line.reset();
   it.arc.reset();
 }
+
+namespace {
 
 void fill_arc(ItemArc& arc, double x, double y, double z, double radius, double angle1,
               double angle2, double width, int dir, char endcaps) {
@@ -106,7 +109,7 @@ int AddItem(int layer, int showname, int r, int g, int b, int a, char useowncolo
     }
     journal_touch_item(index);
     Item& it = items[index];
-    release(it);
+    release_item_contents(it);
     it.active = 1;
     it.selected = 0;
     it.highlighted = 0;
@@ -142,7 +145,7 @@ int DelItem(int index) {
   }
   journal_touch_item(index);
   modified++;
-  release(items[index]);
+  release_item_contents(items[index]);
   if (index == itemscount() - 1)
     items.pop_back();
   else

@@ -73,7 +73,8 @@ inline int itemscount() {
 }  // number of slots
 
 int AddItem(int layer, int showname, int r, int g, int b, int a, char useowncolor);  // new slot
-int DelItem(int index);  // releases the item's data, frees the slot
+int DelItem(int index);                // releases the item's data, frees the slot
+void release_item_contents(Item& it);  // drops the item's texts, line and arc
 int AddLine(int index, double width, int showpoints, int showlines, int closed, int filled,
             char endcaps);                              // attaches a new empty line
 int DelLine(int index);                                 // releases the item's line

@@ -230,7 +230,7 @@ void discard(Step& s) {
   for (const FreedRecord& r : s.freeds)
     for (const std::uint32_t slot : r.slots) {
       if (slot >= deadrefs.size() || deadrefs[slot] == 0 || --deadrefs[slot] > 0) continue;
-      if (slot < items.size() && !items[slot].active) release_contents(items[slot]);
+      if (slot < items.size() && !items[slot].active) release_item_contents(items[slot]);
     }
   s.freeds.clear();
 }
@@ -372,7 +372,7 @@ void swap_entry(Step& s, Entry& e, bool backward) {
     case Kind::Item:
       std::swap(it, s.fulls[e.at]);
       // An inactive item no delete keeps any more holds nothing.
-      if (!it.active && !kept_dead(static_cast<std::size_t>(e.index))) release_contents(it);
+      if (!it.active && !kept_dead(static_cast<std::size_t>(e.index))) release_item_contents(it);
       break;
     case Kind::Selection: {
       std::swap(it.selected, e.selected);

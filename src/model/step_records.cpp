@@ -97,22 +97,6 @@ std::size_t vector_bytes(const std::vector<T>& v) {
   return v.capacity() * sizeof(T);
 }
 
-Look look_of(const Item& it) {
-  Look l;
-  l.layer = it.layer;
-  if (it.line) {
-    l.linewidth = it.line->width;
-    l.lineendcaps = it.line->endcaps;
-    l.closed = it.line->closed;
-    l.showlines = it.line->showlines;
-  }
-  if (it.arc) {
-    l.arcwidth = it.arc->width;
-    l.arcendcaps = it.arc->endcaps;
-  }
-  return l;
-}
-
 void give_look(Item& it, const Look& l) {
   it.layer = l.layer;
   if (it.line) {
@@ -125,13 +109,6 @@ void give_look(Item& it, const Look& l) {
     it.arc->width = l.arcwidth;
     it.arc->endcaps = l.arcendcaps;
   }
-}
-
-bool same_look(const Look& a, const Look& b) {
-  return bits_of(a.linewidth) == bits_of(b.linewidth) &&
-         bits_of(a.arcwidth) == bits_of(b.arcwidth) && a.layer == b.layer &&
-         a.lineendcaps == b.lineendcaps && a.closed == b.closed && a.showlines == b.showlines &&
-         a.arcendcaps == b.arcendcaps;
 }
 
 // The recent distinct looks of the table being filled, by hash; an entry is only a hint and
@@ -181,6 +158,29 @@ LookCache addcache;
 const StyleRecord* addcacheowner = nullptr;
 
 }  // namespace
+
+Look look_of(const Item& it) {
+  Look l;
+  l.layer = it.layer;
+  if (it.line) {
+    l.linewidth = it.line->width;
+    l.lineendcaps = it.line->endcaps;
+    l.closed = it.line->closed;
+    l.showlines = it.line->showlines;
+  }
+  if (it.arc) {
+    l.arcwidth = it.arc->width;
+    l.arcendcaps = it.arc->endcaps;
+  }
+  return l;
+}
+
+bool same_look(const Look& a, const Look& b) {
+  return bits_of(a.linewidth) == bits_of(b.linewidth) &&
+         bits_of(a.arcwidth) == bits_of(b.arcwidth) && a.layer == b.layer &&
+         a.lineendcaps == b.lineendcaps && a.closed == b.closed && a.showlines == b.showlines &&
+         a.arcendcaps == b.arcendcaps;
+}
 
 void MoveRecord::add(int index) {
   slots.push_back(static_cast<std::uint32_t>(index));
@@ -293,18 +293,6 @@ void StyleRecord::shrink() {
   slots.shrink_to_fit();
   which.shrink_to_fit();
   looks.shrink_to_fit();
-}
-
-void release_contents(Item& it) {
-  it.name.reset();
-  it.group.reset();
-  it.subgroup.reset();
-  it.category.reset();
-  it.net.reset();
-  it.description.reset();
-  it.id.reset();
-  it.line.reset();
-  it.arc.reset();
 }
 
 }  // namespace sketra

@@ -63,6 +63,7 @@ struct StyleRecord {
   void shrink();
 };
 
-void release_contents(Item& it);  // drops an inactive item's texts, line and arc
+Look look_of(const Item& it);                  // an item's look as the restyles see it
+bool same_look(const Look& a, const Look& b);  // equal to the bit
 
 }  // namespace sketra

@@ -3,9 +3,7 @@
 // pixels, the snap is 0.1 inch.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "e2e/harness.h"
 
@@ -18,16 +16,7 @@ class E2eAnnotate : public ::testing::Test {
 
   void SetUp() override { ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err); }
 
-  // Each press and release in a frame of its own, as a person clicks.
-  static void pace() { std::this_thread::sleep_for(std::chrono::milliseconds(60)); }
-  void click(int x, int y, MouseButton b = Left) {
-    app.move(x, y);
-    pace();
-    app.down(b);
-    pace();
-    app.up(b);
-    pace();
-  }
+  void click(int x, int y, MouseButton b = Left) { app.click_at(x, y, b); }
   // A menu path and Enter, waiting until its command has run: keys typed on before that
   // would join its command string.
   void command(const std::string& keys) {
@@ -39,7 +28,7 @@ class E2eAnnotate : public ::testing::Test {
   }
   // Saves into out.skt; its text once the save has written it.
   std::string save() {
-    command("fs\n");
+    EXPECT_TRUE(app.save_into("out.skt")) << app.text(Out);
     return app.file("out.skt");
   }
   // Some pixel of the box (x0, y0)-(x1, y1) is not the background: something is drawn there.
@@ -58,7 +47,6 @@ TEST_F(E2eAnnotate, ATextKeepsTheCaseItWasTypedInWhenSaved) {
   // Letters that are menu hotkeys too (a, l, f, s), in both cases.
   app.type("Small caps, Fl 2\n");
   app.move(150, 300);
-  pace();
   click(100, 280);  // the snapped point (1, 2)
   ASSERT_TRUE(app.wait_line(Out, "Text [Small caps, Fl 2] placed at X=1.000000, Y=2.000000"))
       << app.text(Out);

@@ -438,6 +438,11 @@ void App::click(MouseButton b) {
   up(b);
 }
 
+void App::click_at(int x, int y, MouseButton b) {
+  move(x, y);
+  click(b);
+}
+
 void App::wheel(int steps) {
   const unsigned button = steps > 0 ? 4 : 5;
   for (int i = 0; i < std::abs(steps); ++i) {

@@ -79,11 +79,12 @@ class App {
   void down(MouseButton b);
   void up(MouseButton b);
   void click(MouseButton b = Left);
-  void wheel(int steps);                  // positive turns up
-  void press(const std::string& keys);    // down in order, up in reverse order
-  void hold(const std::string& keys);     // down only
-  void release(const std::string& keys);  // up only, in reverse order
-  void type(const std::string& text);     // each character with Shift where needed
+  void click_at(int x, int y, MouseButton b = Left);  // moves there, then presses and releases
+  void wheel(int steps);                              // positive turns up
+  void press(const std::string& keys);                // down in order, up in reverse order
+  void hold(const std::string& keys);                 // down only
+  void release(const std::string& keys);              // up only, in reverse order
+  void type(const std::string& text);                 // each character with Shift where needed
   // ALT+X is read from the keys held at the start of a frame, so a quick press may pass
   // unseen: quit() holds both until "Main loop exited normally." and returns the status.
   int quit(Duration timeout = 10s);

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -14,20 +12,6 @@
 
 namespace sketra::e2e {
 namespace {
-
-// Every press and release reaches the program in a frame of its own.
-void pace() {
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-}
-
-void click(App& app, int x, int y, MouseButton b = Left) {
-  app.move(x, y);
-  pace();
-  app.down(b);
-  pace();
-  app.up(b);
-  pace();
-}
 
 // The lines between the first "!+cutouts" and its "!-cutouts".
 std::vector<std::string> cutout_lines(const std::string& file) {
@@ -44,23 +28,18 @@ TEST(E2eHole, AHoleDrawnIntoAFilledSquareIsSavedAndACrossingRingIsRefused) {
   const Rgb grey{64, 64, 64}, white{255, 255, 255};
   // The square (1, 1)-(4, 4), filled, finished with both buttons; a right click ends the tool.
   app.type("asf\n");
-  pace();
-  for (auto [x, y] : {std::pair{100, 380}, {400, 380}, {400, 80}, {100, 80}}) click(app, x, y);
+  for (auto [x, y] : {std::pair{100, 380}, {400, 380}, {400, 80}, {100, 80}}) app.click_at(x, y);
   app.down(Left);
-  pace();
   app.down(Right);
-  pace();
   app.up(Left);
   app.up(Right);
-  pace();
-  click(app, 550, 300, Right);
+  app.click_at(550, 300, Right);
   ASSERT_TRUE(app.wait_for([&] { return app.pixel(250, 230) != grey; })) << "the square's fill";
-  click(app, 250, 380);  // on the square's lower edge: selects it, drawn white
+  app.click_at(250, 380);  // on the square's lower edge: selects it, drawn white
   ASSERT_TRUE(app.wait_for([&] { return app.pixel(150, 130) == white; })) << app.text(Out);
   app.type("ah\n");
-  pace();
-  for (auto [x, y] : {std::pair{200, 280}, {300, 280}, {300, 180}, {200, 180}}) click(app, x, y);
-  click(app, 201, 279);  // on the first point: the ring closes
+  for (auto [x, y] : {std::pair{200, 280}, {300, 280}, {300, 180}, {200, 180}}) app.click_at(x, y);
+  app.click_at(201, 279);  // on the first point: the ring closes
   ASSERT_TRUE(app.wait_line(Out, "Hole added: 4 points")) << app.text(Out);
   app.move(600, 450);
   ASSERT_TRUE(app.wait_for([&] { return app.pixel(250, 230) == grey; }))
@@ -68,16 +47,12 @@ TEST(E2eHole, AHoleDrawnIntoAFilledSquareIsSavedAndACrossingRingIsRefused) {
   EXPECT_EQ(app.pixel(150, 130), white) << "the fill around it stays";
   app.screenshot("/tmp/hole-e2e-hole.png");
   // A ring reaching out of the square, closed by Enter.
-  for (auto [x, y] : {std::pair{350, 280}, {500, 280}, {500, 180}}) click(app, x, y);
+  for (auto [x, y] : {std::pair{350, 280}, {500, 280}, {500, 180}}) app.click_at(x, y);
   app.type("\n");
   ASSERT_TRUE(app.wait_line(Out, "Hole refused: it crosses the outline or another hole"))
       << app.text(Out);
   app.press("Escape");  // ends the tool; the square stays selected
-  pace();
-  const int before = app.count_lines(Out, "callback=[]");
-  app.type("fs\n");
-  ASSERT_TRUE(app.wait_for([&] { return app.count_lines(Out, "callback=[]") > before; }))
-      << app.text(Out);
+  ASSERT_TRUE(app.save_into("out.skt")) << app.text(Out);
   const std::string saved = app.file("out.skt");
   EXPECT_EQ(cutout_lines(saved),
             (std::vector<std::string>{"\t\t\t!+points", "\t\t\t\t2.000000,2.000000,0.000000",

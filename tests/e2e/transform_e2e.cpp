@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -28,26 +26,11 @@ class E2eTransform : public ::testing::Test {
 
   void SetUp() override { ASSERT_TRUE(app.ready()) << app.text(Out) << app.text(Err); }
 
-  // Every press and release reaches the program in a frame of its own.
-  static void pace() { std::this_thread::sleep_for(std::chrono::milliseconds(60)); }
-  void keys(const std::string& text) {
-    app.type(text);
-    pace();
-  }
-  void click(int x, int y) {
-    app.move(x, y);
-    pace();
-    app.down(Left);
-    pace();
-    app.up(Left);
-    pace();
-  }
+  void keys(const std::string& text) { app.type(text); }
+  void click(int x, int y) { app.click_at(x, y); }
   // "File Save" into out.skt; the point and width lines of its lines.
   std::vector<std::string> saved() {
-    const int before = app.count_lines(Out, "callback=[]");
-    keys("fs\n");
-    EXPECT_TRUE(app.wait_for([&] { return app.count_lines(Out, "callback=[]") > before; }))
-        << app.text(Out);
+    EXPECT_TRUE(app.save_into("out.skt")) << app.text(Out);
     std::vector<std::string> v;
     for (const std::string& l : test::lines(app.file("out.skt")))
       if (l.starts_with("\t\t\t") || l.starts_with("\t\twidth=")) v.push_back(l);
