@@ -118,6 +118,38 @@ bool box_within(const Placement& p, float x1, float y1, float x2, float y2, floa
   return b.x1 >= a.x1 && b.x2 < a.x2 && b.y1 >= a.y1 && b.y2 < a.y2;
 }
 
+}  // namespace
+
+bool may_cover_a_pixel(const ALLEGRO_VERTEX& a, const ALLEGRO_VERTEX& b, const ALLEGRO_VERTEX& c) {
+  // A rasteriser colours the pixels whose centres (x + 0.5, y + 0.5) lie inside a triangle;
+  // the test is widened by a small margin for the rounding of its fixed-point positions, so
+  // that what it leaves out draws nothing anywhere.
+  constexpr float Margin = 1.0f / 64;
+  if (!std::isfinite(a.x + b.x + c.x + a.y + b.y + c.y)) return true;  // what it does is unknown
+  const float x1 = std::min({a.x, b.x, c.x}), x2 = std::max({a.x, b.x, c.x});
+  const float y1 = std::min({a.y, b.y, c.y}), y2 = std::max({a.y, b.y, c.y});
+  const float cx1 = std::ceil(x1 - 0.5f - Margin), cx2 = std::floor(x2 - 0.5f + Margin);
+  const float cy1 = std::ceil(y1 - 0.5f - Margin), cy2 = std::floor(y2 - 0.5f + Margin);
+  if (cx1 > cx2 || cy1 > cy2) return false;  // no centre within its box
+  // A triangle over more than a few centres almost surely covers one: not worth the test.
+  if ((cx2 - cx1 + 1) * (cy2 - cy1 + 1) > 6) return true;
+  const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+  const float s = area < 0 ? -1.0f : 1.0f;
+  // Inside an edge, or within the margin of it.
+  auto inside = [&](const ALLEGRO_VERTEX& p, const ALLEGRO_VERTEX& q, float px, float py) {
+    const float ex = q.x - p.x, ey = q.y - p.y;
+    return s * (ex * (py - p.y) - ey * (px - p.x)) >= -Margin * (std::abs(ex) + std::abs(ey));
+  };
+  for (float y = cy1; y <= cy2; ++y)
+    for (float x = cx1; x <= cx2; ++x) {
+      const float px = x + 0.5f, py = y + 0.5f;
+      if (inside(a, b, px, py) && inside(b, c, px, py) && inside(c, a, px, py)) return true;
+    }
+  return false;
+}
+
+namespace {
+
 // Stages the chunks of `t` that reach the area, in the item's colour.
 void stage_item(const TessItem& t, DrawColour c, const Area* area) {
   const ALLEGRO_COLOR fill = premultiplied(c);
@@ -142,22 +174,24 @@ void stage_item(const TessItem& t, DrawColour c, const Area* area) {
     int* to = stagecorners.data() + stagedcorners;
     const int base = static_cast<int>(staged);
     std::uint32_t corners = ch.indexcount;
-    if (area && !box_within(p, ch.x1, ch.y1, ch.x2, ch.y2, ch.reach, *area)) {
-      // A chunk across the area's edge (a strip of a pan cuts many) gives only its triangles
-      // that meet the area, in their order: the others cannot colour a pixel of it.
-      corners = 0;
-      for (std::uint32_t i = 0; i + 2 < ch.indexcount; i += 3) {
-        const ALLEGRO_VERTEX &a = out[corner[i]], &b = out[corner[i + 1]], &d = out[corner[i + 2]];
+    // Only the triangles that can colour a pixel go on, in their order; at a coarse zoom most
+    // of a stroke's joins and caps and an arc's short pieces cover no pixel centre at all.
+    // A chunk across the area's edge (a strip of a pan cuts many) also leaves out those that
+    // cannot reach the area.
+    const bool edge = area && !box_within(p, ch.x1, ch.y1, ch.x2, ch.y2, ch.reach, *area);
+    corners = 0;
+    for (std::uint32_t i = 0; i + 2 < ch.indexcount; i += 3) {
+      const ALLEGRO_VERTEX &a = out[corner[i]], &b = out[corner[i + 1]], &d = out[corner[i + 2]];
+      if (edge) {
         const float x1 = std::min({a.x, b.x, d.x}) - 1, x2 = std::max({a.x, b.x, d.x}) + 1;
         const float y1 = std::min({a.y, b.y, d.y}) - 1, y2 = std::max({a.y, b.y, d.y}) + 1;
         // Kept unless it surely misses (a value that is not finite never does).
         if (x2 < area->x1 || x1 >= area->x2 || y2 < area->y1 || y1 >= area->y2) continue;
-        to[corners++] = base + corner[i];
-        to[corners++] = base + corner[i + 1];
-        to[corners++] = base + corner[i + 2];
       }
-    } else {
-      for (std::uint32_t i = 0; i < ch.indexcount; ++i) to[i] = base + corner[i];
+      if (!may_cover_a_pixel(a, b, d)) continue;
+      to[corners++] = base + corner[i];
+      to[corners++] = base + corner[i + 1];
+      to[corners++] = base + corner[i + 2];
     }
     staged += ch.count;
     stagedcorners += corners;
@@ -201,10 +235,17 @@ void make(Entry& e, const Item& it, std::uint64_t mark, const TessView& v, std::
 }  // namespace
 
 TessView current_tess_view() {
+  // The triangles are made at a fixed level of zoom, the power of 2 above the current one,
+  // and used down to half of it: the same view always draws the same triangles, whichever
+  // views came before it, and never with fewer pieces than the view itself would make.
   TessView v;
-  v.kx = xscreendpi * xscale;
-  v.ky = yscreendpi * yscale;
+  const double kx = xscreendpi * xscale, ky = yscreendpi * yscale;
+  const double level = std::exp2(std::floor(std::log2(kx)) + 1);
+  const bool usable = std::isfinite(level) && level > 0;
+  v.kx = usable ? level : kx;
+  v.ky = usable ? ky * (level / kx) : ky;
   v.minwidth = minwidth;
+  v.floorkx = kx;
   return v;
 }
 
@@ -233,6 +274,7 @@ void cache_draw(const std::string& filter) {
     for (Entry& e : entries) forget(e);
 
   const TessView view = current_tess_view();
+  const double kx = view.floorkx;
   const Area area = drawn_area();
   // A redraw of the whole target also lets go of the triangles of freed slots.
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
@@ -262,8 +304,9 @@ void cache_draw(const std::string& filter) {
     const Item& it = items[index];
     Entry& e = entries[static_cast<std::size_t>(index)];
     const std::uint64_t mark = it.revision;
-    const bool fresh = e.made && e.mark == mark &&
-                       (e.toobig ? e.bound == bound : view.kx >= e.t.lo && view.kx < e.t.hi);
+    const bool fresh =
+        e.made && e.mark == mark &&
+        (e.toobig ? e.bound == bound : e.t.kx == view.kx && kx >= e.t.lo && kx < e.t.hi);
     if (!fresh) {
       // Items that cannot show are made when they come into view.
       if (drawwindow.on && !item_reaches_window(index, 0, 0)) continue;

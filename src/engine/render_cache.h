@@ -1,8 +1,11 @@
 // The drawing's triangles kept per item between redraws: a redraw through the cache draws the
 // kept triangles of the items in walk order with a few batched calls, making them again only
-// for items that changed or when the zoom moved too far. Past the memory bound of the
+// for items that changed or when the zoom left their level (a power of 2), and leaves out the
+// triangles that cover no pixel centre at the view. Past the memory bound of the
 // setting "Render Cache MB" (1024 when unset) items are drawn one by one by the "Draw" pass.
 #pragma once
+
+#include <allegro5/allegro_primitives.h>
 
 #include <cstddef>
 #include <string>
@@ -29,6 +32,9 @@ void cache_draw(const std::string& filter);
 
 // Draws one tessellation in colour `c` at the current view (tests, benchmarks).
 void draw_tessellation(const TessItem& t, DrawColour c);
+
+// False when the triangle surely covers no pixel centre, so that drawing it colours nothing.
+bool may_cover_a_pixel(const ALLEGRO_VERTEX& a, const ALLEGRO_VERTEX& b, const ALLEGRO_VERTEX& c);
 
 // The tessellation view of the current zoom.
 TessView current_tess_view();

@@ -283,15 +283,16 @@ class ItemShapes {
   std::vector<Seg> segs_;
 };
 
-// Stroke width in pixels at the tessellation's zoom, never below the floor, as the pass has it.
-float stroke_px(double width, const TessView& v) {
-  float w = static_cast<float>(v.kx * width);
-  if (!(w >= v.minwidth)) w = v.minwidth;
-  return w;
+// The stroke is at the 1-pixel floor at the zoom that decides it, as the pass has it.
+bool floored(double width, const TessView& v) {
+  const double k = v.floorkx > 0 ? v.floorkx : v.kx;
+  return !(static_cast<float>(k * width) >= v.minwidth);
 }
 
-bool floored(double width, const TessView& v) {
-  return !(static_cast<float>(v.kx * width) >= v.minwidth);
+// Stroke width in pixels at the tessellation's zoom: the floor where it is floored.
+float stroke_px(double width, const TessView& v) {
+  if (floored(width, v)) return v.minwidth;
+  return static_cast<float>(v.kx * width);
 }
 
 // Narrows the zoom range to the side of the floor `width` is on.
@@ -336,7 +337,7 @@ void tessellate_item(const Item& item, const TessView& v, TessItem& out) {
   TessItem made;
   made.kx = v.kx;
   made.lo = v.kx / 2;
-  made.hi = v.kx * 2;
+  made.hi = v.kx;
   if (item.line && !item.line->points.empty()) {
     made.originx = item.line->points[0].x;
     made.originy = item.line->points[0].y;
