@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -23,20 +24,24 @@ namespace sketra {
 
 namespace {
 
-// What is kept for one slot.
+// What is kept for one slot: small, since a drawing has one for every slot.
 struct Entry {
-  std::uint64_t mark = 0;  // the item's revision the triangles were made from
-  bool made = false;       // `mark` and `t` (or `toobig`) hold
-  bool toobig = false;     // it did not fit under the bound: drawn by the "Draw" pass
-  std::size_t bound = 0;   // the bound it did not fit under
-  TessItem t;
+  std::uint64_t mark = 0;       // the item's revision the triangles were made from
+  std::unique_ptr<TessItem> t;  // the kept triangles, when they fit under the bound
+  std::size_t bound = 0;        // the bound they did not fit under
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0, reach = 0;  // every chunk's box together
+  bool made = false;                                // `mark` and `t` (or `toobig`) hold
+  bool toobig = false;  // not kept: made again at every redraw, or drawn by the pass
 };
 
 std::vector<Entry> entries;
 std::size_t keptbytes = 0;
 int keptitems = 0;
 RenderCacheStats last;
+TessItem passing;  // the triangles of an item that is not kept, made for one redraw
+
+// The drawing's own memory, counted at redraws of the whole target.
+std::size_t drawingbytes = 0;
 
 // Vertices and corners handed to Allegro in one call, reused.
 constexpr std::size_t StageVertices = 3 * 8192;
@@ -44,16 +49,35 @@ std::vector<ALLEGRO_VERTEX> stage;
 std::vector<int> stagecorners;
 std::size_t staged = 0, stagedcorners = 0;
 
-// The bound in bytes: "Render Cache MB", 1024 when unset or not a number.
+constexpr double MB = 1024.0 * 1024.0;
+
+// The memory the items themselves hold: their records, lines, arcs and points.
+std::size_t drawing_bytes() {
+  std::size_t bytes = items.capacity() * sizeof(Item);
+  for (const Item& it : items) {
+    if (it.line) {
+      bytes += sizeof(ItemLine) + it.line->points.capacity() * sizeof(Point3);
+      for (const Cutout& c : it.line->cutouts)
+        bytes += sizeof(Cutout) + c.points.capacity() * sizeof(Point3);
+    }
+    if (it.arc) bytes += sizeof(ItemArc);
+  }
+  return bytes;
+}
+
+// The bound in bytes: "Render Cache MB" where it is a number; unset, it follows the drawing:
+// a third of the drawing's own memory, and never under 256 MB. A small drawing keeps every
+// triangle at every zoom; a large one keeps what a third of its size allows, so that the
+// window holds little more than the drawing, and makes the rest again at each redraw.
 std::size_t cache_bound() {
   const std::string& text = get("Render Cache MB");
-  double mb = 1024;
   if (!text.empty()) {
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() && std::isfinite(v) && v >= 0) mb = v;
+    if (end != text.c_str() && std::isfinite(v) && v >= 0)
+      return static_cast<std::size_t>(std::min(v, 1e12) * MB);
   }
-  return static_cast<std::size_t>(std::min(mb, 1e12) * 1024 * 1024);
+  return std::max(static_cast<std::size_t>(256 * MB), drawingbytes / 3);
 }
 
 void flush() {
@@ -200,32 +224,49 @@ void stage_item(const TessItem& t, DrawColour c, const Area* area) {
 }
 
 void forget(Entry& e) {
-  if (e.made && !e.toobig) {
-    keptbytes -= e.t.bytes();
+  if (e.t) {
+    keptbytes -= e.t->bytes();
     --keptitems;
   }
   e = Entry{};
 }
 
-// Makes the triangles of slot `index` anew, or marks it too big for the bound.
+// Makes the triangles of slot `index` anew and keeps them, or, past the bound, leaves them in
+// `passing` for this redraw and marks the slot too big for the bound.
 void make(Entry& e, const Item& it, std::uint64_t mark, const TessView& v, std::size_t bound) {
   forget(e);
   e.mark = mark;
   e.made = true;
-  tessellate_item(it, v, e.t);
+  e.bound = bound;
   ++last.tessellated;
-  const std::size_t bytes = e.t.bytes();
-  if (keptbytes + bytes > bound) {
-    e.t = TessItem{};
+  if (bound == 0) {  // nothing is kept: the pass draws it
     e.toobig = true;
-    e.bound = bound;
     return;
   }
-  keptbytes += bytes;
+  tessellate_item(it, v, passing, false);
+  const std::size_t bytes = sizeof(TessItem) + passing.vertices.size() * sizeof(TessVertex) +
+                            passing.indices.size() * sizeof(std::uint16_t) +
+                            passing.chunks.size() * sizeof(TessChunk);
+  if (keptbytes + bytes > bound) {
+    e.toobig = true;
+    return;
+  }
+  try {
+    e.t = std::make_unique<TessItem>();
+    TessItem& t = *e.t;
+    t.originx = passing.originx, t.originy = passing.originy;
+    t.kx = passing.kx, t.lo = passing.lo, t.hi = passing.hi;
+    t.vertices.assign(passing.vertices.begin(), passing.vertices.end());
+    t.indices.assign(passing.indices.begin(), passing.indices.end());
+    t.chunks.assign(passing.chunks.begin(), passing.chunks.end());
+  } catch (const std::bad_alloc&) {
+    fatal_alloc(__LINE__, "spider");
+  }
+  keptbytes += e.t->bytes();
   ++keptitems;
   e.x1 = e.y1 = INFINITY;
   e.x2 = e.y2 = -INFINITY;
-  for (const TessChunk& c : e.t.chunks) {
+  for (const TessChunk& c : e.t->chunks) {
     e.x1 = std::min(e.x1, c.x1), e.y1 = std::min(e.y1, c.y1);
     e.x2 = std::max(e.x2, c.x2), e.y2 = std::max(e.y2, c.y2);
     e.reach = std::max(e.reach, c.reach);
@@ -256,9 +297,7 @@ void draw_tessellation(const TessItem& t, DrawColour c) {
 }
 
 void cache_draw(const std::string& filter) {
-  const std::size_t bound = cache_bound();
   last = RenderCacheStats{};
-  last.bound = bound;
   try {
     stage_ready();
     const std::size_t n = static_cast<std::size_t>(itemscount());
@@ -270,18 +309,22 @@ void cache_draw(const std::string& filter) {
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "spider");
   }
-  if (keptbytes > bound)  // the bound was lowered
-    for (Entry& e : entries) forget(e);
-
   const TessView view = current_tess_view();
   const double kx = view.floorkx;
   const Area area = drawn_area();
-  // A redraw of the whole target also lets go of the triangles of freed slots.
+  // A redraw of the whole target also lets go of the triangles of freed slots and counts the
+  // drawing's memory anew, which the bound may follow.
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
   if (target && area.x1 <= 0 && area.y1 <= 0 && area.x2 >= al_get_bitmap_width(target) &&
-      area.y2 >= al_get_bitmap_height(target))
+      area.y2 >= al_get_bitmap_height(target)) {
     for (std::size_t i = 0; i < entries.size(); ++i)
       if (entries[i].made && !items[i].active) forget(entries[i]);
+    drawingbytes = drawing_bytes();
+  }
+  const std::size_t bound = cache_bound();
+  last.bound = bound;
+  if (keptbytes > bound)  // the bound was lowered
+    for (Entry& e : entries) forget(e);
 
   const int* order = nullptr;
   const int taking = spider_walk_order(filter, &order);
@@ -294,34 +337,50 @@ void cache_draw(const std::string& filter) {
           reinterpret_cast<const char*>(&entries[static_cast<std::size_t>(order[k + 16])]);
       for (std::size_t at = 0; at < sizeof(Entry); at += 64) __builtin_prefetch(entry + at);
     }
-    if (k + 8 < taking) {
-      const TessItem& ahead = entries[static_cast<std::size_t>(order[k + 8])].t;
-      __builtin_prefetch(ahead.chunks.data());
-      __builtin_prefetch(ahead.vertices.data());
-      __builtin_prefetch(ahead.indices.data());
-    }
+    if (k + 12 < taking)
+      if (const TessItem* ahead = entries[static_cast<std::size_t>(order[k + 12])].t.get())
+        __builtin_prefetch(ahead);
+    if (k + 8 < taking)
+      if (const TessItem* ahead = entries[static_cast<std::size_t>(order[k + 8])].t.get()) {
+        __builtin_prefetch(ahead->chunks.data());
+        __builtin_prefetch(ahead->vertices.data());
+        __builtin_prefetch(ahead->indices.data());
+      }
     const int index = order[k];
     const Item& it = items[index];
     Entry& e = entries[static_cast<std::size_t>(index)];
     const std::uint64_t mark = it.revision;
     const bool fresh =
         e.made && e.mark == mark &&
-        (e.toobig ? e.bound == bound : e.t.kx == view.kx && kx >= e.t.lo && kx < e.t.hi);
+        (e.toobig ? e.bound == bound : e.t->kx == view.kx && kx >= e.t->lo && kx < e.t->hi);
+    bool made = false;
     if (!fresh) {
       // Items that cannot show are made when they come into view.
       if (drawwindow.on && !item_reaches_window(index, 0, 0)) continue;
       make(e, it, mark, view, bound);
+      made = true;
     }
     if (e.toobig) {
-      flush();
-      ++last.drawnperitem;
-      spider_draw_item(index);
+      if (bound == 0) {
+        flush();
+        ++last.drawnperitem;
+        spider_draw_item(index);
+        continue;
+      }
+      // Not kept: its triangles are made for this redraw, in its place in the order.
+      if (!made) {
+        if (drawwindow.on && !item_reaches_window(index, 0, 0)) continue;
+        tessellate_item(it, view, passing, false);
+        ++last.tessellated;
+      }
+      ++last.madeperredraw;
+      stage_item(passing, resolve_colour(it), &area);
       continue;
     }
-    if (e.t.chunks.empty()) continue;
-    const Placement p = placement(e.t, false);
+    if (e.t->chunks.empty()) continue;
+    const Placement p = placement(*e.t, false);
     if (!box_meets(p, e.x1, e.y1, e.x2, e.y2, e.reach, area)) continue;
-    stage_item(e.t, resolve_colour(it), &area);
+    stage_item(*e.t, resolve_colour(it), &area);
   }
   flush();
   last.kept = keptitems;
@@ -335,6 +394,8 @@ RenderCacheStats render_cache_stats() {
 void reset_render_cache() {
   std::vector<Entry>().swap(entries);
   std::vector<ALLEGRO_VERTEX>().swap(stage);
+  passing = TessItem{};
+  drawingbytes = 0;
   std::vector<int>().swap(stagecorners);
   keptbytes = 0;
   keptitems = 0;

@@ -1,8 +1,10 @@
 // The drawing's triangles kept per item between redraws: a redraw through the cache draws the
 // kept triangles of the items in walk order with a few batched calls, making them again only
 // for items that changed or when the zoom left their level (a power of 2), and leaves out the
-// triangles that cover no pixel centre at the view. Past the memory bound of the
-// setting "Render Cache MB" (1024 when unset) items are drawn one by one by the "Draw" pass.
+// triangles that cover no pixel centre at the view. Past the memory bound (the setting
+// "Render Cache MB", or when unset a third of the drawing's own memory and at least 256 MB)
+// an item's triangles are made again at every redraw and drawn in the same batches; with a
+// bound of 0 every item is drawn one by one by the "Draw" pass.
 #pragma once
 
 #include <allegro5/allegro_primitives.h>
@@ -21,7 +23,8 @@ struct RenderCacheStats {
   std::size_t bound = 0;    // the bound in bytes the last redraw used
   int kept = 0;             // items with kept triangles
   int tessellated = 0;      // items whose triangles the last redraw made
-  int drawnperitem = 0;     // items the last redraw drew one by one
+  int drawnperitem = 0;     // items the last redraw drew one by one ("Render Cache MB" 0)
+  int madeperredraw = 0;    // items past the bound whose triangles the last redraw made to draw
   long long triangles = 0;  // triangles the last redraw drew
 };
 

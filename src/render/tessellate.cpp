@@ -74,7 +74,7 @@ class Builder {
 
   // Closes the last chunk: vertex counts, boxes and reaches; empty chunks are dropped.
   void finish() {
-    std::vector<TessChunk> kept;
+    std::size_t kept = 0;  // chunks are closed in place, the empty ones left out
     for (std::size_t k = 0; k < out_.chunks.size(); ++k) {
       TessChunk c = out_.chunks[k];
       const std::size_t end =
@@ -89,9 +89,9 @@ class Builder {
         c.y1 = std::min(c.y1, v.ay), c.y2 = std::max(c.y2, v.ay);
         c.reach = std::max(c.reach, std::hypot(v.ox, v.oy));
       }
-      kept.push_back(c);
+      out_.chunks[kept++] = c;
     }
-    out_.chunks = std::move(kept);
+    out_.chunks.resize(kept);
   }
 
  private:
@@ -333,8 +333,15 @@ std::size_t TessItem::bytes() const {
          indices.capacity() * sizeof(std::uint16_t) + chunks.capacity() * sizeof(TessChunk);
 }
 
-void tessellate_item(const Item& item, const TessView& v, TessItem& out) {
-  TessItem made;
+void tessellate_item(const Item& item, const TessView& v, TessItem& out, bool exact) {
+  TessItem fresh;
+  TessItem& made = exact ? fresh : out;
+  if (!exact) {
+    made.originx = made.originy = 0;
+    made.vertices.clear();
+    made.indices.clear();
+    made.chunks.clear();
+  }
   made.kx = v.kx;
   made.lo = v.kx / 2;
   made.hi = v.kx;
@@ -473,13 +480,15 @@ void tessellate_item(const Item& item, const TessView& v, TessItem& out) {
       }
     }
     b.finish();
-    made.vertices.shrink_to_fit();
-    made.indices.shrink_to_fit();
-    made.chunks.shrink_to_fit();
+    if (exact) {
+      made.vertices.shrink_to_fit();
+      made.indices.shrink_to_fit();
+      made.chunks.shrink_to_fit();
+    }
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "spider");
   }
-  out = std::move(made);
+  if (exact) out = std::move(fresh);
 }
 
 void reset_tessellate() {

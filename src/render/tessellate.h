@@ -54,10 +54,11 @@ struct TessItem {
 
 constexpr int TESSCHUNKTRIANGLES = 128;
 
-// Makes the triangles of `item` for view `v`, replacing what `out` held; its vertices and
-// chunks are sized exactly. An item that the "Draw" pass would not draw (values out of range)
-// gets no triangles.
-void tessellate_item(const Item& item, const TessView& v, TessItem& out);
+// Makes the triangles of `item` for view `v`, replacing what `out` held; with `exact` its
+// vertices and chunks are sized exactly (to be kept), without it `out`'s memory is reused (to
+// be drawn at once). An item that the "Draw" pass would not draw (values out of range) gets
+// no triangles.
+void tessellate_item(const Item& item, const TessView& v, TessItem& out, bool exact = true);
 
 void reset_tessellate();  // releases the triangulator (tests)
 

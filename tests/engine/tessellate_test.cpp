@@ -506,31 +506,48 @@ TEST_F(TessellateTest, ColoursAreResolvedAtEveryRedraw) {
             (test::Rgb{255, 255, 255}));
 }
 
-// Past the bound, items are drawn by the pass, in their place in the walk order.
-TEST_F(TessellateTest, TheMemoryBoundFallsBackToDrawingItemByItem) {
+// Past the bound, items' triangles are made again at every redraw and drawn in their place in
+// the walk order, the same picture as when every item is kept; a bound of 0 draws every item
+// by the pass; unset, the bound follows the drawing's own memory.
+TEST_F(TessellateTest, PastTheMemoryBoundTrianglesAreMadeAtEachRedraw) {
   test::ScratchDir dir;  // the settings file
   build_every_kind();
   view_at(1.0, 1.5, 1.1);
+  auto everykept = test::memory_bitmap(W, H);
+  ASSERT_TRUE(everykept);
+  al_set_target_bitmap(everykept);
+  al_clear_to_color(al_map_rgb(64, 64, 64));
+  cache_draw("All");
+  ASSERT_EQ(render_cache_stats().kept, itemscount());
+
   set("Render Cache MB", "0");
   draw_both();
   EXPECT_EQ(render_cache_stats().kept, 0);
   EXPECT_EQ(render_cache_stats().drawnperitem, itemscount());
   EXPECT_EQ(compared().differ, 0) << "exactly the pass's picture";
 
-  // A bound that holds some: never more memory than it allows, the rest by the pass.
+  // A bound that holds some: never more memory than it allows, the rest made at each redraw.
   set("Render Cache MB", "0.01");
-  draw_both();
-  const RenderCacheStats s = render_cache_stats();
-  EXPECT_GT(s.kept, 0);
-  EXPECT_GT(s.drawnperitem, 0);
-  EXPECT_LE(s.bytes, s.bound);
-  EXPECT_EQ(s.bound, std::size_t(0.01 * 1024 * 1024));
-  EXPECT_LE(compared().share(), 0.025);
+  for (int redraw = 0; redraw < 2; ++redraw) {
+    SCOPED_TRACE("redraw " + std::to_string(redraw));
+    draw_both();
+    const RenderCacheStats s = render_cache_stats();
+    EXPECT_GT(s.kept, 0);
+    EXPECT_GT(s.madeperredraw, 0);
+    EXPECT_EQ(s.kept + s.madeperredraw, itemscount());
+    EXPECT_EQ(s.drawnperitem, 0);
+    EXPECT_LE(s.bytes, s.bound);
+    EXPECT_EQ(s.bound, std::size_t(0.01 * 1024 * 1024));
+    EXPECT_EQ(compare(cached_, everykept, kGrey).differ, 0) << "the picture of every item kept";
+  }
 
   set("Render Cache MB", "");
+  al_set_target_bitmap(cached_);
   cache_draw("All");
-  EXPECT_EQ(render_cache_stats().bound, std::size_t(1024) * 1024 * 1024) << "unset: 1024";
+  EXPECT_EQ(render_cache_stats().bound, std::size_t(256) * 1024 * 1024) << "a small drawing";
   EXPECT_EQ(render_cache_stats().kept, itemscount());
+  al_set_target_bitmap(nullptr);
+  al_destroy_bitmap(everykept);
 }
 
 // The triangles of deleted items are let go at the next redraw of the whole target; a strip
