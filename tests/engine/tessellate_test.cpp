@@ -174,8 +174,8 @@ TEST(CoverTest, OnlyTrianglesThatCoverNoPixelCentreAreLeftOut) {
   }
 }
 
-// The benchmarks' drawings of 10 000 and 100 000 items, fitted to a 1024 x 768 window and 4x
-// in.
+// The benchmarks' drawings of 10 000 and 100 000 items, fitted to a 1024 x 768 window, 4x in
+// and 16x in (there the strokes are up to 11 pixels wide).
 class PerformanceDrawingTest : public TessellateTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PerformanceDrawingTest, LooksTheSame) {
@@ -191,7 +191,7 @@ TEST_P(PerformanceDrawingTest, LooksTheSame) {
   spider_find_extents();
   const double fit =
       std::min(PW / (globalxmax - globalxmin), PH / (globalymax - globalymin)) / xscreendpi;
-  for (double zoom : {1.0, 4.0}) {
+  for (double zoom : {1.0, 4.0, 16.0}) {
     SCOPED_TRACE("zoom " + std::to_string(zoom));
     xscale = yscale = fit * zoom;
     xoffset = (globalxmin + globalxmax) / 2 - PW / 2.0 / (xscreendpi * xscale);
