@@ -227,18 +227,30 @@ class ItemShapes {
         b_.triangle(centre, inner, outq);
       }
     }
+    // A segment starts on the corners the one before it ended on where a mitred join made
+    // them the same: the same triangles from fewer kept vertices.
+    std::size_t lastto = n;
+    std::uint32_t last1 = 0, last2 = 0;
+    float last1x = 0, last1y = 0, last2x = 0, last2y = 0;
     for (std::size_t k = 0; k < m; ++k) {
       const Seg& g = segs_[k];
       const Ends& e = ends_[k];
       const RingPoint &a = ring[g.from], &c = ring[g.to];
       auto f = [](double v) { return static_cast<float>(v); };
       b_.room(2);
-      const std::uint32_t a1 = b_.vertex(a.x, a.y, f(e.spx), f(e.spy));
-      const std::uint32_t a2 = b_.vertex(a.x, a.y, f(e.smx), f(e.smy));
+      const bool follows = g.from == lastto;
+      const std::uint32_t a1 = follows && f(e.spx) == last1x && f(e.spy) == last1y
+                                   ? last1
+                                   : b_.vertex(a.x, a.y, f(e.spx), f(e.spy));
+      const std::uint32_t a2 = follows && f(e.smx) == last2x && f(e.smy) == last2y
+                                   ? last2
+                                   : b_.vertex(a.x, a.y, f(e.smx), f(e.smy));
       const std::uint32_t c1 = b_.vertex(c.x, c.y, f(e.epx), f(e.epy));
       const std::uint32_t c2 = b_.vertex(c.x, c.y, f(e.emx), f(e.emy));
       b_.triangle(a1, a2, c1);
       b_.triangle(a2, c2, c1);
+      lastto = g.to, last1 = c1, last2 = c2;
+      last1x = f(e.epx), last1y = f(e.epy), last2x = f(e.emx), last2y = f(e.emy);
     }
     if (!closed && caps) {
       const Seg &s = segs_.front(), &e = segs_.back();

@@ -571,6 +571,20 @@ TEST_F(TessellateTest, DeletedItemsGiveBackTheirMemory) {
   EXPECT_LT(render_cache_stats().bytes, before.bytes);
 }
 
+// Along a stroke whose joins are all mitred, each segment starts on the corners the last one
+// ended on: about two kept vertices a segment, not four.
+TEST_F(TessellateTest, MitredSegmentsShareTheirCorners) {
+  std::vector<Point3> pts;
+  for (int i = 0; i < 300; ++i) pts.push_back({0.01 * i, 0.1 * std::sin(i * 0.05), 0});
+  line(0, pts, {.width = 0.05, .endcaps = 0});
+  TessItem t;
+  tessellate_item(items[0], current_tess_view(), t);
+  const std::size_t segments = 299, triangles = t.indices.size() / 3;
+  EXPECT_EQ(triangles, 2 * segments) << "no join of its own: all mitred";
+  // A chunk that starts mid-stroke copies in the two corners it starts on.
+  EXPECT_LE(t.vertices.size(), 2 * segments + 2 + 2 * t.chunks.size());
+}
+
 TEST_F(TessellateTest, VerticesAreSmallAndChunksHoldAbout128Triangles) {
   EXPECT_LE(sizeof(TessVertex), 24u);
   // A long wide polyline: many chunks, each at most 128 triangles, boxes around their anchors.
