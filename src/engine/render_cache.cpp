@@ -142,9 +142,17 @@ bool box_within(const Placement& p, float x1, float y1, float x2, float y2, floa
   return b.x1 >= a.x1 && b.x2 < a.x2 && b.y1 >= a.y1 && b.y2 < a.y2;
 }
 
-}  // namespace
+// A corner's place in the window.
+struct Spot {
+  float x, y;
+};
 
-bool may_cover_a_pixel(const ALLEGRO_VERTEX& a, const ALLEGRO_VERTEX& b, const ALLEGRO_VERTEX& c) {
+// The places of one chunk's corners, and where each went among the staged vertices (-1: not
+// yet), reused.
+std::vector<Spot> placed;
+std::vector<int> restaged;
+
+bool covers_a_centre(const Spot& a, const Spot& b, const Spot& c) {
   // A rasteriser colours the pixels whose centres (x + 0.5, y + 0.5) lie inside a triangle;
   // the test is widened by a small margin for the rounding of its fixed-point positions, so
   // that what it leaves out draws nothing anywhere.
@@ -160,7 +168,7 @@ bool may_cover_a_pixel(const ALLEGRO_VERTEX& a, const ALLEGRO_VERTEX& b, const A
   const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
   const float s = area < 0 ? -1.0f : 1.0f;
   // Inside an edge, or within the margin of it.
-  auto inside = [&](const ALLEGRO_VERTEX& p, const ALLEGRO_VERTEX& q, float px, float py) {
+  auto inside = [&](const Spot& p, const Spot& q, float px, float py) {
     const float ex = q.x - p.x, ey = q.y - p.y;
     return s * (ex * (py - p.y) - ey * (px - p.x)) >= -Margin * (std::abs(ex) + std::abs(ey));
   };
@@ -170,6 +178,12 @@ bool may_cover_a_pixel(const ALLEGRO_VERTEX& a, const ALLEGRO_VERTEX& b, const A
       if (inside(a, b, px, py) && inside(b, c, px, py) && inside(c, a, px, py)) return true;
     }
   return false;
+}
+
+}  // namespace
+
+bool may_cover_a_pixel(const ALLEGRO_VERTEX& a, const ALLEGRO_VERTEX& b, const ALLEGRO_VERTEX& c) {
+  return covers_a_centre({a.x, a.y}, {b.x, b.y}, {c.x, c.y});
 }
 
 namespace {
@@ -186,38 +200,50 @@ void stage_item(const TessItem& t, DrawColour c, const Area* area) {
       flush();
     const ALLEGRO_COLOR colour = ch.marker ? marker : fill;
     const TessVertex* v = t.vertices.data() + ch.first;
-    ALLEGRO_VERTEX* out = stage.data() + staged;
+    if (placed.size() < ch.count) placed.resize(ch.count);
+    if (restaged.size() < ch.count) restaged.resize(ch.count);
     for (std::uint32_t i = 0; i < ch.count; ++i) {
-      out[i].x = p.bx + v[i].ax * p.kx + v[i].ox * p.k;
-      out[i].y = p.by - v[i].ay * p.ky + v[i].oy * p.k;
-      out[i].z = 0;
-      out[i].u = out[i].v = 0;
-      out[i].color = colour;
+      placed[i].x = p.bx + v[i].ax * p.kx + v[i].ox * p.k;
+      placed[i].y = p.by - v[i].ay * p.ky + v[i].oy * p.k;
+      restaged[i] = -1;
     }
     const std::uint16_t* corner = t.indices.data() + ch.firstindex;
     int* to = stagecorners.data() + stagedcorners;
+    ALLEGRO_VERTEX* out = stage.data() + staged;
     const int base = static_cast<int>(staged);
-    std::uint32_t corners = ch.indexcount;
+    int used = 0;
+    // A corner goes to the staged vertices when a triangle that stays first needs it: the
+    // driver's work grows with the vertices it is handed, not only with the triangles.
+    auto stage_corner = [&](std::uint16_t c) {
+      if (restaged[c] < 0) {
+        ALLEGRO_VERTEX& o = out[used];
+        o.x = placed[c].x, o.y = placed[c].y, o.z = 0;
+        o.u = o.v = 0;
+        o.color = colour;
+        restaged[c] = used++;
+      }
+      return base + restaged[c];
+    };
+    std::uint32_t corners = 0;
     // Only the triangles that can colour a pixel go on, in their order; at a coarse zoom most
     // of a stroke's joins and caps and an arc's short pieces cover no pixel centre at all.
     // A chunk across the area's edge (a strip of a pan cuts many) also leaves out those that
     // cannot reach the area.
     const bool edge = area && !box_within(p, ch.x1, ch.y1, ch.x2, ch.y2, ch.reach, *area);
-    corners = 0;
     for (std::uint32_t i = 0; i + 2 < ch.indexcount; i += 3) {
-      const ALLEGRO_VERTEX &a = out[corner[i]], &b = out[corner[i + 1]], &d = out[corner[i + 2]];
+      const Spot &a = placed[corner[i]], &b = placed[corner[i + 1]], &d = placed[corner[i + 2]];
       if (edge) {
         const float x1 = std::min({a.x, b.x, d.x}) - 1, x2 = std::max({a.x, b.x, d.x}) + 1;
         const float y1 = std::min({a.y, b.y, d.y}) - 1, y2 = std::max({a.y, b.y, d.y}) + 1;
         // Kept unless it surely misses (a value that is not finite never does).
         if (x2 < area->x1 || x1 >= area->x2 || y2 < area->y1 || y1 >= area->y2) continue;
       }
-      if (!may_cover_a_pixel(a, b, d)) continue;
-      to[corners++] = base + corner[i];
-      to[corners++] = base + corner[i + 1];
-      to[corners++] = base + corner[i + 2];
+      if (!covers_a_centre(a, b, d)) continue;
+      to[corners++] = stage_corner(corner[i]);
+      to[corners++] = stage_corner(corner[i + 1]);
+      to[corners++] = stage_corner(corner[i + 2]);
     }
-    staged += ch.count;
+    staged += static_cast<std::size_t>(used);
     stagedcorners += corners;
     last.triangles += corners / 3;
   }
@@ -394,6 +420,8 @@ RenderCacheStats render_cache_stats() {
 void reset_render_cache() {
   std::vector<Entry>().swap(entries);
   std::vector<ALLEGRO_VERTEX>().swap(stage);
+  std::vector<Spot>().swap(placed);
+  std::vector<int>().swap(restaged);
   passing = TessItem{};
   drawingbytes = 0;
   std::vector<int>().swap(stagecorners);
