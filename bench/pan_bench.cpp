@@ -128,6 +128,10 @@ void BM_ZoomStep(benchmark::State& state) {
     drawscene(target);
     finish();
   }
+  const RenderCacheStats s = render_cache_stats();
+  state.counters["triangles"] = static_cast<double>(s.triangles);
+  state.counters["made_per_redraw"] = s.madeperredraw;
+  state.counters["cache_MB"] = static_cast<double>(s.bytes) / (1024 * 1024);
 }
 
 // The same zoom step drawing item by item, as the scene did before the triangles were kept.
@@ -150,6 +154,7 @@ void BM_FirstFrame(benchmark::State& state) {
   }
   const RenderCacheStats s = render_cache_stats();
   state.counters["tessellated"] = s.tessellated;
+  state.counters["made_per_redraw"] = s.madeperredraw;
   state.counters["triangles"] = static_cast<double>(s.triangles);
   state.counters["cache_MB"] = static_cast<double>(s.bytes) / (1024 * 1024);
 }
@@ -192,13 +197,19 @@ void args(benchmark::internal::Benchmark* b) {
   b->ArgNames({"items", "view(fit,4x_in,8x_out)"})->Unit(benchmark::kMillisecond);
 }
 
+// The same, and the million-item drawing fitted (1-3 GB: one such run at a time).
+void args_and_million(benchmark::internal::Benchmark* b) {
+  args(b);
+  b->Args({1000000, 0});
+}
+
 // Fixed counts, so that each figure covers the same pans.
 BENCHMARK(BM_PanFrame)->Apply(args)->Iterations(80);
-BENCHMARK(BM_PanFrameOverDrawing)->Apply(args)->Iterations(40);
-BENCHMARK(BM_PanFrameArrowOverDrawing)->Apply(args)->Iterations(40);
-BENCHMARK(BM_ZoomStep)->Apply(args);
+BENCHMARK(BM_PanFrameOverDrawing)->Apply(args_and_million)->Iterations(40);
+BENCHMARK(BM_PanFrameArrowOverDrawing)->Apply(args_and_million)->Iterations(40);
+BENCHMARK(BM_ZoomStep)->Apply(args_and_million);
 BENCHMARK(BM_ZoomStepPerItem)->Apply(args);
-BENCHMARK(BM_FirstFrame)->Apply(args);
+BENCHMARK(BM_FirstFrame)->Apply(args_and_million);
 BENCHMARK(BM_Tessellate)->Apply(args);
 BENCHMARK(BM_FullRedrawEveryItem)->Apply(args);
 

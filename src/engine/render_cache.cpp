@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -23,20 +24,24 @@ namespace sketra {
 
 namespace {
 
-// What is kept for one slot.
+// What is kept for one slot: small, since a drawing has one for every slot.
 struct Entry {
-  std::uint64_t mark = 0;  // the item's revision the triangles were made from
-  bool made = false;       // `mark` and `t` (or `toobig`) hold
-  bool toobig = false;     // it did not fit under the bound: drawn by the "Draw" pass
-  std::size_t bound = 0;   // the bound it did not fit under
-  TessItem t;
+  std::uint64_t mark = 0;       // the item's revision the triangles were made from
+  std::unique_ptr<TessItem> t;  // the kept triangles, when they fit under the bound
+  std::size_t bound = 0;        // the bound they did not fit under
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0, reach = 0;  // every chunk's box together
+  bool made = false;                                // `mark` and `t` (or `toobig`) hold
+  bool toobig = false;  // not kept: made again at every redraw, or drawn by the pass
 };
 
 std::vector<Entry> entries;
 std::size_t keptbytes = 0;
 int keptitems = 0;
 RenderCacheStats last;
+TessItem passing;  // the triangles of an item that is not kept, made for one redraw
+
+// The drawing's own memory, counted at redraws of the whole target.
+std::size_t drawingbytes = 0;
 
 // Vertices and corners handed to Allegro in one call, reused.
 constexpr std::size_t StageVertices = 3 * 8192;
@@ -44,16 +49,35 @@ std::vector<ALLEGRO_VERTEX> stage;
 std::vector<int> stagecorners;
 std::size_t staged = 0, stagedcorners = 0;
 
-// The bound in bytes: "Render Cache MB", 1024 when unset or not a number.
+constexpr double MB = 1024.0 * 1024.0;
+
+// The memory the items themselves hold: their records, lines, arcs and points.
+std::size_t drawing_bytes() {
+  std::size_t bytes = items.capacity() * sizeof(Item);
+  for (const Item& it : items) {
+    if (it.line) {
+      bytes += sizeof(ItemLine) + it.line->points.capacity() * sizeof(Point3);
+      for (const Cutout& c : it.line->cutouts)
+        bytes += sizeof(Cutout) + c.points.capacity() * sizeof(Point3);
+    }
+    if (it.arc) bytes += sizeof(ItemArc);
+  }
+  return bytes;
+}
+
+// The bound in bytes: "Render Cache MB" where it is a number; unset, it follows the drawing:
+// a third of the drawing's own memory, and never under 256 MB. A small drawing keeps every
+// triangle at every zoom; a large one keeps what a third of its size allows, so that the
+// window holds little more than the drawing, and makes the rest again at each redraw.
 std::size_t cache_bound() {
   const std::string& text = get("Render Cache MB");
-  double mb = 1024;
   if (!text.empty()) {
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() && std::isfinite(v) && v >= 0) mb = v;
+    if (end != text.c_str() && std::isfinite(v) && v >= 0)
+      return static_cast<std::size_t>(std::min(v, 1e12) * MB);
   }
-  return static_cast<std::size_t>(std::min(mb, 1e12) * 1024 * 1024);
+  return std::max(static_cast<std::size_t>(256 * MB), drawingbytes / 3);
 }
 
 void flush() {
@@ -118,6 +142,52 @@ bool box_within(const Placement& p, float x1, float y1, float x2, float y2, floa
   return b.x1 >= a.x1 && b.x2 < a.x2 && b.y1 >= a.y1 && b.y2 < a.y2;
 }
 
+// A corner's place in the window.
+struct Spot {
+  float x, y;
+};
+
+// The places of one chunk's corners, and where each went among the staged vertices (-1: not
+// yet), reused.
+std::vector<Spot> placed;
+std::vector<int> restaged;
+
+bool covers_a_centre(const Spot& a, const Spot& b, const Spot& c) {
+  // A rasteriser colours the pixels whose centres (x + 0.5, y + 0.5) lie inside a triangle;
+  // the test is widened by a small margin for the rounding of its fixed-point positions, so
+  // that what it leaves out draws nothing anywhere.
+  constexpr float Margin = 1.0f / 64;
+  if (!std::isfinite(a.x + b.x + c.x + a.y + b.y + c.y)) return true;  // what it does is unknown
+  const float x1 = std::min({a.x, b.x, c.x}), x2 = std::max({a.x, b.x, c.x});
+  const float y1 = std::min({a.y, b.y, c.y}), y2 = std::max({a.y, b.y, c.y});
+  const float cx1 = std::ceil(x1 - 0.5f - Margin), cx2 = std::floor(x2 - 0.5f + Margin);
+  const float cy1 = std::ceil(y1 - 0.5f - Margin), cy2 = std::floor(y2 - 0.5f + Margin);
+  if (cx1 > cx2 || cy1 > cy2) return false;  // no centre within its box
+  // A triangle over more than a few centres almost surely covers one: not worth the test.
+  if ((cx2 - cx1 + 1) * (cy2 - cy1 + 1) > 6) return true;
+  const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+  const float s = area < 0 ? -1.0f : 1.0f;
+  // Inside an edge, or within the margin of it.
+  auto inside = [&](const Spot& p, const Spot& q, float px, float py) {
+    const float ex = q.x - p.x, ey = q.y - p.y;
+    return s * (ex * (py - p.y) - ey * (px - p.x)) >= -Margin * (std::abs(ex) + std::abs(ey));
+  };
+  for (float y = cy1; y <= cy2; ++y)
+    for (float x = cx1; x <= cx2; ++x) {
+      const float px = x + 0.5f, py = y + 0.5f;
+      if (inside(a, b, px, py) && inside(b, c, px, py) && inside(c, a, px, py)) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+bool may_cover_a_pixel(const ALLEGRO_VERTEX& a, const ALLEGRO_VERTEX& b, const ALLEGRO_VERTEX& c) {
+  return covers_a_centre({a.x, a.y}, {b.x, b.y}, {c.x, c.y});
+}
+
+namespace {
+
 // Stages the chunks of `t` that reach the area, in the item's colour.
 void stage_item(const TessItem& t, DrawColour c, const Area* area) {
   const ALLEGRO_COLOR fill = premultiplied(c);
@@ -130,68 +200,99 @@ void stage_item(const TessItem& t, DrawColour c, const Area* area) {
       flush();
     const ALLEGRO_COLOR colour = ch.marker ? marker : fill;
     const TessVertex* v = t.vertices.data() + ch.first;
-    ALLEGRO_VERTEX* out = stage.data() + staged;
+    if (placed.size() < ch.count) placed.resize(ch.count);
+    if (restaged.size() < ch.count) restaged.resize(ch.count);
     for (std::uint32_t i = 0; i < ch.count; ++i) {
-      out[i].x = p.bx + v[i].ax * p.kx + v[i].ox * p.k;
-      out[i].y = p.by - v[i].ay * p.ky + v[i].oy * p.k;
-      out[i].z = 0;
-      out[i].u = out[i].v = 0;
-      out[i].color = colour;
+      placed[i].x = p.bx + v[i].ax * p.kx + v[i].ox * p.k;
+      placed[i].y = p.by - v[i].ay * p.ky + v[i].oy * p.k;
+      restaged[i] = -1;
     }
     const std::uint16_t* corner = t.indices.data() + ch.firstindex;
     int* to = stagecorners.data() + stagedcorners;
+    ALLEGRO_VERTEX* out = stage.data() + staged;
     const int base = static_cast<int>(staged);
-    std::uint32_t corners = ch.indexcount;
-    if (area && !box_within(p, ch.x1, ch.y1, ch.x2, ch.y2, ch.reach, *area)) {
-      // A chunk across the area's edge (a strip of a pan cuts many) gives only its triangles
-      // that meet the area, in their order: the others cannot colour a pixel of it.
-      corners = 0;
-      for (std::uint32_t i = 0; i + 2 < ch.indexcount; i += 3) {
-        const ALLEGRO_VERTEX &a = out[corner[i]], &b = out[corner[i + 1]], &d = out[corner[i + 2]];
+    int used = 0;
+    // A corner goes to the staged vertices when a triangle that stays first needs it: the
+    // driver's work grows with the vertices it is handed, not only with the triangles.
+    auto stage_corner = [&](std::uint16_t c) {
+      if (restaged[c] < 0) {
+        ALLEGRO_VERTEX& o = out[used];
+        o.x = placed[c].x, o.y = placed[c].y, o.z = 0;
+        o.u = o.v = 0;
+        o.color = colour;
+        restaged[c] = used++;
+      }
+      return base + restaged[c];
+    };
+    std::uint32_t corners = 0;
+    // Only the triangles that can colour a pixel go on, in their order; at a coarse zoom most
+    // of a stroke's joins and caps and an arc's short pieces cover no pixel centre at all.
+    // A chunk across the area's edge (a strip of a pan cuts many) also leaves out those that
+    // cannot reach the area.
+    const bool edge = area && !box_within(p, ch.x1, ch.y1, ch.x2, ch.y2, ch.reach, *area);
+    for (std::uint32_t i = 0; i + 2 < ch.indexcount; i += 3) {
+      const Spot &a = placed[corner[i]], &b = placed[corner[i + 1]], &d = placed[corner[i + 2]];
+      if (edge) {
         const float x1 = std::min({a.x, b.x, d.x}) - 1, x2 = std::max({a.x, b.x, d.x}) + 1;
         const float y1 = std::min({a.y, b.y, d.y}) - 1, y2 = std::max({a.y, b.y, d.y}) + 1;
         // Kept unless it surely misses (a value that is not finite never does).
         if (x2 < area->x1 || x1 >= area->x2 || y2 < area->y1 || y1 >= area->y2) continue;
-        to[corners++] = base + corner[i];
-        to[corners++] = base + corner[i + 1];
-        to[corners++] = base + corner[i + 2];
       }
-    } else {
-      for (std::uint32_t i = 0; i < ch.indexcount; ++i) to[i] = base + corner[i];
+      if (!covers_a_centre(a, b, d)) continue;
+      to[corners++] = stage_corner(corner[i]);
+      to[corners++] = stage_corner(corner[i + 1]);
+      to[corners++] = stage_corner(corner[i + 2]);
     }
-    staged += ch.count;
+    staged += static_cast<std::size_t>(used);
     stagedcorners += corners;
     last.triangles += corners / 3;
   }
 }
 
 void forget(Entry& e) {
-  if (e.made && !e.toobig) {
-    keptbytes -= e.t.bytes();
+  if (e.t) {
+    keptbytes -= e.t->bytes();
     --keptitems;
   }
   e = Entry{};
 }
 
-// Makes the triangles of slot `index` anew, or marks it too big for the bound.
+// Makes the triangles of slot `index` anew and keeps them, or, past the bound, leaves them in
+// `passing` for this redraw and marks the slot too big for the bound.
 void make(Entry& e, const Item& it, std::uint64_t mark, const TessView& v, std::size_t bound) {
   forget(e);
   e.mark = mark;
   e.made = true;
-  tessellate_item(it, v, e.t);
+  e.bound = bound;
   ++last.tessellated;
-  const std::size_t bytes = e.t.bytes();
-  if (keptbytes + bytes > bound) {
-    e.t = TessItem{};
+  if (bound == 0) {  // nothing is kept: the pass draws it
     e.toobig = true;
-    e.bound = bound;
     return;
   }
-  keptbytes += bytes;
+  tessellate_item(it, v, passing, false);
+  const std::size_t bytes = sizeof(TessItem) + passing.vertices.size() * sizeof(TessVertex) +
+                            passing.indices.size() * sizeof(std::uint16_t) +
+                            passing.chunks.size() * sizeof(TessChunk);
+  if (keptbytes + bytes > bound) {
+    e.toobig = true;
+    return;
+  }
+  try {
+    e.t = std::make_unique<TessItem>();
+    TessItem& t = *e.t;
+    t.originx = passing.originx, t.originy = passing.originy;
+    t.kx = passing.kx, t.lo = passing.lo, t.hi = passing.hi;
+    t.vertices.assign(passing.vertices.begin(), passing.vertices.end());
+    t.indices.assign(passing.indices.begin(), passing.indices.end());
+    t.chunks.assign(passing.chunks.begin(), passing.chunks.end());
+  } catch (const std::bad_alloc&) {
+    fatal_alloc(__LINE__, "spider");
+  }
+  keptbytes += e.t->bytes();
   ++keptitems;
   e.x1 = e.y1 = INFINITY;
   e.x2 = e.y2 = -INFINITY;
-  for (const TessChunk& c : e.t.chunks) {
+  for (const TessChunk& c : e.t->chunks) {
     e.x1 = std::min(e.x1, c.x1), e.y1 = std::min(e.y1, c.y1);
     e.x2 = std::max(e.x2, c.x2), e.y2 = std::max(e.y2, c.y2);
     e.reach = std::max(e.reach, c.reach);
@@ -201,10 +302,17 @@ void make(Entry& e, const Item& it, std::uint64_t mark, const TessView& v, std::
 }  // namespace
 
 TessView current_tess_view() {
+  // The triangles are made at a fixed level of zoom, the power of 2 above the current one,
+  // and used down to half of it: the same view always draws the same triangles, whichever
+  // views came before it, and never with fewer pieces than the view itself would make.
   TessView v;
-  v.kx = xscreendpi * xscale;
-  v.ky = yscreendpi * yscale;
+  const double kx = xscreendpi * xscale, ky = yscreendpi * yscale;
+  const double level = std::exp2(std::floor(std::log2(kx)) + 1);
+  const bool usable = std::isfinite(level) && level > 0;
+  v.kx = usable ? level : kx;
+  v.ky = usable ? ky * (level / kx) : ky;
   v.minwidth = minwidth;
+  v.floorkx = kx;
   return v;
 }
 
@@ -215,9 +323,7 @@ void draw_tessellation(const TessItem& t, DrawColour c) {
 }
 
 void cache_draw(const std::string& filter) {
-  const std::size_t bound = cache_bound();
   last = RenderCacheStats{};
-  last.bound = bound;
   try {
     stage_ready();
     const std::size_t n = static_cast<std::size_t>(itemscount());
@@ -229,17 +335,22 @@ void cache_draw(const std::string& filter) {
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "spider");
   }
-  if (keptbytes > bound)  // the bound was lowered
-    for (Entry& e : entries) forget(e);
-
   const TessView view = current_tess_view();
+  const double kx = view.floorkx;
   const Area area = drawn_area();
-  // A redraw of the whole target also lets go of the triangles of freed slots.
+  // A redraw of the whole target also lets go of the triangles of freed slots and counts the
+  // drawing's memory anew, which the bound may follow.
   ALLEGRO_BITMAP* target = al_get_target_bitmap();
   if (target && area.x1 <= 0 && area.y1 <= 0 && area.x2 >= al_get_bitmap_width(target) &&
-      area.y2 >= al_get_bitmap_height(target))
+      area.y2 >= al_get_bitmap_height(target)) {
     for (std::size_t i = 0; i < entries.size(); ++i)
       if (entries[i].made && !items[i].active) forget(entries[i]);
+    drawingbytes = drawing_bytes();
+  }
+  const std::size_t bound = cache_bound();
+  last.bound = bound;
+  if (keptbytes > bound)  // the bound was lowered
+    for (Entry& e : entries) forget(e);
 
   const int* order = nullptr;
   const int taking = spider_walk_order(filter, &order);
@@ -252,33 +363,50 @@ void cache_draw(const std::string& filter) {
           reinterpret_cast<const char*>(&entries[static_cast<std::size_t>(order[k + 16])]);
       for (std::size_t at = 0; at < sizeof(Entry); at += 64) __builtin_prefetch(entry + at);
     }
-    if (k + 8 < taking) {
-      const TessItem& ahead = entries[static_cast<std::size_t>(order[k + 8])].t;
-      __builtin_prefetch(ahead.chunks.data());
-      __builtin_prefetch(ahead.vertices.data());
-      __builtin_prefetch(ahead.indices.data());
-    }
+    if (k + 12 < taking)
+      if (const TessItem* ahead = entries[static_cast<std::size_t>(order[k + 12])].t.get())
+        __builtin_prefetch(ahead);
+    if (k + 8 < taking)
+      if (const TessItem* ahead = entries[static_cast<std::size_t>(order[k + 8])].t.get()) {
+        __builtin_prefetch(ahead->chunks.data());
+        __builtin_prefetch(ahead->vertices.data());
+        __builtin_prefetch(ahead->indices.data());
+      }
     const int index = order[k];
     const Item& it = items[index];
     Entry& e = entries[static_cast<std::size_t>(index)];
     const std::uint64_t mark = it.revision;
-    const bool fresh = e.made && e.mark == mark &&
-                       (e.toobig ? e.bound == bound : view.kx >= e.t.lo && view.kx < e.t.hi);
+    const bool fresh =
+        e.made && e.mark == mark &&
+        (e.toobig ? e.bound == bound : e.t->kx == view.kx && kx >= e.t->lo && kx < e.t->hi);
+    bool made = false;
     if (!fresh) {
       // Items that cannot show are made when they come into view.
       if (drawwindow.on && !item_reaches_window(index, 0, 0)) continue;
       make(e, it, mark, view, bound);
+      made = true;
     }
     if (e.toobig) {
-      flush();
-      ++last.drawnperitem;
-      spider_draw_item(index);
+      if (bound == 0) {
+        flush();
+        ++last.drawnperitem;
+        spider_draw_item(index);
+        continue;
+      }
+      // Not kept: its triangles are made for this redraw, in its place in the order.
+      if (!made) {
+        if (drawwindow.on && !item_reaches_window(index, 0, 0)) continue;
+        tessellate_item(it, view, passing, false);
+        ++last.tessellated;
+      }
+      ++last.madeperredraw;
+      stage_item(passing, resolve_colour(it), &area);
       continue;
     }
-    if (e.t.chunks.empty()) continue;
-    const Placement p = placement(e.t, false);
+    if (e.t->chunks.empty()) continue;
+    const Placement p = placement(*e.t, false);
     if (!box_meets(p, e.x1, e.y1, e.x2, e.y2, e.reach, area)) continue;
-    stage_item(e.t, resolve_colour(it), &area);
+    stage_item(*e.t, resolve_colour(it), &area);
   }
   flush();
   last.kept = keptitems;
@@ -292,6 +420,10 @@ RenderCacheStats render_cache_stats() {
 void reset_render_cache() {
   std::vector<Entry>().swap(entries);
   std::vector<ALLEGRO_VERTEX>().swap(stage);
+  std::vector<Spot>().swap(placed);
+  std::vector<int>().swap(restaged);
+  passing = TessItem{};
+  drawingbytes = 0;
   std::vector<int>().swap(stagecorners);
   keptbytes = 0;
   keptitems = 0;

@@ -1,8 +1,13 @@
 // The drawing's triangles kept per item between redraws: a redraw through the cache draws the
 // kept triangles of the items in walk order with a few batched calls, making them again only
-// for items that changed or when the zoom moved too far. Past the memory bound of the
-// setting "Render Cache MB" (1024 when unset) items are drawn one by one by the "Draw" pass.
+// for items that changed or when the zoom left their level (a power of 2), and leaves out the
+// triangles that cover no pixel centre at the view. Past the memory bound (the setting
+// "Render Cache MB", or when unset a third of the drawing's own memory and at least 256 MB)
+// an item's triangles are made again at every redraw and drawn in the same batches; with a
+// bound of 0 every item is drawn one by one by the "Draw" pass.
 #pragma once
+
+#include <allegro5/allegro_primitives.h>
 
 #include <cstddef>
 #include <string>
@@ -18,7 +23,8 @@ struct RenderCacheStats {
   std::size_t bound = 0;    // the bound in bytes the last redraw used
   int kept = 0;             // items with kept triangles
   int tessellated = 0;      // items whose triangles the last redraw made
-  int drawnperitem = 0;     // items the last redraw drew one by one
+  int drawnperitem = 0;     // items the last redraw drew one by one ("Render Cache MB" 0)
+  int madeperredraw = 0;    // items past the bound whose triangles the last redraw made to draw
   long long triangles = 0;  // triangles the last redraw drew
 };
 
@@ -29,6 +35,9 @@ void cache_draw(const std::string& filter);
 
 // Draws one tessellation in colour `c` at the current view (tests, benchmarks).
 void draw_tessellation(const TessItem& t, DrawColour c);
+
+// False when the triangle surely covers no pixel centre, so that drawing it colours nothing.
+bool may_cover_a_pixel(const ALLEGRO_VERTEX& a, const ALLEGRO_VERTEX& b, const ALLEGRO_VERTEX& c);
 
 // The tessellation view of the current zoom.
 TessView current_tess_view();

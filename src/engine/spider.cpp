@@ -174,8 +174,10 @@ int build_walk_order(Filter f, int bitmask) {
 // The walk order of a redraw of `drawwindow` from the spatial index: only the slots that may
 // reach into it, in the order of the whole walk. False when the index cannot serve this pass
 // (items drawn displaced, a view it cannot map) or would give most of the drawing anyway.
+// The slots come out of the index in no order; marked in a bit set, they are read back in
+// slot order, each layer's run counted first and then filled, with no sort.
 std::vector<int> nearby;
-std::vector<std::uint64_t> nearbykeys;
+std::vector<std::uint64_t> nearbymarks;
 bool build_walk_order_near(Filter f, const Pass& ps, int& taking) {
   WorldBox area;
   if (ps.bitmask != Draw || f == Filter::SingleItem || (ps.displace && f != Filter::UnSelected) ||
@@ -184,16 +186,33 @@ bool build_walk_order_near(Filter f, const Pass& ps, int& taking) {
   nearby.clear();
   items_in_area(area, nearby);
   if (nearby.size() > items.size() / 2) return false;
-  nearbykeys.clear();
+  const std::size_t words = (items.size() + 63) / 64;
+  grow_to(nearbymarks, words);
+  std::fill(nearbymarks.begin(), nearbymarks.begin() + static_cast<std::ptrdiff_t>(words), 0);
+  int count[MAXLAYERS] = {};
+  taking = 0;
   for (int s : nearby) {
     const Item& it = items[s];
     if (!(layer_shown(it.layer) && passes(it, s, f))) continue;
-    nearbykeys.push_back(std::uint64_t(MAXLAYERS - 1 - it.layer) << 32 | std::uint32_t(s));
+    std::uint64_t& word = nearbymarks[static_cast<std::size_t>(s) / 64];
+    const std::uint64_t bit = std::uint64_t(1) << (s % 64);
+    if (word & bit) continue;
+    word |= bit;
+    ++count[it.layer];
+    ++taking;
   }
-  std::sort(nearbykeys.begin(), nearbykeys.end());
-  taking = static_cast<int>(nearbykeys.size());
-  grow_to(walkorder, nearbykeys.size());
-  for (int k = 0; k < taking; ++k) walkorder[k] = static_cast<int>(nearbykeys[k] & 0xffffffffu);
+  int start[MAXLAYERS];
+  int at = 0;
+  for (int l = MAXLAYERS - 1; l >= 0; --l) {
+    start[l] = at;
+    at += count[l];
+  }
+  grow_to(walkorder, static_cast<std::size_t>(taking));
+  for (std::size_t w = 0; w < words; ++w)
+    for (std::uint64_t bits = nearbymarks[w]; bits; bits &= bits - 1) {
+      const int s = static_cast<int>(w * 64) + __builtin_ctzll(bits);
+      walkorder[start[items[s].layer]++] = s;
+    }
   return true;
 }
 
@@ -739,7 +758,7 @@ void reset_engine() {
   std::vector<int>().swap(walkorder);
   std::vector<std::int16_t>().swap(slotlayer);
   std::vector<int>().swap(nearby);
-  std::vector<std::uint64_t>().swap(nearbykeys);
+  std::vector<std::uint64_t>().swap(nearbymarks);
   reset_spatial();
 }
 

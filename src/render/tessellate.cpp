@@ -76,7 +76,7 @@ class Builder {
 
   // Closes the last chunk: vertex counts, boxes and reaches; empty chunks are dropped.
   void finish() {
-    std::vector<TessChunk> kept;
+    std::size_t kept = 0;  // chunks are closed in place, the empty ones left out
     for (std::size_t k = 0; k < out_.chunks.size(); ++k) {
       TessChunk c = out_.chunks[k];
       const std::size_t end =
@@ -91,9 +91,9 @@ class Builder {
         c.y1 = std::min(c.y1, v.ay), c.y2 = std::max(c.y2, v.ay);
         c.reach = std::max(c.reach, std::hypot(v.ox, v.oy));
       }
-      kept.push_back(c);
+      out_.chunks[kept++] = c;
     }
-    out_.chunks = std::move(kept);
+    out_.chunks.resize(kept);
   }
 
  private:
@@ -229,18 +229,30 @@ class ItemShapes {
         b_.triangle(centre, inner, outq);
       }
     }
+    // A segment starts on the corners the one before it ended on where a mitred join made
+    // them the same: the same triangles from fewer kept vertices.
+    std::size_t lastto = n;
+    std::uint32_t last1 = 0, last2 = 0;
+    float last1x = 0, last1y = 0, last2x = 0, last2y = 0;
     for (std::size_t k = 0; k < m; ++k) {
       const Seg& g = segs_[k];
       const Ends& e = ends_[k];
       const RingPoint &a = ring[g.from], &c = ring[g.to];
       auto f = [](double v) { return static_cast<float>(v); };
       b_.room(2);
-      const std::uint32_t a1 = b_.vertex(a.x, a.y, f(e.spx), f(e.spy));
-      const std::uint32_t a2 = b_.vertex(a.x, a.y, f(e.smx), f(e.smy));
+      const bool follows = g.from == lastto;
+      const std::uint32_t a1 = follows && f(e.spx) == last1x && f(e.spy) == last1y
+                                   ? last1
+                                   : b_.vertex(a.x, a.y, f(e.spx), f(e.spy));
+      const std::uint32_t a2 = follows && f(e.smx) == last2x && f(e.smy) == last2y
+                                   ? last2
+                                   : b_.vertex(a.x, a.y, f(e.smx), f(e.smy));
       const std::uint32_t c1 = b_.vertex(c.x, c.y, f(e.epx), f(e.epy));
       const std::uint32_t c2 = b_.vertex(c.x, c.y, f(e.emx), f(e.emy));
       b_.triangle(a1, a2, c1);
       b_.triangle(a2, c2, c1);
+      lastto = g.to, last1 = c1, last2 = c2;
+      last1x = f(e.epx), last1y = f(e.epy), last2x = f(e.emx), last2y = f(e.emy);
     }
     if (!closed && caps) {
       const Seg &s = segs_.front(), &e = segs_.back();
@@ -285,15 +297,16 @@ class ItemShapes {
   std::vector<Seg> segs_;
 };
 
-// Stroke width in pixels at the tessellation's zoom, never below the floor, as the pass has it.
-float stroke_px(double width, const TessView& v) {
-  float w = static_cast<float>(v.kx * width);
-  if (!(w >= v.minwidth)) w = v.minwidth;
-  return w;
+// The stroke is at the 1-pixel floor at the zoom that decides it, as the pass has it.
+bool floored(double width, const TessView& v) {
+  const double k = v.floorkx > 0 ? v.floorkx : v.kx;
+  return !(static_cast<float>(k * width) >= v.minwidth);
 }
 
-bool floored(double width, const TessView& v) {
-  return !(static_cast<float>(v.kx * width) >= v.minwidth);
+// Stroke width in pixels at the tessellation's zoom: the floor where it is floored.
+float stroke_px(double width, const TessView& v) {
+  if (floored(width, v)) return v.minwidth;
+  return static_cast<float>(v.kx * width);
 }
 
 // Narrows the zoom range to the side of the floor `width` is on.
@@ -334,11 +347,18 @@ std::size_t TessItem::bytes() const {
          indices.capacity() * sizeof(std::uint16_t) + chunks.capacity() * sizeof(TessChunk);
 }
 
-void tessellate_item(const Item& item, const TessView& v, TessItem& out) {
-  TessItem made;
+void tessellate_item(const Item& item, const TessView& v, TessItem& out, bool exact) {
+  TessItem fresh;
+  TessItem& made = exact ? fresh : out;
+  if (!exact) {
+    made.originx = made.originy = 0;
+    made.vertices.clear();
+    made.indices.clear();
+    made.chunks.clear();
+  }
   made.kx = v.kx;
   made.lo = v.kx / 2;
-  made.hi = v.kx * 2;
+  made.hi = v.kx;
   if (item.line && !item.line->points.empty()) {
     made.originx = item.line->points[0].x;
     made.originy = item.line->points[0].y;
@@ -486,13 +506,15 @@ void tessellate_item(const Item& item, const TessView& v, TessItem& out) {
       }
     }
     b.finish();
-    made.vertices.shrink_to_fit();
-    made.indices.shrink_to_fit();
-    made.chunks.shrink_to_fit();
+    if (exact) {
+      made.vertices.shrink_to_fit();
+      made.indices.shrink_to_fit();
+      made.chunks.shrink_to_fit();
+    }
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "spider");
   }
-  out = std::move(made);
+  if (exact) out = std::move(fresh);
 }
 
 void reset_tessellate() {

@@ -36,10 +36,12 @@ struct TessChunk {
 struct TessView {
   double kx, ky;       // pixels per drawing unit across and down (scale times dpi)
   float minwidth = 1;  // thinnest stroke in pixels
+  double floorkx = 0;  // the zoom that decides which strokes are at the floor (0: kx)
 };
 
-// The triangles of one item. Its zoom range is where they stay right: within a factor of 2 of
-// the zoom they were made for and on the same side of the 1-pixel floor for every stroke.
+// The triangles of one item. Its zoom range is where they stay right: from half the zoom they
+// were made for up to it (so that they are never coarser than the view needs), and on the
+// same side of the 1-pixel floor for every stroke.
 struct TessItem {
   double originx = 0, originy = 0;  // drawing position the anchors are measured from
   double kx = 0;                    // the zoom (pixels per unit across) it was made for
@@ -52,10 +54,11 @@ struct TessItem {
 
 constexpr int TESSCHUNKTRIANGLES = 128;
 
-// Makes the triangles of `item` for view `v`, replacing what `out` held; its vertices and
-// chunks are sized exactly. An item that the "Draw" pass would not draw (values out of range)
-// gets no triangles.
-void tessellate_item(const Item& item, const TessView& v, TessItem& out);
+// Makes the triangles of `item` for view `v`, replacing what `out` held; with `exact` its
+// vertices and chunks are sized exactly (to be kept), without it `out`'s memory is reused (to
+// be drawn at once). An item that the "Draw" pass would not draw (values out of range) gets
+// no triangles.
+void tessellate_item(const Item& item, const TessView& v, TessItem& out, bool exact = true);
 
 void reset_tessellate();  // releases the triangulator (tests)
 

@@ -145,8 +145,37 @@ TEST_F(TessellateTest, TheCacheDrawsWhatThePassDrawsAtEveryZoom) {
   }
 }
 
-// The benchmarks' drawings of 10 000 and 100 000 items, fitted to a 1024 x 768 window and 4x
-// in.
+// A triangle is left out of a redraw only when no pixel centre (x + 0.5, y + 0.5) lies in it
+// or on its edge.
+TEST(CoverTest, OnlyTrianglesThatCoverNoPixelCentreAreLeftOut) {
+  auto v = [](float x, float y) {
+    ALLEGRO_VERTEX p{};
+    p.x = x, p.y = y;
+    return p;
+  };
+  struct Case {
+    const char* what;
+    ALLEGRO_VERTEX a, b, c;
+    bool kept;
+  } cases[] = {
+      {"between four centres", v(10.6, 10.6), v(11.4, 10.6), v(11.0, 11.4), false},
+      {"around one centre", v(10.2, 10.2), v(11.0, 10.3), v(10.4, 11.0), true},
+      {"a centre on its edge", v(10.5, 10.0), v(10.5, 11.0), v(9.9, 10.5), true},
+      {"a sliver past a centre", v(10.0, 10.52), v(14.0, 10.53), v(14.0, 10.54), false},
+      {"a sliver through centres", v(10.0, 10.49), v(14.0, 10.51), v(14.0, 10.52), true},
+      {"no area", v(10.1, 10.1), v(10.9, 10.1), v(10.5, 10.1), false},
+      {"large", v(0, 0), v(300, 0), v(0, 200), true},
+      {"not finite", v(NAN, 10), v(11, 10), v(10, 11), true},
+      {"reaching infinity", v(10, 10), v(INFINITY, 10), v(10, 11), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(may_cover_a_pixel(c.a, c.b, c.c), c.kept) << c.what;
+    EXPECT_EQ(may_cover_a_pixel(c.c, c.b, c.a), c.kept) << c.what << ", turned the other way";
+  }
+}
+
+// The benchmarks' drawings of 10 000 and 100 000 items, fitted to a 1024 x 768 window, 4x in
+// and 16x in (there the strokes are up to 11 pixels wide).
 class PerformanceDrawingTest : public TessellateTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PerformanceDrawingTest, LooksTheSame) {
@@ -162,7 +191,7 @@ TEST_P(PerformanceDrawingTest, LooksTheSame) {
   spider_find_extents();
   const double fit =
       std::min(PW / (globalxmax - globalxmin), PH / (globalymax - globalymin)) / xscreendpi;
-  for (double zoom : {1.0, 4.0}) {
+  for (double zoom : {1.0, 4.0, 16.0}) {
     SCOPED_TRACE("zoom " + std::to_string(zoom));
     xscale = yscale = fit * zoom;
     xoffset = (globalxmin + globalxmax) / 2 - PW / 2.0 / (xscreendpi * xscale);
@@ -290,9 +319,10 @@ TEST_F(TessellateTest, ARingWithHolesThatAllegroLeavesGapsInHasNone) {
   EXPECT_EQ(gaps(cached_), 0);
 }
 
-// Within a factor of 2 of the zoom they were made for, the triangles are kept and only
-// placed anew; beyond it, or where a stroke crosses the 1-pixel floor, they are made again.
-TEST_F(TessellateTest, ZoomStepsKeepTheTrianglesWithinAFactorOfTwo) {
+// The triangles are made for the level of the zoom (the power of 2 above it, 128 pixels an
+// inch at zoom 1, down to 64): zoom steps within a level only place them anew; a step into
+// another level, or where a stroke crosses the 1-pixel floor, makes them again.
+TEST_F(TessellateTest, ZoomStepsWithinALevelKeepTheTriangles) {
   line(1, {{0.5, 0.5}, {2.5, 0.7}, {1.0, 1.8}}, {.width = 0.1}).own_colour(255, 0, 0);
   arc(2, {1.5, 1.1}, 0.5, 10, 200, {.width = 0.05}).own_colour(0, 255, 0, 128);
   line(3, {{0.2, 1.0}, {2.8, 1.2}, {2.0, 2.0}, {0.4, 1.9}},
@@ -302,16 +332,20 @@ TEST_F(TessellateTest, ZoomStepsKeepTheTrianglesWithinAFactorOfTwo) {
   view_at(1.0, 1.5, 1.1);
   cache_draw("All");
   ASSERT_EQ(render_cache_stats().tessellated, 3);
-  for (double zoom : {1.3, 1.9, 0.6}) {
+  for (double zoom : {1.25, 0.7, 0.64}) {
     SCOPED_TRACE("zoom " + std::to_string(zoom));
     view_at(zoom, 1.5, 1.1);
     draw_both();
     EXPECT_EQ(render_cache_stats().tessellated, 0);
     EXPECT_LE(compared().share(), 0.025);
   }
-  view_at(2.1, 1.5, 1.1);
-  cache_draw("All");
-  EXPECT_EQ(render_cache_stats().tessellated, 3);
+  for (double zoom : {1.3, 0.6}) {
+    SCOPED_TRACE("zoom " + std::to_string(zoom));
+    view_at(zoom, 1.5, 1.1);
+    draw_both();
+    EXPECT_EQ(render_cache_stats().tessellated, 3);
+    EXPECT_LE(compared().share(), 0.025);
+  }
 
   // A stroke of 0.9 pixels at zoom 1 is drawn one pixel wide; at zoom 1.2 it is 1.08 wide.
   reset_items();
@@ -326,6 +360,42 @@ TEST_F(TessellateTest, ZoomStepsKeepTheTrianglesWithinAFactorOfTwo) {
   draw_both();
   EXPECT_EQ(render_cache_stats().tessellated, 1) << "over the floor";
   EXPECT_LE(compared().share(), 0.025);
+}
+
+// Whatever views came before, a redraw through the kept triangles is the picture a redraw
+// with nothing kept gives at the same view: zoom steps within a level and across levels, a
+// stroke crossing the floor, a pan.
+TEST_F(TessellateTest, ARedrawAfterAViewChangeIsTheRedrawFromScratch) {
+  build_every_kind();
+  struct Change {
+    double from, to;  // zooms
+    double dx;        // pan, inches
+  } changes[] = {{1.0, 1.02, 0},  {1.02, 1.0, 0}, {1.0, 1.3, 0},    {1.3, 0.9, 0},
+                 {1.0, 0.125, 0}, {4.0, 5.5, 0},  {1.0, 1.0, 0.37}, {16.0, 15.0, 0.01}};
+  auto scratch = test::memory_bitmap(W, H);
+  ASSERT_TRUE(scratch);
+  for (const Change& c : changes) {
+    SCOPED_TRACE("zoom " + std::to_string(c.from) + " to " + std::to_string(c.to));
+    reset_render_cache();
+    view_at(c.from, 1.5, 1.1);
+    al_set_target_bitmap(cached_);
+    cache_draw("All");
+    view_at(c.to, 1.5 + c.dx, 1.1);
+    al_clear_to_color(al_map_rgb(64, 64, 64));
+    cache_draw("All");
+    reset_render_cache();
+    al_set_target_bitmap(scratch);
+    al_clear_to_color(al_map_rgb(64, 64, 64));
+    cache_draw("All");
+    int differ = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        differ += test::pixel(cached_, x, y) != test::pixel(scratch, x, y);
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(compare(cached_, scratch, kGrey).drawn, 50) << "the fixture shows";
+  }
+  al_set_target_bitmap(nullptr);
+  al_destroy_bitmap(scratch);
 }
 
 // Round joins fill the outer corner of a turn and round caps reach beyond the ends, where
@@ -436,31 +506,48 @@ TEST_F(TessellateTest, ColoursAreResolvedAtEveryRedraw) {
             (test::Rgb{255, 255, 255}));
 }
 
-// Past the bound, items are drawn by the pass, in their place in the walk order.
-TEST_F(TessellateTest, TheMemoryBoundFallsBackToDrawingItemByItem) {
+// Past the bound, items' triangles are made again at every redraw and drawn in their place in
+// the walk order, the same picture as when every item is kept; a bound of 0 draws every item
+// by the pass; unset, the bound follows the drawing's own memory.
+TEST_F(TessellateTest, PastTheMemoryBoundTrianglesAreMadeAtEachRedraw) {
   test::ScratchDir dir;  // the settings file
   build_every_kind();
   view_at(1.0, 1.5, 1.1);
+  auto everykept = test::memory_bitmap(W, H);
+  ASSERT_TRUE(everykept);
+  al_set_target_bitmap(everykept);
+  al_clear_to_color(al_map_rgb(64, 64, 64));
+  cache_draw("All");
+  ASSERT_EQ(render_cache_stats().kept, itemscount());
+
   set("Render Cache MB", "0");
   draw_both();
   EXPECT_EQ(render_cache_stats().kept, 0);
   EXPECT_EQ(render_cache_stats().drawnperitem, itemscount());
   EXPECT_EQ(compared().differ, 0) << "exactly the pass's picture";
 
-  // A bound that holds some: never more memory than it allows, the rest by the pass.
+  // A bound that holds some: never more memory than it allows, the rest made at each redraw.
   set("Render Cache MB", "0.01");
-  draw_both();
-  const RenderCacheStats s = render_cache_stats();
-  EXPECT_GT(s.kept, 0);
-  EXPECT_GT(s.drawnperitem, 0);
-  EXPECT_LE(s.bytes, s.bound);
-  EXPECT_EQ(s.bound, std::size_t(0.01 * 1024 * 1024));
-  EXPECT_LE(compared().share(), 0.025);
+  for (int redraw = 0; redraw < 2; ++redraw) {
+    SCOPED_TRACE("redraw " + std::to_string(redraw));
+    draw_both();
+    const RenderCacheStats s = render_cache_stats();
+    EXPECT_GT(s.kept, 0);
+    EXPECT_GT(s.madeperredraw, 0);
+    EXPECT_EQ(s.kept + s.madeperredraw, itemscount());
+    EXPECT_EQ(s.drawnperitem, 0);
+    EXPECT_LE(s.bytes, s.bound);
+    EXPECT_EQ(s.bound, std::size_t(0.01 * 1024 * 1024));
+    EXPECT_EQ(compare(cached_, everykept, kGrey).differ, 0) << "the picture of every item kept";
+  }
 
   set("Render Cache MB", "");
+  al_set_target_bitmap(cached_);
   cache_draw("All");
-  EXPECT_EQ(render_cache_stats().bound, std::size_t(1024) * 1024 * 1024) << "unset: 1024";
+  EXPECT_EQ(render_cache_stats().bound, std::size_t(256) * 1024 * 1024) << "a small drawing";
   EXPECT_EQ(render_cache_stats().kept, itemscount());
+  al_set_target_bitmap(nullptr);
+  al_destroy_bitmap(everykept);
 }
 
 // The triangles of deleted items are let go at the next redraw of the whole target; a strip
@@ -482,6 +569,20 @@ TEST_F(TessellateTest, DeletedItemsGiveBackTheirMemory) {
   cache_draw("All");
   EXPECT_EQ(render_cache_stats().kept, before.kept - 2);
   EXPECT_LT(render_cache_stats().bytes, before.bytes);
+}
+
+// Along a stroke whose joins are all mitred, each segment starts on the corners the last one
+// ended on: about two kept vertices a segment, not four.
+TEST_F(TessellateTest, MitredSegmentsShareTheirCorners) {
+  std::vector<Point3> pts;
+  for (int i = 0; i < 300; ++i) pts.push_back({0.01 * i, 0.1 * std::sin(i * 0.05), 0});
+  line(0, pts, {.width = 0.05, .endcaps = 0});
+  TessItem t;
+  tessellate_item(items[0], current_tess_view(), t);
+  const std::size_t segments = 299, triangles = t.indices.size() / 3;
+  EXPECT_EQ(triangles, 2 * segments) << "no join of its own: all mitred";
+  // A chunk that starts mid-stroke copies in the two corners it starts on.
+  EXPECT_LE(t.vertices.size(), 2 * segments + 2 + 2 * t.chunks.size());
 }
 
 TEST_F(TessellateTest, VerticesAreSmallAndChunksHoldAbout128Triangles) {
