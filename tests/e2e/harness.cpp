@@ -523,18 +523,40 @@ std::string App::title() {
   return result;
 }
 
-Rgb App::pixel(int x, int y) {
-  if (!find_window()) return {};
+namespace {
+
+// The screen's pixel at window `w`'s point (x, y); black outside the screen.
+Rgb screen_pixel(Display* dpy, Window w, int x, int y, int screen_w, int screen_h) {
   int rx = 0, ry = 0;
   Window child;
-  XTranslateCoordinates(dpy_, window_, DefaultRootWindow(dpy_), x, y, &rx, &ry, &child);
-  if (rx < 0 || ry < 0 || rx >= options_.screen_w || ry >= options_.screen_h) return {};
-  XImage* image = XGetImage(dpy_, DefaultRootWindow(dpy_), rx, ry, 1, 1, AllPlanes, ZPixmap);
+  XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
+  if (rx < 0 || ry < 0 || rx >= screen_w || ry >= screen_h) return {};
+  XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), rx, ry, 1, 1, AllPlanes, ZPixmap);
   if (!image) return {};
   const unsigned long p = XGetPixel(image, 0, 0);
   XDestroyImage(image);
   return {static_cast<std::uint8_t>((p >> 16) & 255), static_cast<std::uint8_t>((p >> 8) & 255),
           static_cast<std::uint8_t>(p & 255)};
+}
+
+}  // namespace
+
+Rgb App::pixel(int x, int y) {
+  if (!find_window()) return {};
+  return screen_pixel(dpy_, window_, x, y, options_.screen_w, options_.screen_h);
+}
+
+std::pair<int, int> App::size_of_window_named(const std::string& name) {
+  const Window w = find_window_named(name);
+  XWindowAttributes a;
+  if (!w || !XGetWindowAttributes(dpy_, w, &a)) return {0, 0};
+  return {a.width, a.height};
+}
+
+Rgb App::pixel_of_window_named(const std::string& name, int x, int y) {
+  const Window w = find_window_named(name);
+  if (!w) return {};
+  return screen_pixel(dpy_, w, x, y, options_.screen_w, options_.screen_h);
 }
 
 void App::screenshot(const std::string& path) {

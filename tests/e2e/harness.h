@@ -118,8 +118,12 @@ class App {
   bool focus_window_named(const std::string& name, Duration timeout = 10s);
   void resize(int w, int h);
   std::pair<int, int> window_size();
-  std::string title();                       // the window's name
-  Rgb pixel(int x, int y);                   // window pixel, read from the screen
+  std::string title();      // the window's name
+  Rgb pixel(int x, int y);  // window pixel, read from the screen
+  // A pixel of the top-most shown window named `name` (another program's window, such as
+  // the file dialog), in its own coordinates; black when there is no such window. Its size.
+  Rgb pixel_of_window_named(const std::string& name, int x, int y);
+  std::pair<int, int> size_of_window_named(const std::string& name);
   void screenshot(const std::string& path);  // the whole screen; ".png" or else PPM
 
   // The working directory and the files the program leaves there.

@@ -7,18 +7,33 @@
 
 namespace sketra::e2e {
 
-// Types a path into the load dialog's location field (Control+L opens it) until the dialog
-// goes away. A key sent while the dialog is still coming up may be dropped, so the path is
-// typed again while the dialog stays; false when it never went away.
+// Whether the dialog named `name` shows its location field with the keyboard focus: the
+// field's focus ring, blue, crosses the middle of the dialog's top band.
+inline bool location_field_shown(App& app, const std::string& name) {
+  const int mid = app.size_of_window_named(name).first / 2;
+  for (int y = 0; y < 60; ++y) {
+    const Rgb c = app.pixel_of_window_named(name, mid, y);
+    if (c.b > 180 && c.r < 120 && c.g > 100 && c.g < 170) return true;
+  }
+  return false;
+}
+
+// Types a path into the load dialog's location field until the dialog goes away. The field
+// opens with Control+L; keys sent while it is still opening would be dropped, so the path is
+// typed only once it shows. A path that did not take (on a busy machine the dialog itself
+// may still be coming up when Control+L is sent) is typed again while the dialog stays;
+// false when it never went away.
 inline bool choose(App& app, const std::string& path) {
+  const std::string name = "Load File(s)";
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (!app.focus_window_named("Load File(s)")) return false;
+    if (!app.focus_window_named(name)) return false;
     app.press("ctrl+l");
+    if (!app.wait_for([&] { return location_field_shown(app, name); }, 5s)) continue;
     app.press("ctrl+a");
     app.type(path);
     app.press("Delete");
     app.press("Return");
-    if (app.wait_for([&] { return !app.window_named("Load File(s)"); }, 5s)) return true;
+    if (app.wait_for([&] { return !app.window_named(name); }, 5s)) return true;
   }
   return false;
 }
