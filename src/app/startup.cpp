@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/first_picture.h"
 #include "app/frame.h"
 #include "app/launchtimes.h"
 #include "app/progress_bar.h"
@@ -144,9 +145,12 @@ int sketra_main(int argc, char** argv) {
   }
   load_default_layers();
   launch_loading(false);
+  bool pictured = false;
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '\0') continue;
     std::printf("Loading %s....\n", argv[i]);
+    if (!pictured) show_first_picture();  // the window shows before the files are read
+    pictured = true;
     if (dxf::is_dxf_path(argv[i])) {
       if (import_dxf(argv[i])) set_window_title(filename);
     } else {
