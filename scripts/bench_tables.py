@@ -217,6 +217,57 @@ else:
     w("No launch gave a figure in this run.")
     w("")
 
+w("## Frames of the real window")
+w("")
+w("`bench/window_frames.py`: the program launched on the generated drawings, one launch at a")
+w("time, in an Xvfb of its own (Mesa's software renderer), a 1200 x 900 window, with the")
+w("preload `bench/frame_log.c` logging every presented frame from its first event (or, for a")
+w("frame that follows the previous one straight away, the end of that one's flip) to the end")
+w("of its flip. xdotool drives it at the view the drawing opens at, which fits it: pointer")
+w("moves of one pixel (frames that only copy the scene, draw the overlays and present: the")
+w("baseline, measured in the same launch), Home, wheel steps in and back out, the Right and")
+w("Left arrows held, and a middle-button drag. Medians of the frames; the pans also as added")
+w("to the present-only frame. Launch: to the first flip of the window, against the load of")
+w("the file in the same launch (the program's own report), and to the first frame that shows")
+w("the drawing. Peak memory: the process's `VmHWM` after all of it.")
+w(f"Load average: {load_of('window_frames')}.")
+w("")
+wf_path = os.path.join(folder, "window_frames.json")
+wf_runs = json.load(open(wf_path))["runs"] if os.path.exists(wf_path) else []
+if wf_runs:
+    def size_of(r):
+        name = os.path.basename(r["drawing"])
+        n = int(name.split("_")[2]) if name.startswith("sketra_gen_") else 0
+        return {10000: "10k", 100000: "100k", 1000000: "1M"}.get(n, name)
+    cols = [size_of(r) for r in wf_runs]
+    w("| Work | " + " | ".join(cols) + " | Goal |")
+    w("|---|" + "---|" * len(cols) + "---|")
+
+    def row(label, cell, goal=""):
+        w(f"| {label} | " + " | ".join(cell(r) for r in wf_runs) + f" | {goal} |")
+
+    def ms_of(key):
+        return lambda r: fmt(r[key]["median_ms"])
+
+    def pan(key):
+        return lambda r: f"{fmt(r[key]['median_ms'])} (+{fmt(r[key]['over_present_ms'])})"
+
+    row("frame that only presents (pointer move), ms", ms_of("present"))
+    row("redraw at fit (Home), ms", ms_of("home"), "1M ≤ 2000")
+    row("zoom step at fit (a wheel step), ms", ms_of("wheel"), "100k ≤ 150, 1M ≤ 400")
+    row("arrow pan at fit, ms (added to present-only)", pan("arrow"), "100k ≤ +15, 1M ≤ +30")
+    row("drag pan at fit, ms (added to present-only)", pan("drag"), "100k ≤ +15, 1M ≤ +30")
+    row("launch to first flip, s", lambda r: fmt(r["launch"]["first_flip_s"]))
+    row("load in that launch, s", lambda r: fmt(r["launch"]["load_s"]))
+    row("first flip / load", lambda r: fmt(r["launch"]["first_flip_over_load"]) + " "
+        + ("met" if r["launch"]["first_flip_over_load"] <= 1.5 else "**not met**"), "≤ 1.5")
+    row("launch to the drawing shown, s", lambda r: fmt(r["launch"]["drawing_shown_s"]))
+    row("window peak memory, MB", lambda r: fmt(r["peak_memory_mb"]))
+    w("")
+else:
+    w("No launch gave a figure in this run.")
+    w("")
+
 w("## Selection")
 w("")
 w("`bench/select_bench.cpp`: `spider_select_item_nearest` against a loop computing the same")
