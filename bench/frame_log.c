@@ -9,16 +9,15 @@
      start <time>                         once, when the library is loaded
      flip <begin> <flip_start> <flip_end> <how> <count> <kinds>
 
-   <how> says where the frame began: "event" at its first event's time stamp, the frame
-   having started idle, after that event arrived; "previous" at the end of the previous
-   frame's flip, the frame having run straight after it (a busy loop, or an event that came
-   during the previous frame); "idle" at the end of its last event wait, which ran out
-   without an event; "launch" (the first flip) at the start line. <kinds> lists the events
-   the frame took, in order of first
-   sight, each as a token with its count: kd<keycode> and ku<keycode> key down and up, kc a
-   typed character, mv a pointer move, wh<dz> a wheel step, bd<n> and bu<n> a button down and
-   up, ex an expose, e<type> anything else; "-" when it took none. The program's main loop is
-   single-threaded, and so is this log. */
+   <how> says where the frame began: "event" at its first event's time stamp, that event
+   having arrived after the previous flip; "previous" at the end of the previous frame's flip,
+   the frame having run straight after it (a key held, or an event that came during the
+   previous frame); "idle" at the end of its last event wait, which ran out without an event;
+   "launch" (the first flip) at the start line. <kinds> lists the events the frame took, in
+   order of first sight, each as a token with its count: kd<keycode> and ku<keycode> key down
+   and up, kc a typed character, mv a pointer move, wh<dz> a wheel step, bd<n> and bu<n> a
+   button down and up, ex an expose, e<type> anything else; "-" when it took none. The
+   program's main loop is single-threaded, and so is this log. */
 #define _GNU_SOURCE
 #include <allegro5/allegro.h>
 #include <dlfcn.h>
