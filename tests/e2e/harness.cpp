@@ -406,7 +406,14 @@ bool App::ready(Duration timeout) {
       if (!(pixel(p[0], p[1]) == Rgb{})) return true;
     return false;
   };
-  return wait_for([&] { return !running() || presented(); }, timeout) && running();
+  // The first picture comes before the command line's files are read, with the load's bar
+  // over the status panel: opaque black, filled dark green from its left end. Ready is once
+  // a frame after the load has put the half-dark status panel back at the bar's left end.
+  const auto loaded = [&] {
+    const Rgb at = pixel(107, 5);
+    return !(at == Rgb{0, 0, 0}) && !(at == Rgb{0, 96, 0});
+  };
+  return wait_for([&] { return !running() || (presented() && loaded()); }, timeout) && running();
 }
 
 void App::sync() {
