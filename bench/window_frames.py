@@ -13,9 +13,15 @@ at (it fits the drawing):
             and present; the baseline of the pans, measured in the same run
   home      Home (Zoom To Extents): a redraw at fit
   wheel     wheel steps at the middle of the window, in and back out
-  arrow     the Right arrow held for ARROW_FRAMES frames, then Left as long
+  arrow     the Up arrow held for WINDOW_FRAMES_ARROW frames, then Down as long
   drag      the middle button held and moved 10 pixels right and 6 down, step by step,
             then back
+
+A pan at fit first uncovers the empty margin beyond the drawing, which costs little; the
+figures of a pan are those of the way back ("arrow", "drag"), whose strips run over the
+drawing, and the way out is given beside them ("arrow_out", "drag_out"). A frame that only
+presents begins at its event, and so includes waking from the idle wait; a frame while an
+arrow is held begins at the end of the previous one.
 
 and the figures are read from the log: every one is a frame of the real program. The launch
 itself gives the time to the first flip, to the first frame that shows the drawing and the
@@ -283,11 +289,11 @@ def measure(sketra, preload, drawing):
             run.wait_quiet()
             return got[1:arrow + 1]  # the frames that pan while the key is held
 
-        arrows = hold("Right") + hold("Left")
+        arrows_out = hold("Up")
+        arrows = hold("Down")  # back over what the way out left behind: the drawing
         run.act("bd", "mousedown", "2")  # its own frame, before the first move
-        drags = []
-        for step in [("10", "6")] * drag + [("-10", "-6")] * drag:
-            drags.append(run.act("mv", "mousemove_relative", "--", *step))
+        drags_out = [run.act("mv", "mousemove_relative", "--", "10", "6") for _ in range(drag)]
+        drags = [run.act("mv", "mousemove_relative", "--", "-10", "-6") for _ in range(drag)]
         run.xdo("mouseup", "2")
         run.wait_quiet()
         baseline += present()
@@ -303,7 +309,9 @@ def measure(sketra, preload, drawing):
         result["home"] = summary(homes, lambda f: f.took("kd"))
         result["wheel"] = summary(wheel, lambda f: f.took("wh"))
         result["arrow"] = summary(arrows)
+        result["arrow_out"] = summary(arrows_out)
         result["drag"] = summary(drags, lambda f: f.took("mv"))
+        result["drag_out"] = summary(drags_out, lambda f: f.took("mv"))
         for key in ("arrow", "drag"):
             result[key]["over_present_ms"] = result[key]["median_ms"] - result["present"]["median_ms"]
         return result

@@ -225,9 +225,13 @@ w("preload `bench/frame_log.c` logging every presented frame from its first even
 w("frame that follows the previous one straight away, the end of that one's flip) to the end")
 w("of its flip. xdotool drives it at the view the drawing opens at, which fits it: pointer")
 w("moves of one pixel (frames that only copy the scene, draw the overlays and present: the")
-w("baseline, measured in the same launch), Home, wheel steps in and back out, the Right and")
-w("Left arrows held, and a middle-button drag. Medians of the frames; the pans also as added")
-w("to the present-only frame. Launch: to the first flip of the window, against the load of")
+w("baseline, measured in the same launch), Home, wheel steps in and back out, the Up arrow")
+w("held and then Down, and a middle-button drag out and back. A pan at fit first uncovers")
+w("the empty margin beyond the drawing; the pan rows are the way back, whose strips run over")
+w("the drawing (the way out beside them). Medians of the frames; the pans also as added to")
+w("the present-only frame, which begins at its event and so includes waking from the idle")
+w("wait, where a frame with an arrow held begins at the end of the previous one. Launch: to")
+w("the first flip of the window, against the load of")
 w("the file in the same launch (the program's own report), and to the first frame that shows")
 w("the drawing. Peak memory: the process's `VmHWM` after all of it.")
 w(f"Load average: {load_of('window_frames')}.")
@@ -250,13 +254,20 @@ if wf_runs:
         return lambda r: fmt(r[key]["median_ms"])
 
     def pan(key):
-        return lambda r: f"{fmt(r[key]['median_ms'])} (+{fmt(r[key]['over_present_ms'])})"
+        def cell(r):
+            added = r[key]["median_ms"] - r["present"]["median_ms"]
+            return f"{fmt(r[key]['median_ms'])} ({'+' if added >= 0 else '−'}{fmt(abs(added))})"
+        return cell
 
     row("frame that only presents (pointer move), ms", ms_of("present"))
     row("redraw at fit (Home), ms", ms_of("home"), "1M ≤ 2000")
     row("zoom step at fit (a wheel step), ms", ms_of("wheel"), "100k ≤ 150, 1M ≤ 400")
-    row("arrow pan at fit, ms (added to present-only)", pan("arrow"), "100k ≤ +15, 1M ≤ +30")
-    row("drag pan at fit, ms (added to present-only)", pan("drag"), "100k ≤ +15, 1M ≤ +30")
+    row("arrow pan at fit over the drawing, ms (added to present-only)", pan("arrow"),
+        "100k ≤ +15, 1M ≤ +30")
+    row("drag pan at fit over the drawing, ms (added to present-only)", pan("drag"),
+        "100k ≤ +15, 1M ≤ +30")
+    row("arrow / drag pan into the margin, ms", lambda r: fmt(r["arrow_out"]["median_ms"]) + " / "
+        + fmt(r["drag_out"]["median_ms"]))
     row("launch to first flip, s", lambda r: fmt(r["launch"]["first_flip_s"]))
     row("load in that launch, s", lambda r: fmt(r["launch"]["load_s"]))
     row("first flip / load", lambda r: fmt(r["launch"]["first_flip_over_load"]) + " "
