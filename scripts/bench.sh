@@ -4,7 +4,9 @@
 #
 #   scripts/bench.sh [build-dir]        (default build-bench; BENCH_REPETITIONS=5,
 #                                        REDRAW_ITERATIONS=7, BENCH_SKIP_REDRAW=1 to skip it,
-#                                        BENCH_SKIP_FIRST_FRAME=1 to skip the launches)
+#                                        BENCH_SKIP_FIRST_FRAME=1 to skip the launches,
+#                                        BENCH_SKIP_WINDOW=1 to skip the real window's frames,
+#                                        WINDOW_FRAMES_SIZES="10000 100000 1000000" their drawings)
 #
 # The redraw benchmark and the launches of the program run in Xvfbs of their own. Every
 # figure in an issue note comes from a run of this script.
@@ -17,7 +19,7 @@ programs=(save_bench export_bench load_bench select_bench pass_bench groups_benc
   edit_bench undo_bench repaint_bench holes_bench redraw_bench)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j8 --target "${programs[@]}" sketra >/dev/null
+cmake --build "$build" -j8 --target "${programs[@]}" sketra frame_log gen_drawing >/dev/null
 
 out=$(mktemp -d /tmp/sketra-bench-XXXXXX)
 loadavg() { cut -d' ' -f1 /proc/loadavg; }
@@ -77,6 +79,23 @@ if [ "${BENCH_SKIP_FIRST_FRAME:-0}" != 1 ]; then
   else
     echo "no $drawing; launches skipped" >&2
   fi
+fi
+
+# Frames of the real window through the frame-logging preload, one launch at a time (a
+# million items take gigabytes), each in an Xvfb of its own.
+if [ "${BENCH_SKIP_WINDOW:-0}" != 1 ]; then
+  drawings=()
+  for n in ${WINDOW_FRAMES_SIZES:-10000 100000 1000000}; do
+    d=/tmp/sketra_gen_${n}_shared.skt
+    [ -f "$d" ] || "$build/bench/gen_drawing" "$n" >/dev/null
+    drawings+=("$d")
+  done
+  echo "running window_frames" >&2
+  before=$(loadavg)
+  python3 bench/window_frames.py "$build/sketra" "$build/bench/frame_log.so" \
+    "$out/window_frames.json" "${drawings[@]}" >"$out/window_frames.txt" 2>&1 ||
+    echo "window_frames failed, see $out/window_frames.txt" >&2
+  echo "$before $(loadavg)" >"$out/window_frames.load"
 fi
 
 commit=$(git rev-parse --short HEAD)

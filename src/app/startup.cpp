@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/first_picture.h"
 #include "app/frame.h"
 #include "app/launchtimes.h"
 #include "app/progress_bar.h"
@@ -143,16 +144,22 @@ int sketra_main(int argc, char** argv) {
     if (argc > 2) ++modified;
   }
   load_default_layers();
-  launch_loading(false);
+  bool pictured = false;
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '\0') continue;
     std::printf("Loading %s....\n", argv[i]);
+    if (!pictured) {
+      show_first_picture();   // the window shows before the files are read
+      launch_loading(false);  // and the load is timed from here, without that picture
+      pictured = true;
+    }
     if (dxf::is_dxf_path(argv[i])) {
       if (import_dxf(argv[i])) set_window_title(filename);
     } else {
       loadcadfile(argv[i]);
     }
   }
+  if (!pictured) launch_loading(false);
   launch_loading(true);
   fit_start_view();      // a drawing beyond the start view opens whole, not on one corner
   journal_mark_saved();  // undo back to here is the drawing as loaded

@@ -407,7 +407,18 @@ bool App::ready(Duration timeout) {
       if (!(pixel(p[0], p[1]) == Rgb{})) return true;
     return false;
   };
-  return wait_for([&] { return !running() || presented(); }, timeout) && running();
+  // The first picture comes before the command line's files are read, with the load's bar
+  // over the status panel: opaque black, filled dark green from its left end, its words in
+  // bright green. Ready is once a frame after the load has put something else there (the
+  // half-dark status panel, or an alert drawn before the first frame).
+  const auto loaded = [&] {
+    const Rgb band = pixel(107, 5);
+    if (!(band == Rgb{0, 0, 0}) && !(band == Rgb{0, 96, 0})) return true;
+    for (int tx = 110; tx < 150; ++tx)
+      if (pixel(tx, 11) == Rgb{0, 255, 0}) return false;
+    return true;
+  };
+  return wait_for([&] { return !running() || (presented() && loaded()); }, timeout) && running();
 }
 
 void App::sync() {

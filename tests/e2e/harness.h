@@ -70,7 +70,8 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Waits until the window exists, has the input focus and shows its first frame.
+  // Waits until the window exists, has the input focus and shows its first frame after the
+  // command line's files were loaded.
   bool ready(Duration timeout = 10s);
 
   // Pointer and keys. Positions are window pixels. Keys are "+"-joined names: "alt+x",
