@@ -54,12 +54,13 @@ bool replace_question_shown(App& app, const std::string& title = "Save As") {
 // folders of other test runs, which takes the keys.
 // Types a path into the file dialog's name field (its text selected first) and takes it, until
 // the dialog goes away or, for an existing file, asks its own question. A dialog that has only
-// just appeared on a busy machine may drop keys; typing again over the selected text is then
-// harmless.
+// just appeared drops keys until its name field has the focus, so the path is typed only
+// then; typing again over the selected text is harmless.
 bool enter_path(App& app, const std::string& path, bool exists = false,
                 const std::string& title = "Save As") {
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (!app.focus_window_named(title, 5s)) return false;
+    if (!app.wait_for([&] { return field_focused(app, title); }, 5s)) continue;
     app.press("ctrl+a");
     app.type(path);
     app.press("Delete");  // the rest of a name the field completed by itself

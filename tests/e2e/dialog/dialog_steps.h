@@ -1,4 +1,5 @@
-// Steps the dialog tests share: naming a file in the load dialog, counting saved items.
+// Steps the dialog tests share: knowing when a file dialog takes keys, naming a file in the
+// load dialog, counting saved items.
 #pragma once
 
 #include <string>
@@ -7,9 +8,10 @@
 
 namespace sketra::e2e {
 
-// Whether the dialog named `name` shows its location field with the keyboard focus: the
-// field's focus ring, blue, crosses the middle of the dialog's top band.
-inline bool location_field_shown(App& app, const std::string& name) {
+// Whether the dialog named `name` shows its name or location field at the top with the
+// keyboard focus: the field's focus ring, blue, crosses the middle of the dialog's top band.
+// Keys typed before that may be dropped by a dialog still coming up.
+inline bool field_focused(App& app, const std::string& name) {
   const int mid = app.size_of_window_named(name).first / 2;
   for (int y = 0; y < 60; ++y) {
     const Rgb c = app.pixel_of_window_named(name, mid, y);
@@ -28,7 +30,7 @@ inline bool choose(App& app, const std::string& path) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (!app.focus_window_named(name)) return false;
     app.press("ctrl+l");
-    if (!app.wait_for([&] { return location_field_shown(app, name); }, 5s)) continue;
+    if (!app.wait_for([&] { return field_focused(app, name); }, 5s)) continue;
     app.press("ctrl+a");
     app.type(path);
     app.press("Delete");

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/dialog/dialog_steps.h"
 #include "e2e/harness.h"
 #include "files/loader.h"
 #include "model/items.h"
@@ -302,6 +303,7 @@ class Monkey {
     bool taken = false;
     for (int attempt = 0; attempt < 3 && !taken; ++attempt) {
       if (!app_->focus_window_named("Save As", 5s)) break;
+      if (!app_->wait_for([&] { return field_focused(*app_, "Save As"); }, 5s)) continue;
       app_->press("ctrl+a");
       app_->type(final_path);
       app_->press("Return");
