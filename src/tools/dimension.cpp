@@ -131,12 +131,13 @@ void preview_place() {
 }
 
 // One of the dimension's items in the current style: a line, a filled arrowhead, or (showing
-// its name) the text; each carries the dimension's group and category.
+// its name) the text; each carries the dimension's group and category. An arrowhead is a
+// closed ring too, so that an engraving cuts its whole outline.
 int add_part(const std::string& group, int showname, const PlaneXY* points, int count,
              bool filled) {
   const int i = AddItem(style.layer, showname, style.r, style.g, style.b, style.a,
                         static_cast<char>(style.useowncolor));
-  AddLine(i, style.width, 0, filled || showname ? 0 : 1, 0, filled ? 1 : 0,
+  AddLine(i, style.width, 0, filled || showname ? 0 : 1, filled ? 1 : 0, filled ? 1 : 0,
           static_cast<char>(style.endcaps));
   for (int k = 0; k < count; ++k) AddPoint(i, points[k].x, points[k].y, 0);
   SetItemText(i, ItemText::Group, group);
