@@ -3,6 +3,8 @@
 // drawing has it in every print target, and as entities of their own in the DXF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -28,8 +30,9 @@ constexpr double Ink = 0.1;  // every stroke's width: five pixels of the readers
 
 // On a 6 x 8 inch drawing pinned by two corner dots, all in black: a filled 5 x 2 inch
 // rectangle with a 2 x 1 hole in its middle; a horizontal dimension of the 4 inches from
-// (1, 3.2) to (5, 3.2), its line at y 4, its text 0.5 high in mm with 1 decimal; and the text
-// "Hi" 1 high at (1, 5.5), turned 30 degrees.
+// (1, 3.2) to (5, 3.2), its line at y 4, its text "101.6" (mm with 1 decimal) 1 high, so its
+// arrowheads are 1 long and 1/3 wide; and the text "Hi" 0.8 high at (1, 6.1), turned 30
+// degrees.
 struct AnnotatePrintFixture {
   ExportFiles d;
   int fill = -1, label = -1;
@@ -40,7 +43,7 @@ struct AnnotatePrintFixture {
     reset_all();
     load_default_layers();
     capture([] {
-      set("Text Height", "0.5");
+      set("Text Height", "1");
       set("Dimension Units", "MM");
       set("Dimension Decimals", "1");
     });
@@ -54,9 +57,8 @@ struct AnnotatePrintFixture {
     style.r = style.g = style.b = 0, style.a = 255, style.useowncolor = 1;
     const PlaneXY a{1, 3.2}, b{5, 3.2}, place{3, 4};
     capture([&] { group = add_dimension(DimensionKind::Horizontal, a, b, place); });
-    shape = *dimension_shape(DimensionKind::Horizontal, a, b, place, 0.5,
-                             layout_text("101.6").width);
-    label = text(2, {1, 5.5, 0}, 1, 30, "Hi", Ink).own_colour(0, 0, 0);
+    shape = *dimension_shape(DimensionKind::Horizontal, a, b, place, 1, layout_text("101.6").width);
+    label = text(2, {1, 6.1, 0}, 0.8, 30, "Hi", Ink).own_colour(0, 0, 0);
   }
   ~AnnotatePrintFixture() { reset_all(); }
 
@@ -74,10 +76,6 @@ struct InkProbe {
   double x, y;
   bool ink;
 };
-
-PlaneXY between(PlaneXY p, PlaneXY q, double t) {
-  return {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
-}
 
 double segment_distance(const Point3& p, const Point3& q, double x, double y) {
   const double dx = q.x - p.x, dy = q.y - p.y, len2 = dx * dx + dy * dy;
@@ -110,9 +108,10 @@ void add_text_probes(const std::string& name, const Item& it, std::vector<InkPro
   probes->push_back({name + " between its strokes", bx, by, false});
 }
 
+// The arrowheads run from their tips at x 1 and 5 to their bases at x 2 and 4, where they
+// are 1/6 either side of the dimension line; their probes lie off the line's own ink.
 std::vector<InkProbe> probes_of(const AnnotatePrintFixture& f) {
   const DimensionShape& s = f.shape;
-  const PlaneXY a1 = between(s.arrow1[1], s.arrow1[2], 0.5), a2 = between(s.arrow2[1], s.arrow2[2], 0.5);
   std::vector<InkProbe> p = {
       {"fill left of the hole", 1, 1.5, true},
       {"fill right of the hole", 5, 1.5, true},
@@ -123,14 +122,15 @@ std::vector<InkProbe> probes_of(const AnnotatePrintFixture& f) {
       {"second extension line", 5, 3.6, true},
       {"beside the first extension line", 1.3, 3.6, false},
       {"between the extension lines below the dimension line", 3, 3.6, false},
-      {"dimension line", 2, 4, true},
-      {"dimension line under its text", 3, 4, true},
-      {"dimension line near its end", 4.2, 4, true},
-      {"first arrowhead", (s.arrow1[0].x + a1.x) / 2, 4, true},
-      {"second arrowhead", (s.arrow2[0].x + a2.x) / 2, 4, true},
-      {"below the first arrowhead", a1.x, 3.75, false},
-      {"above the second arrowhead", a2.x, 4.25, false},
-      {"left of the dimension text", s.textat.x - 0.3, s.textat.y + 0.25, false},
+      {"dimension line", 2.5, 4, true},
+      {"dimension line under its text", 3.5, 4, true},
+      {"first arrowhead above the line", 1.85, 4.1, true},
+      {"first arrowhead below the line", 1.85, 3.9, true},
+      {"second arrowhead above the line", 4.15, 4.1, true},
+      {"second arrowhead below the line", 4.15, 3.9, true},
+      {"below the first arrowhead", 1.85, 3.7, false},
+      {"above the second arrowhead", 4.15, 4.3, false},
+      {"left of the dimension text", s.textat.x - 0.3, s.textat.y + 0.5, false},
       {"background", 3, 7.5, false},
   };
   add_text_probes("dimension text", items[f.dimension_text()], &p);
@@ -322,9 +322,9 @@ TEST_F(AnnotatePrintTest, EzdxfReadsTheHoleAndBothTexts) {
   EXPECT_NEAR(std::stod(dim[1]), at.x, 1e-6);
   EXPECT_NEAR(std::stod(dim[2]), at.y, 1e-6);
   dim[1] = dim[2] = "*";
-  EXPECT_EQ(dim, (std::vector<std::string>{"Black", "*", "*", "0", "0.5", "0", "0", "0",
-                                           "8:0,0,0", "101.6"}));
-  EXPECT_EQ(texts[1], "Black\t1\t5.5\t0\t1\t30\t0\t0\t8:0,0,0\tHi");
+  EXPECT_EQ(dim, (std::vector<std::string>{"Black", "*", "*", "0", "1", "0", "0", "0", "8:0,0,0",
+                                           "101.6"}));
+  EXPECT_EQ(texts[1], "Black\t1\t6.1\t0\t0.8\t30\t0\t0\t8:0,0,0\tHi");
   // The fill's hatch first (outline then hole), then the two arrowheads'.
   ASSERT_EQ(hatches.size(), 3u) << out;
   EXPECT_EQ(hatches[0],
