@@ -113,12 +113,16 @@ std::string measured_text(double length) {
 }
 
 // The dimension with its line through `place`; its text's width is known once the length is.
-std::optional<DimensionShape> shape_at(PlaneXY place) {
+std::optional<DimensionShape> shape_of(DimensionKind kind, PlaneXY a, PlaneXY b, PlaneXY place) {
   const std::optional<DimensionShape> rough =
-      dimension_shape(running_kind(), tool.a, tool.b, place, text_height_setting(), 0);
+      dimension_shape(kind, a, b, place, text_height_setting(), 0);
   if (!rough) return rough;
   const double advance = layout_text(measured_text(rough->length)).width;
-  return dimension_shape(running_kind(), tool.a, tool.b, place, text_height_setting(), advance);
+  return dimension_shape(kind, a, b, place, text_height_setting(), advance);
+}
+
+std::optional<DimensionShape> shape_at(PlaneXY place) {
+  return shape_of(running_kind(), tool.a, tool.b, place);
 }
 
 void preview_place() {
@@ -127,12 +131,13 @@ void preview_place() {
 }
 
 // One of the dimension's items in the current style: a line, a filled arrowhead, or (showing
-// its name) the text; each carries the dimension's group and category.
+// its name) the text; each carries the dimension's group and category. An arrowhead is a
+// closed ring too, so that an engraving cuts its whole outline.
 int add_part(const std::string& group, int showname, const PlaneXY* points, int count,
              bool filled) {
   const int i = AddItem(style.layer, showname, style.r, style.g, style.b, style.a,
                         static_cast<char>(style.useowncolor));
-  AddLine(i, style.width, 0, filled || showname ? 0 : 1, 0, filled ? 1 : 0,
+  AddLine(i, style.width, 0, filled || showname ? 0 : 1, filled ? 1 : 0, filled ? 1 : 0,
           static_cast<char>(style.endcaps));
   for (int k = 0; k < count; ++k) AddPoint(i, points[k].x, points[k].y, 0);
   SetItemText(i, ItemText::Group, group);
@@ -140,7 +145,7 @@ int add_part(const std::string& group, int showname, const PlaneXY* points, int 
   return i;
 }
 
-void make_dimension(const DimensionShape& d) {
+std::string make_dimension(const DimensionShape& d) {
   const std::string group = fresh_group_name("G");
   const std::string text = measured_text(d.length);
   const double h = text_height_setting();
@@ -155,6 +160,7 @@ void make_dimension(const DimensionShape& d) {
   SetItemText(add_part(group, 1, textline, 2, false), ItemText::Name, text);
   std::printf("Dimension [%s] placed as group %s\n", text.c_str(), group.c_str());
   std::fflush(stdout);
+  return group;
 }
 
 void finish_tool(const char* message) {
@@ -165,6 +171,11 @@ void finish_tool(const char* message) {
 }
 
 }  // namespace
+
+std::string add_dimension(DimensionKind kind, PlaneXY a, PlaneXY b, PlaneXY place) {
+  const std::optional<DimensionShape> d = shape_of(kind, a, b, place);
+  return d ? make_dimension(*d) : std::string();
+}
 
 void dimension_tool_step() {
   const bool moved = tool.seen.sees_move();

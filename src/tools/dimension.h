@@ -2,7 +2,16 @@
 // dimension is then made of plain items sharing one fresh group.
 #pragma once
 
+#include <string>
+
+#include "model/annotation.h"
+
 namespace sketra {
+
+// The dimension of `kind` from `a` to `b`, its line through `place`, made as the tool's last
+// click makes it: its items in the current style under one fresh group, its text in the set
+// units and height. Returns the group, or "" when the points measure nothing that way.
+std::string add_dimension(DimensionKind kind, PlaneXY a, PlaneXY b, PlaneXY place);
 
 void dimension_tool_step();     // one frame of "Add Dimension Horizontal", "... Vertical", "...
                                 // Aligned"
