@@ -22,6 +22,9 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from window_frames import start_xvfb  # noqa: E402  (its own Xvfb, the display it chose)
+
 sketra, drawing, outpath = (os.path.abspath(a) for a in sys.argv[1:4])
 runs = int(sys.argv[4]) if len(sys.argv) > 4 else 3
 TIMEOUT = 600  # seconds a launch may take before it counts as failed
@@ -30,18 +33,6 @@ MARKS = re.compile(r"Launch times \(s\): loading_start=(\S+) loading_end=(\S+) "
                    r"redraw_start=(\S+) redraw_end=(\S+) presented=(\S+)")
 
 
-def start_xvfb():
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24"],
-                            pass_fds=(write,), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as f:
-        display = f.readline().strip()
-    if not display:
-        xvfb.kill()
-        raise SystemExit("no Xvfb display")
-    return xvfb, ":" + display
 
 
 def launch(display):

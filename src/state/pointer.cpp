@@ -250,6 +250,15 @@ void arrow_pan_step() {
   }
 }
 
+void anchor_angle_lock(double x, double y) {
+  lastpointdir = lastpointactive && (x != lastpointx || y != lastpointy)
+                     ? degreesof(std::atan2(y - lastpointy, x - lastpointx))
+                     : 0;
+  lastpointx = x;
+  lastpointy = y;
+  lastpointactive = 1;
+}
+
 void reset_pointer() {
   x = y = z = 0;
   xc = yc = zc = 0;

@@ -13,9 +13,13 @@ extern double xcso, ycso;  // the snap grid's origin
 extern double lastpointx, lastpointy;  // the angle lock's anchor, set by the drawing tools
 extern int lastpointactive;            // the angle lock applies
 extern double lastpointdir;            // the direction of the segment before, from +x
-extern double zoomratio;               // wheel zoom step factor
-extern double panratio;                // middle-button pan factor
-extern float panspeedfactor;           // divisor of the arrow-key pan step, 100 or 141
+
+// A drawing tool placed a point of a run at (x, y): the angle lock is anchored there, and the
+// segment from the anchor before gives the direction the next segment's angles count from.
+void anchor_angle_lock(double x, double y);
+extern double zoomratio;      // wheel zoom step factor
+extern double panratio;       // middle-button pan factor
+extern float panspeedfactor;  // divisor of the arrow-key pan step, 100 or 141
 
 // A zoom or pan ratio from its setting's text: the plain decimal number after the first `skip`
 // characters; 0, no number, or one that is not finite gives 5.

@@ -153,12 +153,7 @@ bool near_first_point() {
 
 void add_point(bool moved) {
   const Point3 p{xc, yc, 0};
-  lastpointdir = lastpointactive && (p.x != lastpointx || p.y != lastpointy)
-                     ? degreesof(std::atan2(p.y - lastpointy, p.x - lastpointx))
-                     : 0;
-  lastpointx = p.x;
-  lastpointy = p.y;
-  lastpointactive = 1;
+  anchor_angle_lock(p.x, p.y);
   note_placed_point(p.x, p.y);
   if (ht.item < 0) {
     // In a colour of its own: the selected outline it lies on is drawn white.

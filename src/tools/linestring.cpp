@@ -70,12 +70,7 @@ void add_point(bool moved) {
     linearcmode = 0;
   } else {
     p = {xc, yc, 0};
-    lastpointdir = lastpointactive && (p.x != lastpointx || p.y != lastpointy)
-                       ? degreesof(std::atan2(p.y - lastpointy, p.x - lastpointx))
-                       : 0;
-    lastpointx = p.x;
-    lastpointy = p.y;
-    lastpointactive = 1;
+    anchor_angle_lock(p.x, p.y);
   }
   note_placed_point(p.x, p.y);
   if (ls.item < 0) {

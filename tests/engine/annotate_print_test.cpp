@@ -152,90 +152,16 @@ class AnnotatePrintTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(f.group, "") << "the dimension was made";
     ASSERT_GE(f.dimension_text(), 0);
-    paperwidth = 8.5, paperheight = 11;
-    capture([] {
-      set("Image DPI", "50");
-      set("Print Scale", "Set Print Scale To Scale");
-    });
+    print_letter_to_scale();
     probes = probes_of(f);
   }
   void TearDown() override { paperwidth = 8.5, paperheight = 11; }
-
-  std::string print(const std::string& target, const std::string& name) {
-    f.d.target(target);
-    const std::string path = f.d.path(name);
-    Output o;
-    EXPECT_EQ(print_drawing(path, "All", &o), 0) << o.err;
-    EXPECT_EQ(o.err, "");
-    return path;
-  }
-  std::string run(const std::string& command) {
-    std::string out;
-    EXPECT_EQ(run_command("cd " + quoted(f.d.path("")) + " && " + command, &out), 0)
-        << command << "\n"
-        << out;
-    return out;
-  }
 };
 
-// Each page format at 50 dpi: Letter "To Scale" puts the 6 x 8 inches at 1.25, 1.5 inches
-// from the lower left.
-TEST_F(AnnotatePrintTest, PageFormatsShowTheHoleTheDimensionAndTheText) {
-  const struct {
-    const char *target, *file, *reader, *convert;
-  } cases[] = {
-      {"Set Print Output PDF", "print.pdf", "pdftoppm",
-       "pdftoppm -r 50 -png -singlefile print.pdf page"},
-      {"Set Print Output SVG", "print.svg", "rsvg-convert",
-       "rsvg-convert --dpi-x 50 --dpi-y 50 -f png -o page.png print.svg"},
-      {"Set Print Output Postscript", "print.ps", "gs",
-       "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r50 -sOutputFile=page.png print.ps"},
-      {"Set Print Output Image", "page.png", "true", "true"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.target);
-    if (!have_program(c.reader)) {
-      std::printf("skipped: %s is not installed\n", c.reader);
-      continue;
-    }
-    print(c.target, c.file);
-    run(c.convert);
-    Picture pic(f.d.path("page.png"));
-    ASSERT_TRUE(pic.ok());
-    ASSERT_EQ(pic.width(), 425);
-    expect_probes(
-        pic, probes, [](double x) { return int((x + 1.25) * Dpi); },
-        [](double y) { return int((11 - (y + 1.5)) * Dpi); });
-  }
-}
-
-TEST_F(AnnotatePrintTest, Hp2xxDrawsTheHoleTheDimensionAndTheText) {
-  if (!have_program("hp2xx")) GTEST_SKIP() << "hp2xx is not installed";
-  print("Set Print Output HPGL", "print.hpgl");
-  run("hp2xx -q -m png -f page.png -d 50 -t -x 0 -X 6096 -y 0 -Y 8128 print.hpgl");
-  Picture pic(f.d.path("page.png"));
-  ASSERT_TRUE(pic.ok());
-  const int padx = (pic.width() - 300) / 2, pady = (pic.height() - 400) / 2;
-  expect_probes(
-      pic, probes, [&](double x) { return int(x * Dpi) + padx; },
-      [&](double y) { return int((8 - y) * Dpi) + pady; });
-}
-
-TEST_F(AnnotatePrintTest, GerbvDrawsTheHoleTheDimensionAndTheText) {
-  if (!have_program("gerbv")) GTEST_SKIP() << "gerbv is not installed";
-  for (const char* target : {"Set Print Output RS274X", "Set Print Output RS274X2"}) {
-    SCOPED_TRACE(target);
-    print(target, "print.gbr");
-    const std::string log =
-        run("gerbv -x png -o page.png --dpi=50 --border=0 --origin=0x0 --window_inch=6x8 "
-            "-b '#ffffff' -f '#000000ff' print.gbr");
-    EXPECT_EQ(log.find("rror"), std::string::npos) << log;
-    Picture pic(f.d.path("page.png"));
-    ASSERT_TRUE(pic.ok());
-    expect_probes(
-        pic, probes, [](double x) { return int(x * Dpi); },
-        [](double y) { return int((8 - y) * Dpi); });
-  }
+// Each reader's picture: the page formats, hp2xx and gerbv.
+TEST_F(AnnotatePrintTest, EveryReaderDrawsTheHoleTheDimensionAndTheText) {
+  for_each_reader_picture(
+      f.d, [&](const Picture& pic, const PixelMap& m) { expect_probes(pic, probes, m.x, m.y); });
 }
 
 // The interpreter's canonical moves: the cut paths at the work depth are, in the drawing's
@@ -244,24 +170,7 @@ TEST_F(AnnotatePrintTest, GerbvDrawsTheHoleTheDimensionAndTheText) {
 // free text's strokes; nothing is cut along a text's stored baseline.
 TEST_F(AnnotatePrintTest, Rs274CutsTheDimensionAndTheTexts) {
   if (!have_program("rs274")) GTEST_SKIP() << "linuxcnc-uspace is not installed";
-  print("Set Print Output GCode", "print.ngc");
-  run("timeout 60 rs274 -g print.ngc canon.txt < /dev/null");
-  std::vector<std::vector<std::pair<double, double>>> cuts;
-  bool down = false;
-  double x = 0, y = 0;
-  for (const std::string& l : lines(read_file(f.d.path("canon.txt")))) {
-    const bool feed = l.find("STRAIGHT_FEED(") != std::string::npos;
-    if (!feed && l.find("STRAIGHT_TRAVERSE(") == std::string::npos) continue;
-    std::istringstream in(l.substr(l.find('(') + 1));
-    double nx, ny, nz;
-    char comma;
-    in >> nx >> comma >> ny >> comma >> nz;
-    if (feed && nz < 0) {
-      if (!down) cuts.push_back({{x, y}});
-      if (nx != x || ny != y) cuts.back().emplace_back(nx, ny);
-    }
-    down = nz < 0, x = nx, y = ny;
-  }
+  const auto cuts = rs274_cuts(f.d);
   const DimensionShape& s = f.shape;
   using Path = std::vector<PlaneXY>;
   auto ring = [](std::initializer_list<PlaneXY> p) {
@@ -285,15 +194,7 @@ TEST_F(AnnotatePrintTest, Rs274CutsTheDimensionAndTheTexts) {
       want.emplace_back();
       for (const Point3& p : stroke) want.back().push_back({p.x, p.y});
     }
-  ASSERT_EQ(cuts.size(), want.size());
-  for (std::size_t k = 0; k < want.size(); ++k) {
-    SCOPED_TRACE("cut " + std::to_string(k));
-    ASSERT_EQ(cuts[k].size(), want[k].size());
-    for (std::size_t i = 0; i < want[k].size(); ++i) {
-      EXPECT_NEAR(cuts[k][i].first, want[k][i].x, 1e-4);
-      EXPECT_NEAR(cuts[k][i].second, want[k][i].y, 1e-4);
-    }
-  }
+  expect_cuts(cuts, want);
 }
 
 // ezdxf reads the fill as a closed outline with a solid HATCH of the outline and its hole,
@@ -303,9 +204,9 @@ TEST_F(AnnotatePrintTest, EzdxfReadsTheHoleAndBothTexts) {
   std::string probe;
   if (run_command("/usr/bin/python3 -c 'import ezdxf'", &probe) != 0)
     GTEST_SKIP() << "python3-ezdxf is not installed";
-  const std::string path = print("Set Print Output DXF", "print.dxf");
+  const std::string path = f.d.print("Set Print Output DXF", "print.dxf");
   const std::string out =
-      run("/usr/bin/python3 " + quoted(Readers + "ezdxf_read.py") + " " + quoted(path));
+      f.d.run("/usr/bin/python3 " + quoted(Readers + "ezdxf_read.py") + " " + quoted(path));
   EXPECT_NE(out.find("AUDIT\t0\t0"), std::string::npos) << out;
   std::vector<std::string> texts, hatches;
   for (const std::string& l : lines(out)) {

@@ -71,42 +71,14 @@ class PrintReadersTest : public ::testing::Test {
     capture([] { set("Image DPI", "50"); });
   }
   void TearDown() override { paperwidth = 8.5, paperheight = 11; }
-
   std::string print(const std::string& target, const std::string& name) {
-    f.d.target(target);
-    std::string path = f.d.path(name);
-    Output o;
-    EXPECT_EQ(print_drawing(path, "All", &o), 0) << o.err;
-    EXPECT_EQ(o.err, "");
-    return path;
+    return f.d.print(target, name);
   }
+  std::string run(const std::string& command) { return f.d.run(command); }
+
   void setting(const char* key, const char* value) {
     capture([&] { set(key, value); });
   }
-  std::string run(const std::string& command) {
-    std::string out;
-    EXPECT_EQ(run_command("cd " + quoted(f.d.path("")) + " && " + command, &out), 0)
-        << command << "\n"
-        << out;
-    return out;
-  }
-};
-
-struct PageCase {
-  const char* target;
-  const char* file;
-  const char* reader;   // program that must be installed
-  const char* convert;  // shell command from the file to page.png, at 50 dpi
-};
-
-const PageCase PageCases[] = {
-    {"Set Print Output PDF", "print.pdf", "pdftoppm",
-     "pdftoppm -r 50 -png -singlefile print.pdf page"},
-    {"Set Print Output SVG", "print.svg", "rsvg-convert",
-     "rsvg-convert --dpi-x 50 --dpi-y 50 -f png -o page.png print.svg"},
-    {"Set Print Output Postscript", "print.ps", "gs",
-     "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r50 -sOutputFile=page.png print.ps"},
-    {"Set Print Output Image", "page.png", "true", "true"},
 };
 
 // Each page format, rendered by its reader, shows the same picture: the paper's size, fills

@@ -3,14 +3,19 @@
 #pragma once
 
 #include <cairo.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/readers/export_drawing.h"
+#include "export/page.h"
 #include "support/reset.h"
 
 namespace sketra::test {
@@ -170,6 +175,108 @@ inline bool have_program(const std::string& name) {
 
 inline std::string quoted(const std::string& s) {
   return "'" + s + "'";
+}
+
+// The page the readers' pictures are made on: Letter, "To Scale", 50 dpi.
+inline void print_letter_to_scale() {
+  paperwidth = 8.5, paperheight = 11;
+  capture([] {
+    set("Image DPI", "50");
+    set("Print Scale", "Set Print Scale To Scale");
+  });
+}
+
+// The drawing as G-code through the interpreter's canonical moves: the cut paths, the runs
+// of feeds at the work depth, each starting where the tool went down.
+inline std::vector<std::vector<std::pair<double, double>>> rs274_cuts(ExportFiles& d) {
+  d.print("Set Print Output GCode", "print.ngc");
+  d.run("timeout 60 rs274 -g print.ngc canon.txt < /dev/null");
+  std::vector<std::vector<std::pair<double, double>>> cuts;
+  bool down = false;
+  double x = 0, y = 0;
+  for (const std::string& l : lines(read_file(d.path("canon.txt")))) {
+    const bool feed = l.find("STRAIGHT_FEED(") != std::string::npos;
+    if (!feed && l.find("STRAIGHT_TRAVERSE(") == std::string::npos) continue;
+    std::istringstream in(l.substr(l.find('(') + 1));
+    double nx, ny, nz;
+    char comma;
+    in >> nx >> comma >> ny >> comma >> nz;
+    if (feed && nz < 0) {
+      if (!down) cuts.push_back({{x, y}});
+      if (nx != x || ny != y) cuts.back().emplace_back(nx, ny);
+    }
+    down = nz < 0, x = nx, y = ny;
+  }
+  return cuts;
+}
+
+// The cut paths are the wanted ones (paths of points with x and y), in order and point for
+// point, within a ten-thousandth of an inch.
+template <typename Path>
+void expect_cuts(const std::vector<std::vector<std::pair<double, double>>>& cuts,
+                 const std::vector<Path>& want) {
+  ASSERT_EQ(cuts.size(), want.size());
+  for (std::size_t k = 0; k < want.size(); ++k) {
+    SCOPED_TRACE("cut " + std::to_string(k));
+    ASSERT_EQ(cuts[k].size(), want[k].size());
+    for (std::size_t i = 0; i < want[k].size(); ++i) {
+      EXPECT_NEAR(cuts[k][i].first, want[k][i].x, 1e-4);
+      EXPECT_NEAR(cuts[k][i].second, want[k][i].y, 1e-4);
+    }
+  }
+}
+
+// Where a drawing inch lands in a reader's picture: a column and a row of pixels.
+struct PixelMap {
+  std::function<int(double)> x, y;
+};
+
+// A 6 x 8 inch drawing through every reader that paints it, at 50 dpi: each page format on
+// Letter "To Scale" (which puts it 1.25, 1.5 inches from the paper's lower left), HPGL
+// through hp2xx and both Gerber kinds through gerbv, each picture handed to `check` with
+// where the drawing lands in it. A reader that is not installed is passed over and named.
+inline void for_each_reader_picture(
+    ExportFiles& d, const std::function<void(const Picture&, const PixelMap&)>& check) {
+  constexpr double dpi = 50;
+  const auto skipped = [](const char* reader) {
+    if (have_program(reader)) return false;
+    std::printf("skipped: %s is not installed\n", reader);
+    return true;
+  };
+  for (const PageCase& c : PageCases) {
+    SCOPED_TRACE(c.target);
+    if (skipped(c.reader)) continue;
+    d.print(c.target, c.file);
+    d.run(c.convert);
+    Picture pic(d.path("page.png"));
+    ASSERT_TRUE(pic.ok());
+    ASSERT_EQ(pic.width(), 425);
+    check(pic, {[](double x) { return int((x + 1.25) * dpi); },
+                [](double y) { return int((11 - (y + 1.5)) * dpi); }});
+  }
+  if (!skipped("hp2xx")) {
+    SCOPED_TRACE("hp2xx");
+    d.print("Set Print Output HPGL", "print.hpgl");
+    d.run("hp2xx -q -m png -f page.png -d 50 -t -x 0 -X 6096 -y 0 -Y 8128 print.hpgl");
+    Picture pic(d.path("page.png"));
+    ASSERT_TRUE(pic.ok());
+    const int padx = (pic.width() - 300) / 2, pady = (pic.height() - 400) / 2;
+    check(pic, {[&](double x) { return int(x * dpi) + padx; },
+                [&](double y) { return int((8 - y) * dpi) + pady; }});
+  }
+  if (skipped("gerbv")) return;
+  for (const char* target : {"Set Print Output RS274X", "Set Print Output RS274X2"}) {
+    SCOPED_TRACE(target);
+    d.print(target, "print.gbr");
+    const std::string log = d.run(
+        "gerbv -x png -o page.png --dpi=50 --border=0 --origin=0x0 --window_inch=6x8 "
+        "-b '#ffffff' -f '#000000ff' print.gbr");
+    EXPECT_EQ(log.find("rror"), std::string::npos) << log;
+    Picture pic(d.path("page.png"));
+    ASSERT_TRUE(pic.ok());
+    check(pic,
+          {[](double x) { return int(x * dpi); }, [](double y) { return int((8 - y) * dpi); }});
+  }
 }
 
 }  // namespace sketra::test
