@@ -127,6 +127,16 @@ bool passes(const Item& it, int index, Filter f) {
   return true;
 }
 
+// Where each layer's run starts in the walk order, the highest layer first, from the number
+// of slots each layer takes.
+void layer_runs(const int (&count)[MAXLAYERS], int (&start)[MAXLAYERS]) {
+  int at = 0;
+  for (int l = MAXLAYERS - 1; l >= 0; --l) {
+    start[l] = at;
+    at += count[l];
+  }
+}
+
 // The walk order without examining every slot once per defined layer: one scan sorts the
 // slots that take part by layer (a counting sort, stable within a layer). The effects are
 // those of the layer-by-layer walk, because whether a slot takes part (active, layer,
@@ -160,11 +170,7 @@ int build_walk_order(Filter f, int bitmask) {
     slotlayer[i] = l;
   }
   int start[MAXLAYERS];
-  int at = 0;
-  for (int l = MAXLAYERS - 1; l >= 0; --l) {
-    start[l] = at;
-    at += count[l];
-  }
+  layer_runs(count, start);
   grow_to(walkorder, static_cast<std::size_t>(taking));
   for (int i = 0; i < n; ++i)
     if (slotlayer[i] >= 0) walkorder[start[slotlayer[i]]++] = i;
@@ -202,11 +208,7 @@ bool build_walk_order_near(Filter f, const Pass& ps, int& taking) {
     ++taking;
   }
   int start[MAXLAYERS];
-  int at = 0;
-  for (int l = MAXLAYERS - 1; l >= 0; --l) {
-    start[l] = at;
-    at += count[l];
-  }
+  layer_runs(count, start);
   grow_to(walkorder, static_cast<std::size_t>(taking));
   for (std::size_t w = 0; w < words; ++w)
     for (std::uint64_t bits = nearbymarks[w]; bits; bits &= bits - 1) {
