@@ -346,9 +346,11 @@ TEST(E2eMovePreview, TheSelectionShowsOnlyAtItsOffset) {
   person.click(200, 380);  // grab
   app.move(200, 280);      // one inch up
   // Probed off the crosshair's lines through the pointer (across, up and both diagonals).
-  EXPECT_TRUE(app.wait_for([&] { return app.pixel(150, 277) != grey; })) << "at its offset";
-  EXPECT_TRUE(app.wait_for([&] { return app.pixel(150, 380) == grey; }, 3s)) << "not where it was";
-  EXPECT_NE(app.pixel(150, 277), grey) << "still at its offset";
+  // A screen read may catch a frame half copied to the screen: the whole picture is waited
+  // for, the selection at its offset and gone from where it was.
+  EXPECT_TRUE(app.wait_for([&] {
+    return app.pixel(150, 277) != grey && app.pixel(150, 380) == grey;
+  })) << "at its offset, and not where it was";
 }
 
 TEST(E2eClipboard, DeleteThenPasteBack) {

@@ -59,8 +59,11 @@ TEST_F(E2eTransform, RotateByASecondPointWithItsPreview) {
   click(100, 380);     // base (1, 1)
   app.move(400, 280);  // towards (4, 2): the line's middle goes to (2.42, 1.47)
   // Probed off the crosshair's lines through the pointer (across, up and both diagonals).
-  EXPECT_TRUE(app.wait_for([&] { return app.pixel(242, 333) != grey; })) << "turned";
-  EXPECT_EQ(app.pixel(250, 380), grey) << "not where it was";
+  // A screen read may catch a frame half copied to the screen: the whole picture is waited
+  // for, the turned line drawn and the line gone from where it was.
+  EXPECT_TRUE(app.wait_for([&] {
+    return app.pixel(242, 333) != grey && app.pixel(250, 380) == grey;
+  })) << "turned, and not where it was";
   click(100, 100);  // straight up: a quarter turn
   ASSERT_TRUE(app.wait_line(Out, "Rotate: 1 item(s) changed")) << app.text(Out);
   EXPECT_EQ(saved(), quarter) << app.file("out.skt");
