@@ -47,6 +47,52 @@ struct Vertex {
 
 enum class Kind : std::uint8_t { Point, Poly, Arc, Ellipse, Spline, Fill, Insert, Skipped };
 
+// One boundary edge of a hatch: the fields of the library's edge record that its type gives
+// (the record leaves the others unset, so only those are read).
+struct HatchEdge {
+  int type = 0;                               // 0 polyline, 1 line, 2 arc, 3 ellipse, 4 spline
+  std::vector<std::vector<double>> vertices;  // polyline: x, y and the bulge
+  double x1 = 0, y1 = 0;                      // line: its start
+  double cx = 0, cy = 0, radius = 0, angle1 = 0, angle2 = 0;  // arc and ellipse
+  bool ccw = true;
+  double mx = 0, my = 0, ratio = 1;  // ellipse: major axis end, minor to major
+  unsigned degree = 3;               // spline
+  std::vector<double> knots, weights;
+  std::vector<std::vector<double>> controlPoints, fitPoints;
+  double startTangentX = 0, startTangentY = 0, endTangentX = 0, endTangentY = 0;
+
+  static HatchEdge of(const DL_HatchEdgeData& d) {
+    HatchEdge e;
+    e.type = d.type;
+    switch (d.type) {
+      case 0:
+        e.vertices = d.vertices;
+        break;
+      case 1:
+        e.x1 = d.x1, e.y1 = d.y1;
+        break;
+      case 2:
+        e.cx = d.cx, e.cy = d.cy, e.radius = d.radius;
+        e.angle1 = d.angle1, e.angle2 = d.angle2, e.ccw = d.ccw;
+        break;
+      case 3:
+        e.cx = d.cx, e.cy = d.cy, e.mx = d.mx, e.my = d.my, e.ratio = d.ratio;
+        e.angle1 = d.angle1, e.angle2 = d.angle2, e.ccw = d.ccw;
+        break;
+      case 4:
+        e.degree = d.degree;
+        e.knots = d.knots, e.weights = d.weights;
+        e.controlPoints = d.controlPoints, e.fitPoints = d.fitPoints;
+        e.startTangentX = d.startTangentX, e.startTangentY = d.startTangentY;
+        e.endTangentX = d.endTangentX, e.endTangentY = d.endTangentY;
+        break;
+      default:
+        break;
+    }
+    return e;
+  }
+};
+
 // One entity as the file gives it, in its own coordinates.
 struct Shape {
   Kind kind = Kind::Point;
@@ -60,7 +106,7 @@ struct Shape {
   std::vector<std::vector<Vertex>> rings;  // fills
   // A hatch's boundary edges, one list per ring, sampled where the placement is known (a
   // block's hatch may be inserted at any scale); x mirrored after sampling when set.
-  std::vector<std::vector<DL_HatchEdgeData>> edges;
+  std::vector<std::vector<HatchEdge>> edges;
   bool edges_mirrored = false;
   double p[8] = {};  // arc: cx cy r a1 a2; ellipse: cx cy mx my ratio t1 t2; insert: below
   int degree = 0;
@@ -341,7 +387,7 @@ class Importer : public DL_CreationAdapter {
   }
   void addHatchEdge(const DL_HatchEdgeData& e) override {
     if (!open_ || cur_.kind != Kind::Fill || cur_.edges.empty()) return;
-    cur_.edges.back().push_back(e);
+    cur_.edges.back().push_back(HatchEdge::of(e));
     cur_.edges_mirrored = mirrored();
   }
 
@@ -486,7 +532,7 @@ class Importer : public DL_CreationAdapter {
   }
 
   // Appends one boundary edge to a ring, curves within `tol` (file units).
-  static void hatch_edge(const DL_HatchEdgeData& e, std::vector<Vertex>& ring, double tol) {
+  static void hatch_edge(const HatchEdge& e, std::vector<Vertex>& ring, double tol) {
     switch (e.type) {
       case 0:  // a polyline boundary: x, y and the bulge
         for (const auto& v : e.vertices)
@@ -873,7 +919,7 @@ class Importer : public DL_CreationAdapter {
     const double tol = opt_.tolerance / ctx.xf.max_scale();
     for (std::size_t i = 0; i < s.edges.size() && i < sampled.size(); ++i) {
       std::vector<Vertex>& ring = sampled[i];
-      for (const DL_HatchEdgeData& e : s.edges[i]) hatch_edge(e, ring, tol);
+      for (const HatchEdge& e : s.edges[i]) hatch_edge(e, ring, tol);
       if (s.edges_mirrored)
         for (Vertex& v : ring) {
           v.x = -v.x;
