@@ -86,16 +86,7 @@ class PrintReadersTest : public ::testing::Test {
 // colours with their alpha, white printed black; and one drawing inch is one inch of paper.
 TEST_F(PrintReadersTest, PageFormatsShowTheDrawingToScale) {
   setting("Print Scale", "Set Print Scale To Scale");
-  for (const PageCase& c : PageCases) {
-    SCOPED_TRACE(c.target);
-    if (!have_program(c.reader)) {
-      std::printf("skipped: %s is not installed\n", c.reader);
-      continue;
-    }
-    print(c.target, c.file);
-    run(c.convert);
-    Picture pic(f.d.path("page.png"));
-    ASSERT_TRUE(pic.ok());
+  for_each_page_picture(f.d, PageCases, [](const PageCase&, const Picture& pic) {
     EXPECT_EQ(pic.width(), 425);
     EXPECT_EQ(pic.height(), 550);
     const PageMap& m = LetterToScale;
@@ -103,7 +94,7 @@ TEST_F(PrintReadersTest, PageFormatsShowTheDrawingToScale) {
         pic, [&](double x) { return int(m.px(x)); }, [&](double y) { return int(m.py(y)); }, true);
     // The one-inch square (a 0.2 mm border included) across its middle.
     EXPECT_NEAR(ink_run(pic, int(m.px(5.3)), int(m.py(1.0))), Dpi, 1.5);
-  }
+  });
 }
 
 // A print ratio of 1:50 prints a line of 5 m as 100 mm of paper in every page format, read
@@ -116,18 +107,9 @@ TEST_F(PrintReadersTest, RatioOneToFiftyPrintsFiveMetresAsTenCentimetres) {
   setting("Print Scale", "Set Print Scale To Scale");
   setting("Print Ratio", "1:50");
   const double mm = Dpi / 25.4;  // pixels
-  for (const PageCase& c : PageCases) {
-    SCOPED_TRACE(c.target);
-    if (!have_program(c.reader)) {
-      std::printf("skipped: %s is not installed\n", c.reader);
-      continue;
-    }
-    print(c.target, c.file);
-    run(c.convert);
-    Picture pic(f.d.path("page.png"));
-    ASSERT_TRUE(pic.ok());
+  for_each_page_picture(f.d, PageCases, [&](const PageCase&, const Picture& pic) {
     EXPECT_NEAR(ink_run(pic, pic.width() / 2, pic.height() / 2), 100 * mm, 1.5);
-  }
+  });
   // 100 mm is 4000 plotter units.
   print("Set Print Output HPGL", "print.hpgl");
   EXPECT_NE(read_file(f.d.path("print.hpgl")).find("PU0,0;PD4000,0;"), std::string::npos)
@@ -154,13 +136,8 @@ TEST_F(PrintReadersTest, FitPaperTouchesTheMargin) {
   for (const char* scale : {"Set Print Scale To Fit Paper", ""}) {
     SCOPED_TRACE(scale);
     setting("Print Scale", scale);
-    for (const PageCase& c : {PageCases[0], PageCases[3]}) {
-      SCOPED_TRACE(c.target);
-      if (!have_program(c.reader)) continue;
-      print(c.target, c.file);
-      run(c.convert);
-      Picture pic(f.d.path("page.png"));
-      ASSERT_TRUE(pic.ok());
+    const PageCase pdf_and_image[] = {PageCases[0], PageCases[3]};
+    for_each_page_picture(f.d, pdf_and_image, [](const PageCase&, const Picture& pic) {
       const double s = 10.5 / 8;
       const PageMap m{s, 4.25 - 3 * s, 0.25, 11};
       int top = 0;
@@ -172,23 +149,17 @@ TEST_F(PrintReadersTest, FitPaperTouchesTheMargin) {
       expect_probes(
           pic, [&](double x) { return int(m.px(x)); }, [&](double y) { return int(m.py(y)); },
           true);
-    }
+    });
   }
 }
 
 // Landscape turns the page in every format: each reader's picture is Letter lying down.
 TEST_F(PrintReadersTest, LandscapeTurnsThePageOfEveryFormat) {
   setting("Print Orientation", "Set Print Orientation to Landscape");
-  for (const PageCase& c : PageCases) {
-    SCOPED_TRACE(c.target);
-    if (!have_program(c.reader)) continue;
-    print(c.target, c.file);
-    run(c.convert);
-    Picture pic(f.d.path("page.png"));
-    ASSERT_TRUE(pic.ok());
+  for_each_page_picture(f.d, PageCases, [](const PageCase&, const Picture& pic) {
     EXPECT_EQ(pic.width(), 550);
     EXPECT_EQ(pic.height(), 425);
-  }
+  });
 }
 
 // pdfinfo reads the page size of every paper of the menu, turned by the orientation: Ledger is

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -231,6 +232,25 @@ struct PixelMap {
   std::function<int(double)> x, y;
 };
 
+// The drawing through each of the page formats `cases`, as its reader renders it at 50 dpi:
+// each picture handed to `check`. A reader that is not installed is passed over and named.
+inline void for_each_page_picture(
+    ExportFiles& d, std::span<const PageCase> cases,
+    const std::function<void(const PageCase&, const Picture&)>& check) {
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.target);
+    if (!have_program(c.reader)) {
+      std::printf("skipped: %s is not installed\n", c.reader);
+      continue;
+    }
+    d.print(c.target, c.file);
+    d.run(c.convert);
+    Picture pic(d.path("page.png"));
+    ASSERT_TRUE(pic.ok());
+    check(c, pic);
+  }
+}
+
 // A 6 x 8 inch drawing through every reader that paints it, at 50 dpi: each page format on
 // Letter "To Scale" (which puts it 1.25, 1.5 inches from the paper's lower left), HPGL
 // through hp2xx and both Gerber kinds through gerbv, each picture handed to `check` with
@@ -243,17 +263,11 @@ inline void for_each_reader_picture(
     std::printf("skipped: %s is not installed\n", reader);
     return true;
   };
-  for (const PageCase& c : PageCases) {
-    SCOPED_TRACE(c.target);
-    if (skipped(c.reader)) continue;
-    d.print(c.target, c.file);
-    d.run(c.convert);
-    Picture pic(d.path("page.png"));
-    ASSERT_TRUE(pic.ok());
+  for_each_page_picture(d, PageCases, [&](const PageCase&, const Picture& pic) {
     ASSERT_EQ(pic.width(), 425);
     check(pic, {[](double x) { return int((x + 1.25) * dpi); },
                 [](double y) { return int((11 - (y + 1.5)) * dpi); }});
-  }
+  });
   if (!skipped("hp2xx")) {
     SCOPED_TRACE("hp2xx");
     d.print("Set Print Output HPGL", "print.hpgl");
