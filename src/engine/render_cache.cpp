@@ -16,9 +16,12 @@
 #include "base/fatal.h"
 #include "base/settings.h"
 #include "base/view.h"
+#include "base/workers.h"
 #include "engine/spider.h"
 #include "model/items.h"
+#include "model/text_item.h"
 #include "render/clipdraw.h"
+#include "render/raster.h"
 
 namespace sketra {
 
@@ -299,6 +302,279 @@ void make(Entry& e, const Item& it, std::uint64_t mark, const TessView& v, std::
   }
 }
 
+// --- The redraw through the program's own raster ------------------------------------------
+//
+// A large drawing's triangles are many more than the window's pixels. Handing each to the
+// driver costs far more than deciding its pixels here: the redraw locks the pixels it fills,
+// makes the triangles that are not kept on every core, draws them band by band on every core
+// (each band walks the items in order, so each pixel is blended in the order of the walk) and
+// lets the pixels go. Items come in batches, so that the triangles made for one redraw only
+// take the memory of a batch.
+
+// One item to draw, in walk order.
+struct Draw {
+  const TessItem* t = nullptr;  // its triangles (null: nothing to draw)
+  RasterColour fill, marker;    // its colour, premultiplied and as it is
+  float top = 0, bottom = 0;    // the window rows its chunks may reach
+};
+
+// The rows the chunks of `t` may reach at the current view, as box_meets grows them.
+void rows_of(const TessItem& t, float& top, float& bottom) {
+  top = INFINITY, bottom = -INFINITY;
+  const Placement scaled = placement(t, false), fixed = placement(t, true);
+  for (const TessChunk& ch : t.chunks) {
+    const ScreenBox b =
+        grown_on_screen(ch.fixedpx ? fixed : scaled, ch.x1, ch.y1, ch.x2, ch.y2, ch.reach);
+    top = std::min(top, b.y1), bottom = std::max(bottom, b.y2);
+  }
+  if (!(top <= bottom)) top = -INFINITY, bottom = INFINITY;  // not a number: every band looks
+}
+
+// An item of the batch whose triangles are made for it.
+struct Job {
+  std::size_t at = 0;              // its place in the batch
+  int index = 0;                   // its slot
+  std::uint64_t mark = 0;          // the revision they are made from
+  bool keep = false;               // made anew for the cache (not: made for this redraw only)
+  bool here = false;               // made on this thread (a text: its font is shared)
+  std::unique_ptr<TessItem> made;  // the copy to keep, when it seemed to fit under the bound
+};
+
+std::vector<Draw> batch;
+std::vector<Job> jobs;
+std::vector<TessItem> madehere;  // each job's triangles, reused from batch to batch
+constexpr std::size_t BatchDraws = 65536, BatchJobs = 16384;
+
+// The colour's bytes multiplied by its alpha, rounded, as the window's blend takes them.
+RasterColour premultiplied_bytes(DrawColour c) {
+  auto times = [&](unsigned v) { return static_cast<std::uint8_t>((v * c.a * 2 + 255) / 510); };
+  return {times(c.r), times(c.g), times(c.b), c.a};
+}
+
+// The memory a kept copy of `t` takes.
+std::size_t kept_size(const TessItem& t) {
+  return sizeof(TessItem) + t.vertices.size() * sizeof(TessVertex) +
+         t.indices.size() * sizeof(std::uint16_t) + t.chunks.size() * sizeof(TessChunk);
+}
+
+std::unique_ptr<TessItem> kept_copy(const TessItem& from) {
+  auto t = std::make_unique<TessItem>();
+  t->originx = from.originx, t->originy = from.originy;
+  t->kx = from.kx, t->lo = from.lo, t->hi = from.hi;
+  t->vertices.assign(from.vertices.begin(), from.vertices.end());
+  t->indices.assign(from.indices.begin(), from.indices.end());
+  t->chunks.assign(from.chunks.begin(), from.chunks.end());
+  return t;
+}
+
+// Makes job `j`'s triangles and the rows they reach; a copy to keep when it fits beside what
+// was kept before the batch.
+void make_job(Job& j, Draw& d, TessItem& t, const TessView& v, std::size_t bound,
+              std::size_t keptbefore) {
+  tessellate_item(items[static_cast<std::size_t>(j.index)], v, t, false);
+  if (j.keep && keptbefore + kept_size(t) <= bound) j.made = kept_copy(t);
+  rows_of(t, d.top, d.bottom);
+}
+
+// Each band's own corner places.
+thread_local std::vector<Spot> bandplaced;
+
+// Draws the chunks of `t` that reach `clip` into the pixels; the triangles it coloured.
+long long raster_item(const TessItem& t, const Draw& d, const RasterPixels& px,
+                      const RasterClip& clip, int firstrow) {
+  const Area area{static_cast<float>(clip.x1), static_cast<float>(clip.y1),
+                  static_cast<float>(clip.x2), static_cast<float>(clip.y2)};
+  const Placement scaled = placement(t, false), fixed = placement(t, true);
+  long long counted = 0;
+  for (const TessChunk& ch : t.chunks) {
+    const Placement& p = ch.fixedpx ? fixed : scaled;
+    if (!box_meets(p, ch.x1, ch.y1, ch.x2, ch.y2, ch.reach, area)) continue;
+    if (bandplaced.size() < ch.count) bandplaced.resize(ch.count);
+    const TessVertex* v = t.vertices.data() + ch.first;
+    for (std::uint32_t i = 0; i < ch.count; ++i) {
+      bandplaced[i].x = p.bx + v[i].ax * p.kx + v[i].ox * p.k;
+      bandplaced[i].y = p.by - v[i].ay * p.ky + v[i].oy * p.k;
+    }
+    const RasterColour colour = ch.marker ? d.marker : d.fill;
+    const std::uint16_t* corner = t.indices.data() + ch.firstindex;
+    for (std::uint32_t i = 0; i + 2 < ch.indexcount; i += 3) {
+      const Spot &a = bandplaced[corner[i]], &b = bandplaced[corner[i + 1]],
+                 &c = bandplaced[corner[i + 2]];
+      if (!raster_triangle(px, clip, a.x, a.y, b.x, b.y, c.x, c.y, colour)) continue;
+      // A triangle across bands is counted by the band of its first row.
+      const float top = std::ceil(std::min({a.y, b.y, c.y}) - 0.5f);
+      if (top >= static_cast<float>(clip.y1) || clip.y1 == firstrow) ++counted;
+    }
+  }
+  return counted;
+}
+
+// Makes the batch's triangles, settles what is kept, draws the batch and empties it.
+void run_batch(const TessView& view, std::size_t bound, const RasterPixels& px,
+               const RasterClip& whole) {
+  if (madehere.size() < jobs.size()) madehere.resize(jobs.size());
+  const std::size_t keptbefore = keptbytes;
+  for (std::size_t k = 0; k < jobs.size(); ++k)
+    if (jobs[k].here) make_job(jobs[k], batch[jobs[k].at], madehere[k], view, bound, keptbefore);
+  const int threads = worker_threads();
+  const int pieces = static_cast<int>(std::min<std::size_t>(jobs.size(), 4 * threads));
+  parallel_for(pieces, [&](int piece) {
+    const std::size_t from = jobs.size() * piece / pieces, to = jobs.size() * (piece + 1) / pieces;
+    for (std::size_t k = from; k < to; ++k)
+      if (!jobs[k].here) make_job(jobs[k], batch[jobs[k].at], madehere[k], view, bound, keptbefore);
+  });
+  // In walk order, as the items would have been kept one by one.
+  for (std::size_t k = 0; k < jobs.size(); ++k) {
+    Job& j = jobs[k];
+    Entry& e = entries[static_cast<std::size_t>(j.index)];
+    ++last.tessellated;
+    Draw& d = batch[j.at];
+    if (j.keep) {
+      forget(e);
+      e.mark = j.mark;
+      e.made = true;
+      e.bound = bound;
+      if (j.made && keptbytes + j.made->bytes() <= bound) {
+        e.t = std::move(j.made);
+        keptbytes += e.t->bytes();
+        ++keptitems;
+        e.x1 = e.y1 = INFINITY;
+        e.x2 = e.y2 = -INFINITY;
+        for (const TessChunk& c : e.t->chunks) {
+          e.x1 = std::min(e.x1, c.x1), e.y1 = std::min(e.y1, c.y1);
+          e.x2 = std::max(e.x2, c.x2), e.y2 = std::max(e.y2, c.y2);
+          e.reach = std::max(e.reach, c.reach);
+        }
+        d.t = e.t.get();  // the same triangles: the same rows
+        continue;
+      }
+      e.toobig = true;
+      j.made.reset();
+    }
+    ++last.madeperredraw;
+    d.t = &madehere[k];
+  }
+  // Bands of rows, a few for each thread, each walking the whole batch in order.
+  const int rows = whole.y2 - whole.y1;
+  const int bands = std::clamp(rows / 16, 1, 2 * threads);
+  std::vector<long long> counted(static_cast<std::size_t>(bands), 0);
+  parallel_for(bands, [&](int band) {
+    RasterClip clip = whole;
+    clip.y1 = whole.y1 + rows * band / bands;
+    clip.y2 = whole.y1 + rows * (band + 1) / bands;
+    long long n = 0;
+    const float top = static_cast<float>(clip.y1), bottom = static_cast<float>(clip.y2);
+    for (const Draw& d : batch)
+      if (d.t && d.bottom >= top && d.top < bottom && !d.t->chunks.empty())
+        n += raster_item(*d.t, d, px, clip, whole.y1);
+    counted[static_cast<std::size_t>(band)] = n;
+  });
+  for (long long n : counted) last.triangles += n;
+  batch.clear();
+  jobs.clear();
+}
+
+// The locked pixels of the area, when the redraw can draw them itself: the target blends as
+// the window does and draws untransformed.
+struct Locked {
+  ALLEGRO_BITMAP* bitmap = nullptr;
+  RasterPixels px;
+  RasterClip clip{0, 0, 0, 0};
+};
+
+bool lock_for_raster(const Area& area, Locked& out) {
+  ALLEGRO_BITMAP* target = al_get_target_bitmap();
+  if (!target || al_is_bitmap_locked(target)) return false;
+  int op, src, dst, aop, asrc, adst;
+  al_get_separate_blender(&op, &src, &dst, &aop, &asrc, &adst);
+  if (op != ALLEGRO_ADD || src != ALLEGRO_ONE || dst != ALLEGRO_INVERSE_ALPHA ||
+      aop != ALLEGRO_ADD || asrc != ALLEGRO_ONE || adst != ALLEGRO_INVERSE_ALPHA)
+    return false;
+  ALLEGRO_TRANSFORM identity;
+  al_identity_transform(&identity);
+  const ALLEGRO_TRANSFORM* now = al_get_current_transform();
+  if (!now || std::memcmp(now->m, identity.m, sizeof identity.m) != 0) return false;
+  int cx, cy, cw, ch;
+  al_get_clipping_rectangle(&cx, &cy, &cw, &ch);
+  const int x1 = std::max({0, cx, static_cast<int>(std::floor(std::max(area.x1, -1e9f)))});
+  const int y1 = std::max({0, cy, static_cast<int>(std::floor(std::max(area.y1, -1e9f)))});
+  const int x2 = std::min(
+      {al_get_bitmap_width(target), cx + cw, static_cast<int>(std::ceil(std::min(area.x2, 1e9f)))});
+  const int y2 = std::min({al_get_bitmap_height(target), cy + ch,
+                           static_cast<int>(std::ceil(std::min(area.y2, 1e9f)))});
+  out.bitmap = target;
+  out.clip = {x1, y1, std::max(x1, x2), std::max(y1, y2)};
+  if (x2 <= x1 || y2 <= y1) return true;  // nothing to fill
+  ALLEGRO_LOCKED_REGION* r = al_lock_bitmap_region(
+      target, x1, y1, x2 - x1, y2 - y1, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_READWRITE);
+  if (r && !raster_channels(r->format, out.px)) {
+    al_unlock_bitmap(target);
+    r = al_lock_bitmap_region(target, x1, y1, x2 - x1, y2 - y1, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE,
+                              ALLEGRO_LOCK_READWRITE);
+    if (r && !raster_channels(r->format, out.px)) {
+      al_unlock_bitmap(target);
+      r = nullptr;
+    }
+  }
+  if (!r) return false;
+  out.px.data = static_cast<std::uint8_t*>(r->data);
+  out.px.pitch = r->pitch;
+  out.px.x0 = x1, out.px.y0 = y1;
+  return true;
+}
+
+// The walk of cache_draw through the raster (see above).
+void raster_walk(const std::string& filter, const TessView& view, std::size_t bound,
+                 const Locked& lk) {
+  const double kx = view.floorkx;
+  const Area area{static_cast<float>(lk.clip.x1), static_cast<float>(lk.clip.y1),
+                  static_cast<float>(lk.clip.x2), static_cast<float>(lk.clip.y2)};
+  if (lk.clip.x2 <= lk.clip.x1 || lk.clip.y2 <= lk.clip.y1) return;
+  const int* order = nullptr;
+  const int taking = spider_walk_order(filter, &order);
+  for (int k = 0; k < taking; ++k) {
+    if (k + 16 < taking) {
+      __builtin_prefetch(&items[order[k + 16]]);
+      __builtin_prefetch(&entries[static_cast<std::size_t>(order[k + 16])]);
+    }
+    const int index = order[k];
+    const Item& it = items[index];
+    Entry& e = entries[static_cast<std::size_t>(index)];
+    const std::uint64_t mark = it.revision;
+    const bool fresh =
+        e.made && e.mark == mark &&
+        (e.toobig ? e.bound == bound : e.t->kx == view.kx && kx >= e.t->lo && kx < e.t->hi);
+    if (fresh && !e.toobig) {
+      if (e.t->chunks.empty()) continue;
+      if (!box_meets(placement(*e.t, false), e.x1, e.y1, e.x2, e.y2, e.reach, area)) continue;
+    } else if (drawwindow.on && !item_reaches_window(index, 0, 0)) {
+      continue;  // items that cannot show are made when they come into view
+    }
+    const DrawColour c = resolve_colour(it);
+    Draw d;
+    d.fill = premultiplied_bytes(c);
+    d.marker = {c.r, c.g, c.b, c.a};
+    if (fresh && !e.toobig) {
+      d.t = e.t.get();
+      const ScreenBox b = grown_on_screen(placement(*e.t, false), e.x1, e.y1, e.x2, e.y2, e.reach);
+      d.top = b.y1, d.bottom = b.y2;
+      if (!(d.top <= d.bottom)) d.top = -INFINITY, d.bottom = INFINITY;
+    } else {
+      Job j;
+      j.at = batch.size();
+      j.index = index;
+      j.mark = mark;
+      j.keep = !fresh;
+      j.here = is_text_item(it);
+      jobs.push_back(std::move(j));
+    }
+    batch.push_back(d);
+    if (batch.size() >= BatchDraws || jobs.size() >= BatchJobs)
+      run_batch(view, bound, lk.px, lk.clip);
+  }
+  run_batch(view, bound, lk.px, lk.clip);
+}
+
 }  // namespace
 
 TessView current_tess_view() {
@@ -351,6 +627,21 @@ void cache_draw(const std::string& filter) {
   last.bound = bound;
   if (keptbytes > bound)  // the bound was lowered
     for (Entry& e : entries) forget(e);
+
+  if (bound > 0) {
+    Locked lk;
+    if (lock_for_raster(area, lk)) {
+      try {
+        raster_walk(filter, view, bound, lk);
+      } catch (const std::bad_alloc&) {
+        fatal_alloc(__LINE__, "spider");
+      }
+      if (lk.clip.x2 > lk.clip.x1 && lk.clip.y2 > lk.clip.y1) al_unlock_bitmap(lk.bitmap);
+      last.kept = keptitems;
+      last.bytes = keptbytes;
+      return;
+    }
+  }
 
   const int* order = nullptr;
   const int taking = spider_walk_order(filter, &order);
@@ -423,6 +714,9 @@ void reset_render_cache() {
   std::vector<Spot>().swap(placed);
   std::vector<int>().swap(restaged);
   passing = TessItem{};
+  batch.clear();
+  jobs.clear();
+  std::vector<TessItem>().swap(madehere);
   drawingbytes = 0;
   std::vector<int>().swap(stagecorners);
   keptbytes = 0;

@@ -1,10 +1,13 @@
 // The drawing's triangles kept per item between redraws: a redraw through the cache draws the
-// kept triangles of the items in walk order with a few batched calls, making them again only
-// for items that changed or when the zoom left their level (a power of 2), and leaves out the
-// triangles that cover no pixel centre at the view. Past the memory bound (the setting
-// "Render Cache MB", or when unset a third of the drawing's own memory and at least 256 MB)
-// an item's triangles are made again at every redraw and drawn in the same batches; with a
-// bound of 0 every item is drawn one by one by the "Draw" pass.
+// kept triangles of the items in walk order, making them again only for items that changed or
+// when the zoom left their level (a power of 2). Where the target blends as the window does
+// (and draws untransformed), the redraw locks the pixels it fills and draws the triangles
+// itself, on every core: triangles are made on the worker threads and drawn in bands of rows,
+// each band in walk order. Elsewhere they go to Allegro in a few batched calls, leaving out
+// those that cover no pixel centre. Past the memory bound (the setting "Render Cache MB", or
+// when unset a third of the drawing's own memory and at least 256 MB) an item's triangles are
+// made again at every redraw and drawn in the same way; with a bound of 0 every item is drawn
+// one by one by the "Draw" pass.
 #pragma once
 
 #include <allegro5/allegro_primitives.h>

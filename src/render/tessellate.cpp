@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <span>
 
 #include "base/fatal.h"
 #include "base/geometry.h"
@@ -125,10 +126,17 @@ class Builder {
     return to;
   }
 
+  using Copies = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+  // Reused from item to item on each thread: most items are small and many are made at once.
+  static Copies& copies_scratch() {
+    thread_local Copies c;
+    return c;
+  }
+
   TessItem& out_;
   bool fixedpx_ = false, marker_ = false;
   std::uint32_t serial_ = 0;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> copies_;
+  Copies& copies_ = copies_scratch();
 };
 
 // One ring vertex: the anchor in drawing units from the origin and its position in pixels
@@ -292,9 +300,18 @@ class ItemShapes {
     double spx, spy, smx, smy;  // offsets at the start, +normal side and -normal side
     double epx, epy, emx, emy;  // and at the end
   };
-  std::vector<Ends> ends_;
+  // Reused from item to item on each thread.
+  static std::vector<Ends>& ends_scratch() {
+    thread_local std::vector<Ends> e;
+    return e;
+  }
+  static std::vector<Seg>& segs_scratch() {
+    thread_local std::vector<Seg> g;
+    return g;
+  }
+  std::vector<Ends>& ends_ = ends_scratch();
   Builder b_;
-  std::vector<Seg> segs_;
+  std::vector<Seg>& segs_ = segs_scratch();
 };
 
 // The stroke is at the 1-pixel floor at the zoom that decides it, as the pass has it.
@@ -386,31 +403,38 @@ void tessellate_item(const Item& item, const TessView& v, TessItem& out, bool ex
         }
       }
 
-      std::vector<std::vector<RingPoint>> rings;
+      // The rings' points, in buffers each thread reuses from item to item.
+      thread_local std::vector<std::vector<RingPoint>> ringbuffers;
+      std::size_t ringcount = 0;
+      auto next_ring = [&]() -> std::vector<RingPoint>& {
+        if (ringbuffers.size() <= ringcount) ringbuffers.emplace_back();
+        return ringbuffers[ringcount++];
+      };
       bool usable = std::isfinite(lw);
-      rings.emplace_back();
-      usable = ring_points(line.points, v, made, rings[0]) && usable;
+      usable = ring_points(line.points, v, made, next_ring()) && usable;
       for (const Cutout& c : line.cutouts) {
         if (c.points.empty()) continue;
-        rings.emplace_back();
-        usable = ring_points(c.points, v, made, rings.back()) && usable;
+        usable = ring_points(c.points, v, made, next_ring()) && usable;
       }
+      const std::span<const std::vector<RingPoint>> rings(ringbuffers.data(), ringcount);
       if (usable && !rings[0].empty()) {
         const std::vector<RingPoint>& main = rings[0];
         if (line.filled) {
-          std::vector<double> xy;
-          std::vector<int> counts;
+          thread_local std::vector<double> xy, extra;
+          thread_local std::vector<int> counts;
+          thread_local std::vector<std::size_t> ids;
+          xy.clear(), extra.clear(), counts.clear(), ids.clear();
           for (const auto& r : rings) {
             for (const RingPoint& p : r) xy.push_back(p.x), xy.push_back(p.y);
             counts.push_back(static_cast<int>(r.size()));
           }
           counts.push_back(0);
-          std::vector<std::size_t> ids;
-          std::vector<double> extra;
           if (triangulate_ids(xy.data(), counts.data(), ids, extra) && ids.size() >= 3) {
             // Each corner made once per chunk, where a triangle first needs it.
             const std::size_t total = xy.size() / 2;
-            std::vector<std::uint32_t> made(total + extra.size() / 2), in(made.size(), 0);
+            thread_local std::vector<std::uint32_t> made, in;
+            made.assign(total + extra.size() / 2, 0);
+            in.assign(made.size(), 0);
             auto corner = [&](std::size_t id) {
               if (in[id] != b.serial()) {
                 const double* p = id < total ? &xy[2 * id] : &extra[2 * (id - total)];

@@ -11,7 +11,8 @@ namespace sketra {
 
 namespace {
 
-// The tessellator, made once, and what its callbacks write to during one call.
+// The tessellator, made once on each thread that fills rings, and what its callbacks write
+// to during one call.
 struct Triangulator {
   GLUtesselator* tess = nullptr;
   std::size_t ringvertices = 0;
@@ -22,7 +23,8 @@ struct Triangulator {
   std::vector<double> rings;         // x, y, z of the ring vertices, reused
   std::vector<std::size_t> corners;  // the ids of triangulate_even_odd, reused
   std::vector<double> extras;        // and its extras
-} tri;
+};
+thread_local Triangulator tri;
 
 // Vertex data handed to the tessellator: index + 1 into the ring vertices, then the extras.
 void* tag(std::size_t index) {

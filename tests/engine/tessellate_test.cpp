@@ -506,6 +506,30 @@ TEST_F(TessellateTest, ColoursAreResolvedAtEveryRedraw) {
             (test::Rgb{255, 255, 255}));
 }
 
+// The redraw draws the triangles itself only where it blends as the window does; with another
+// blender set the triangles go to Allegro, which applies it.
+TEST_F(TessellateTest, AnotherBlenderIsApplied) {
+  line(1, {{0.2, 1.0}, {2.8, 1.0}}, {.width = 0.3}).own_colour(255, 0, 0, 128);
+  view_at(1.0, 1.5, 1.1);
+  const int x = int(real2screenx(1.5)), y = int(real2screeny(1.0));
+  struct Case {
+    int src, dst;
+    test::Rgb want;
+  };
+  for (const Case c : {Case{ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA, {160, 32, 32}},
+                       Case{ALLEGRO_ONE, ALLEGRO_ZERO, {128, 0, 0}}}) {
+    al_set_target_bitmap(cached_);
+    al_clear_to_color(al_map_rgb(64, 64, 64));
+    al_set_blender(ALLEGRO_ADD, c.src, c.dst);
+    cache_draw("All");
+    al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
+    const test::Rgb got = test::rgb(cached_, x, y);
+    EXPECT_NEAR(got.r, c.want.r, 1);
+    EXPECT_NEAR(got.g, c.want.g, 1);
+    EXPECT_NEAR(got.b, c.want.b, 1);
+  }
+}
+
 // Past the bound, items' triangles are made again at every redraw and drawn in their place in
 // the walk order, the same picture as when every item is kept; a bound of 0 draws every item
 // by the pass; unset, the bound follows the drawing's own memory.
