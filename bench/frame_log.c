@@ -2,8 +2,10 @@
    presented frame to the file named in SKETRA_FRAME_LOG, one line each, so that pan, zoom and
    launch figures are frames of the running window and not of a benchmark's own loop.
 
-   A frame begins with the event wait and ends with al_flip_display. The wrappers of the wait
-   and of al_get_next_event collect the events a frame takes; the wrapper of al_flip_display
+   A frame begins with the event wait and ends with al_flip_display. The wrappers of the wait,
+   of al_get_next_event and of al_drop_next_event (an event the program looked at with
+   al_peek_next_event and then took) collect the events a frame takes; an event looked at and
+   left in the queue for the next frame is not taken; the wrapper of al_flip_display
    writes, in seconds of CLOCK_MONOTONIC (the clock of Python's time.monotonic):
 
      start <time>                         once, when the library is loaded
@@ -135,6 +137,28 @@ bool al_get_next_event(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* ev) {
   const bool got = next(queue, ev);
   if (got && out) took(ev);
   return got;
+}
+
+/* The event the last look at the queue saw, taken when the program drops it. */
+static ALLEGRO_EVENT peeked;
+static bool havepeeked;
+
+bool al_peek_next_event(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* ev) {
+  static bool (*peek)(ALLEGRO_EVENT_QUEUE*, ALLEGRO_EVENT*);
+  if (!peek) peek = (bool (*)(ALLEGRO_EVENT_QUEUE*, ALLEGRO_EVENT*))real("al_peek_next_event");
+  const bool got = peek(queue, ev);
+  havepeeked = got && ev;
+  if (havepeeked) peeked = *ev;
+  return got;
+}
+
+bool al_drop_next_event(ALLEGRO_EVENT_QUEUE* queue) {
+  static bool (*drop)(ALLEGRO_EVENT_QUEUE*);
+  if (!drop) drop = (bool (*)(ALLEGRO_EVENT_QUEUE*))real("al_drop_next_event");
+  const bool dropped = drop(queue);
+  if (dropped && havepeeked && out) took(&peeked);
+  havepeeked = false;
+  return dropped;
 }
 
 bool al_wait_for_event_timed(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* ev, float secs) {

@@ -1,15 +1,22 @@
 #!/usr/bin/env python3
 """The reading of the frame log that bench/frame_log.c writes under the real program, and
-the figures bench/window_frames.py takes from it.
+the figures bench/window_frames.py takes from it; with the program and the preload given,
+also the log of the running program.
 
-  window_frames_test.py REPOSITORY
+  window_frames_test.py REPOSITORY [SKETRA FRAME_LOG_SO]
 """
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(sys.argv.pop(1) if len(sys.argv) > 1 else ".", "bench"))
 import window_frames as wf  # noqa: E402
+
+PROGRAM = sys.argv.pop(1) if len(sys.argv) > 2 else None
+PRELOAD = sys.argv.pop(1) if len(sys.argv) > 1 else None
 
 LOG = """start 100.000000
 flip 100.000000 100.300000 100.310000 launch 0 -
@@ -68,6 +75,37 @@ class LaunchFigures(unittest.TestCase):
         got = wf.launch_figures(99.99, start, frames, self.marks(0.2))
         self.assertFalse(got["first_flip_before_load_end"])
         self.assertAlmostEqual(got["first_flip_over_load"], 3.2, places=6)
+
+
+@unittest.skipUnless(PROGRAM and PRELOAD, "needs the program and the preload")
+class RunningProgram(unittest.TestCase):
+    """The log of the real program: every input a frame takes is named in it, however the
+    program reads its queue."""
+
+    def test_frames_name_the_pointer_move_the_key_and_the_wheel(self):
+        wf.FRAME_TIMEOUT = 30  # a frame of this small drawing takes milliseconds
+        folder = tempfile.mkdtemp(prefix="sketra-frame-log-test-")
+        drawing = os.path.join(folder, "two.skt")
+        with open(drawing, "w") as f:
+            f.write("!+item\n\tlayer=1\n\t!+line\n\t\twidth=0.01\n\t\t!+points\n"
+                    "\t\t\t0,0,0\n\t\t\t2,1,0\n\t\t!-points\n\t!-line\n!-item\n")
+        run = wf.Run(os.path.abspath(PROGRAM), os.path.abspath(PRELOAD), drawing)
+        try:
+            run.wait_launch()
+            run.wait_quiet(0.3)
+            window = subprocess.run(
+                ["xdotool", "search", "--sync", "--onlyvisible", "--name", "."], check=True,
+                capture_output=True, text=True, env=dict(os.environ, DISPLAY=run.display),
+            ).stdout.split()[0]
+            run.xdo("mousemove", "--window", window, "300", "300")
+            run.wait_quiet(0.3)
+            moved = run.act("mv", "mousemove_relative", "--", "1", "0")
+            self.assertEqual(moved.how, "event")
+            self.assertTrue(run.act("kd", "key", "Home").took("kd"))
+            self.assertTrue(run.act("wh", "click", "4").took("wh"))
+        finally:
+            run.close()
+            shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":
