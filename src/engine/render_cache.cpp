@@ -315,19 +315,26 @@ void make(Entry& e, const Item& it, std::uint64_t mark, const TessView& v, std::
 struct Draw {
   const TessItem* t = nullptr;  // its triangles (null: nothing to draw)
   RasterColour fill, marker;    // its colour, premultiplied and as it is
-  float top = 0, bottom = 0;    // the window rows its chunks may reach
+  ScreenBox box{0, 0, 0, 0};    // the window pixels its chunks may reach
 };
 
-// The rows the chunks of `t` may reach at the current view, as box_meets grows them.
-void rows_of(const TessItem& t, float& top, float& bottom) {
-  top = INFINITY, bottom = -INFINITY;
+// A box that is not a number reaches everywhere: every band looks at it.
+void usable_box(ScreenBox& b) {
+  if (!(b.x1 <= b.x2 && b.y1 <= b.y2)) b = {-INFINITY, -INFINITY, INFINITY, INFINITY};
+}
+
+// The window box the chunks of `t` may reach at the current view, as box_meets grows them.
+ScreenBox box_of(const TessItem& t) {
+  ScreenBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
   const Placement scaled = placement(t, false), fixed = placement(t, true);
   for (const TessChunk& ch : t.chunks) {
     const ScreenBox b =
         grown_on_screen(ch.fixedpx ? fixed : scaled, ch.x1, ch.y1, ch.x2, ch.y2, ch.reach);
-    top = std::min(top, b.y1), bottom = std::max(bottom, b.y2);
+    box.x1 = std::min(box.x1, b.x1), box.y1 = std::min(box.y1, b.y1);
+    box.x2 = std::max(box.x2, b.x2), box.y2 = std::max(box.y2, b.y2);
   }
-  if (!(top <= bottom)) top = -INFINITY, bottom = INFINITY;  // not a number: every band looks
+  usable_box(box);
+  return box;
 }
 
 // An item of the batch whose triangles are made for it.
@@ -344,6 +351,7 @@ std::vector<Draw> batch;
 std::vector<Job> jobs;
 std::vector<TessItem> madehere;  // each job's triangles, reused from batch to batch
 constexpr std::size_t BatchDraws = 65536, BatchJobs = 16384;
+constexpr std::size_t MadeKeepBytes = 16384;  // what a batch's buffer keeps between batches
 
 // The colour's bytes multiplied by its alpha, rounded, as the window's blend takes them.
 RasterColour premultiplied_bytes(DrawColour c) {
@@ -367,21 +375,22 @@ std::unique_ptr<TessItem> kept_copy(const TessItem& from) {
   return t;
 }
 
-// Makes job `j`'s triangles and the rows they reach; a copy to keep when it fits beside what
+// Makes job `j`'s triangles and the box they reach; a copy to keep when it fits beside what
 // was kept before the batch.
 void make_job(Job& j, Draw& d, TessItem& t, const TessView& v, std::size_t bound,
               std::size_t keptbefore) {
   tessellate_item(items[static_cast<std::size_t>(j.index)], v, t, false);
   if (j.keep && keptbefore + kept_size(t) <= bound) j.made = kept_copy(t);
-  rows_of(t, d.top, d.bottom);
+  d.box = box_of(t);
 }
 
 // Each band's own corner places.
 thread_local std::vector<Spot> bandplaced;
 
-// Draws the chunks of `t` that reach `clip` into the pixels; the triangles it coloured.
+// Draws the chunks of `t` that reach `clip` into the pixels; the triangles it coloured, each
+// counted in one of the bands (of columns when `across`, else of rows) that start at `first`.
 long long raster_item(const TessItem& t, const Draw& d, const RasterPixels& px,
-                      const RasterClip& clip, int firstrow) {
+                      const RasterClip& clip, bool across, int first) {
   const Area area{static_cast<float>(clip.x1), static_cast<float>(clip.y1),
                   static_cast<float>(clip.x2), static_cast<float>(clip.y2)};
   const Placement scaled = placement(t, false), fixed = placement(t, true);
@@ -401,9 +410,14 @@ long long raster_item(const TessItem& t, const Draw& d, const RasterPixels& px,
       const Spot &a = bandplaced[corner[i]], &b = bandplaced[corner[i + 1]],
                  &c = bandplaced[corner[i + 2]];
       if (!raster_triangle(px, clip, a.x, a.y, b.x, b.y, c.x, c.y, colour)) continue;
-      // A triangle across bands is counted by the band of its first row.
-      const float top = std::ceil(std::min({a.y, b.y, c.y}) - 0.5f);
-      if (top >= static_cast<float>(clip.y1) || clip.y1 == firstrow) ++counted;
+      // A triangle across bands is counted by the band of its first row or column.
+      if (across) {
+        const float left = std::ceil(std::min({a.x, b.x, c.x}) - 0.5f);
+        if (left >= static_cast<float>(clip.x1) || clip.x1 == first) ++counted;
+      } else {
+        const float top = std::ceil(std::min({a.y, b.y, c.y}) - 0.5f);
+        if (top >= static_cast<float>(clip.y1) || clip.y1 == first) ++counted;
+      }
     }
   }
   return counted;
@@ -445,7 +459,7 @@ void run_batch(const TessView& view, std::size_t bound, const RasterPixels& px,
           e.x2 = std::max(e.x2, c.x2), e.y2 = std::max(e.y2, c.y2);
           e.reach = std::max(e.reach, c.reach);
         }
-        d.t = e.t.get();  // the same triangles: the same rows
+        d.t = e.t.get();  // the same triangles: the same box
         continue;
       }
       e.toobig = true;
@@ -454,22 +468,34 @@ void run_batch(const TessView& view, std::size_t bound, const RasterPixels& px,
     ++last.madeperredraw;
     d.t = &madehere[k];
   }
-  // Bands of rows, a few for each thread, each walking the whole batch in order.
-  const int rows = whole.y2 - whole.y1;
-  const int bands = std::clamp(rows / 16, 1, 2 * threads);
+  // Bands across the longer side of the area (rows, or columns of a wide short strip), a few
+  // for each thread, each walking the whole batch in order.
+  const int rows = whole.y2 - whole.y1, columns = whole.x2 - whole.x1;
+  const bool across = columns > rows;
+  const int length = across ? columns : rows;
+  const int bands = std::clamp(length / 16, 1, 2 * threads);
   std::vector<long long> counted(static_cast<std::size_t>(bands), 0);
   parallel_for(bands, [&](int band) {
     RasterClip clip = whole;
-    clip.y1 = whole.y1 + rows * band / bands;
-    clip.y2 = whole.y1 + rows * (band + 1) / bands;
+    int& from = across ? clip.x1 : clip.y1;
+    int& to = across ? clip.x2 : clip.y2;
+    from = (across ? whole.x1 : whole.y1) + length * band / bands;
+    to = (across ? whole.x1 : whole.y1) + length * (band + 1) / bands;
+    const float x1 = static_cast<float>(clip.x1), x2 = static_cast<float>(clip.x2);
+    const float y1 = static_cast<float>(clip.y1), y2 = static_cast<float>(clip.y2);
     long long n = 0;
-    const float top = static_cast<float>(clip.y1), bottom = static_cast<float>(clip.y2);
     for (const Draw& d : batch)
-      if (d.t && d.bottom >= top && d.top < bottom && !d.t->chunks.empty())
-        n += raster_item(*d.t, d, px, clip, whole.y1);
+      if (d.t && d.box.y2 >= y1 && d.box.y1 < y2 && d.box.x2 >= x1 && d.box.x1 < x2 &&
+          !d.t->chunks.empty())
+        n += raster_item(*d.t, d, px, clip, across, across ? whole.x1 : whole.y1);
     counted[static_cast<std::size_t>(band)] = n;
   });
   for (long long n : counted) last.triangles += n;
+  // A buffer that held a long item lets go of its memory: each of the batch's buffers would
+  // otherwise keep the largest item it ever held, and a million items have thousands of long
+  // ones.
+  for (std::size_t k = 0; k < jobs.size(); ++k)
+    if (madehere[k].bytes() > MadeKeepBytes) madehere[k] = TessItem{};
   batch.clear();
   jobs.clear();
 }
@@ -556,9 +582,8 @@ void raster_walk(const std::string& filter, const TessView& view, std::size_t bo
     d.marker = {c.r, c.g, c.b, c.a};
     if (fresh && !e.toobig) {
       d.t = e.t.get();
-      const ScreenBox b = grown_on_screen(placement(*e.t, false), e.x1, e.y1, e.x2, e.y2, e.reach);
-      d.top = b.y1, d.bottom = b.y2;
-      if (!(d.top <= d.bottom)) d.top = -INFINITY, d.bottom = INFINITY;
+      d.box = grown_on_screen(placement(*e.t, false), e.x1, e.y1, e.x2, e.y2, e.reach);
+      usable_box(d.box);
     } else {
       Job j;
       j.at = batch.size();
