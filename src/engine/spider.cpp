@@ -189,6 +189,7 @@ bool build_walk_order_near(Filter f, const Pass& ps, int& taking) {
   if (ps.bitmask != Draw || f == Filter::SingleItem || (ps.displace && f != Filter::UnSelected) ||
       !drawwindow_area(area))
     return false;
+  if (area_holds_every_item(area)) return false;  // the whole drawing shows: walk it all
   nearby.clear();
   items_in_area(area, nearby);
   if (nearby.size() > items.size() / 2) return false;

@@ -279,6 +279,16 @@ void items_in_area(const WorldBox& area, std::vector<int>& out) {
   }
 }
 
+bool area_holds_every_item(const WorldBox& area) {
+  try {
+    catch_up();
+  } catch (const std::bad_alloc&) {
+    fatal_alloc(__LINE__, "items_in_area");
+  }
+  const WorldBox& b = grid.all;
+  return grid.anybox && area.x1 <= b.x1 && area.x2 >= b.x2 && area.y1 <= b.y1 && area.y2 >= b.y2;
+}
+
 void reset_spatial() {
   grid = Grid{};
 }

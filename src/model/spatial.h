@@ -16,6 +16,10 @@ namespace sketra {
 // the pixels a zoom adds, are the caller's to add to `area`). Some other slots may come too.
 void items_in_area(const WorldBox& area, std::vector<int>& out);
 
+// True when `area` holds the boxes of every built slot, so that items_in_area would give
+// every item (a drawing seen whole): the caller can take them all without asking.
+bool area_holds_every_item(const WorldBox& area);
+
 void reset_spatial();  // forgets the grid (tests)
 
 }  // namespace sketra

@@ -84,7 +84,15 @@ class SpatialTest : public test::DrawingTest {
         if (must_give(s, area)) {
           ASSERT_TRUE(given.count(s)) << where << ": area " << k << " slot " << s;
         }
+      // An area said to hold every item meets every item.
+      if (area_holds_every_item(area)) {
+        for (int s = 0; s < itemscount(); ++s) {
+          ASSERT_TRUE(!items[s].active || must_give(s, area)) << where << ": slot " << s;
+        }
+      }
     }
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    EXPECT_TRUE(area_holds_every_item({-Inf, -Inf, Inf, Inf})) << where;
   }
 };
 
