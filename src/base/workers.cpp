@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -90,6 +91,26 @@ Pool* pool() {
 
 std::mutex callers;  // one round at a time
 
+// Waits until every piece of `r` has ended and no worker holds it, then takes it back.
+void wait_for(Pool* p, Round& r) {
+  std::unique_lock<std::mutex> g(p->lock);
+  p->finished.wait(g, [&] { return r.done.load() >= r.count && p->inround == 0; });
+  p->round = nullptr;
+}
+
+void publish(Pool* p, Round& r) {
+  {
+    std::lock_guard<std::mutex> g(p->lock);
+    p->round = &r;
+    ++p->generation;
+  }
+  p->wake.notify_all();
+}
+
+// The round start_parallel left running, and its piece.
+std::unique_ptr<Round> started;
+std::function<void(int)> startedpiece;
+
 }  // namespace
 
 int worker_threads() {
@@ -103,25 +124,43 @@ void parallel_for(int count, const std::function<void(int)>& piece) {
     for (int i = 0; i < count; ++i) piece(i);
     return;
   }
+  finish_parallel();
   std::lock_guard<std::mutex> one(callers);
   Round r;
   r.piece = &piece;
   r.count = count;
-  {
-    std::lock_guard<std::mutex> g(p->lock);
-    p->round = &r;
-    ++p->generation;
-  }
-  p->wake.notify_all();
+  publish(p, r);
   take(r);
-  {
-    // Every piece has been taken; wait until every worker that holds the round has let go of
-    // it, so that none reads it once it is gone (a worker that wakes later finds no round).
-    std::unique_lock<std::mutex> g(p->lock);
-    p->finished.wait(g, [&] { return r.done.load() >= count && p->inround == 0; });
-    p->round = nullptr;
-  }
+  // Every piece has been taken; wait until every worker that holds the round has let go of
+  // it, so that none reads it once it is gone (a worker that wakes later finds no round).
+  wait_for(p, r);
   if (r.failure) std::rethrow_exception(r.failure);
+}
+
+void start_parallel(int count, std::function<void(int)> piece) {
+  finish_parallel();
+  if (count <= 0) return;
+  Pool* p = pool();
+  if (inpiece || p->threads == 1) {
+    for (int i = 0; i < count; ++i) piece(i);
+    return;
+  }
+  callers.lock();  // until finish_parallel
+  startedpiece = std::move(piece);
+  started = std::make_unique<Round>();
+  started->piece = &startedpiece;
+  started->count = count;
+  publish(p, *started);
+}
+
+void finish_parallel() {
+  if (!started) return;
+  wait_for(pool(), *started);
+  const std::exception_ptr failure = started->failure;
+  started.reset();
+  startedpiece = nullptr;
+  callers.unlock();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace sketra

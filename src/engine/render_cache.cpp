@@ -309,7 +309,7 @@ void make(Entry& e, const Item& it, std::uint64_t mark, const TessView& v, std::
 // makes the triangles that are not kept on every core, draws them band by band on every core
 // (each band walks the items in order, so each pixel is blended in the order of the walk) and
 // lets the pixels go. Items come in batches, so that the triangles made for one redraw only
-// take the memory of a batch.
+// take the memory of a batch; while the workers draw one batch, the walk fills the next.
 
 // One item to draw, in walk order.
 struct Draw {
@@ -347,9 +347,15 @@ struct Job {
   std::unique_ptr<TessItem> made;  // the copy to keep, when it seemed to fit under the bound
 };
 
-std::vector<Draw> batch;
-std::vector<Job> jobs;
-std::vector<TessItem> madehere;  // each job's triangles, reused from batch to batch
+struct Batch {
+  std::vector<Draw> draws;
+  std::vector<Job> jobs;
+  std::vector<TessItem> made;     // each job's triangles, reused from batch to batch
+  std::vector<long long> counted;  // the triangles each band coloured
+  bool drawing = false;            // its bands are being drawn
+};
+Batch batches[2];
+int filling = 0;  // the batch the walk fills
 constexpr std::size_t BatchDraws = 65536, BatchJobs = 16384;
 constexpr std::size_t MadeKeepBytes = 16384;  // what a batch's buffer keeps between batches
 
@@ -423,26 +429,48 @@ long long raster_item(const TessItem& t, const Draw& d, const RasterPixels& px,
   return counted;
 }
 
-// Makes the batch's triangles, settles what is kept, draws the batch and empties it.
-void run_batch(const TessView& view, std::size_t bound, const RasterPixels& px,
-               const RasterClip& whole) {
-  if (madehere.size() < jobs.size()) madehere.resize(jobs.size());
+// Waits for the bands of `b` and empties it.
+void finish_drawing(Batch& b) {
+  if (!b.drawing) return;
+  b.drawing = false;
+  finish_parallel();
+  for (long long n : b.counted) last.triangles += n;
+  // A buffer that held a long item lets go of its memory: each of the batch's buffers would
+  // otherwise keep the largest item it ever held, and a million items have thousands of long
+  // ones.
+  for (std::size_t k = 0; k < b.jobs.size(); ++k)
+    if (b.made[k].bytes() > MadeKeepBytes) b.made[k] = TessItem{};
+  b.draws.clear();
+  b.jobs.clear();
+}
+
+// Makes the filled batch's triangles, settles what is kept and starts drawing it; the walk
+// goes on into the other batch once that one's bands have been drawn.
+void send_batch(const TessView& view, std::size_t bound, const RasterPixels& px,
+                const RasterClip& whole) {
+  Batch& b = batches[filling];
+  finish_drawing(batches[1 - filling]);
+  filling = 1 - filling;
+  if (b.draws.empty()) return;
+  std::vector<Job>& jobs = b.jobs;
+  std::vector<TessItem>& made = b.made;
+  if (made.size() < jobs.size()) made.resize(jobs.size());
   const std::size_t keptbefore = keptbytes;
   for (std::size_t k = 0; k < jobs.size(); ++k)
-    if (jobs[k].here) make_job(jobs[k], batch[jobs[k].at], madehere[k], view, bound, keptbefore);
+    if (jobs[k].here) make_job(jobs[k], b.draws[jobs[k].at], made[k], view, bound, keptbefore);
   const int threads = worker_threads();
   const int pieces = static_cast<int>(std::min<std::size_t>(jobs.size(), 4 * threads));
   parallel_for(pieces, [&](int piece) {
     const std::size_t from = jobs.size() * piece / pieces, to = jobs.size() * (piece + 1) / pieces;
     for (std::size_t k = from; k < to; ++k)
-      if (!jobs[k].here) make_job(jobs[k], batch[jobs[k].at], madehere[k], view, bound, keptbefore);
+      if (!jobs[k].here) make_job(jobs[k], b.draws[jobs[k].at], made[k], view, bound, keptbefore);
   });
   // In walk order, as the items would have been kept one by one.
   for (std::size_t k = 0; k < jobs.size(); ++k) {
     Job& j = jobs[k];
     Entry& e = entries[static_cast<std::size_t>(j.index)];
     ++last.tessellated;
-    Draw& d = batch[j.at];
+    Draw& d = b.draws[j.at];
     if (j.keep) {
       forget(e);
       e.mark = j.mark;
@@ -466,7 +494,7 @@ void run_batch(const TessView& view, std::size_t bound, const RasterPixels& px,
       j.made.reset();
     }
     ++last.madeperredraw;
-    d.t = &madehere[k];
+    d.t = &made[k];
   }
   // Bands across the longer side of the area (rows, or columns of a wide short strip), a few
   // for each thread, each walking the whole batch in order.
@@ -474,8 +502,9 @@ void run_batch(const TessView& view, std::size_t bound, const RasterPixels& px,
   const bool across = columns > rows;
   const int length = across ? columns : rows;
   const int bands = std::clamp(length / 16, 1, 2 * threads);
-  std::vector<long long> counted(static_cast<std::size_t>(bands), 0);
-  parallel_for(bands, [&](int band) {
+  b.counted.assign(static_cast<std::size_t>(bands), 0);
+  b.drawing = true;
+  start_parallel(bands, [&b, px, whole, across, length, bands](int band) {
     RasterClip clip = whole;
     int& from = across ? clip.x1 : clip.y1;
     int& to = across ? clip.x2 : clip.y2;
@@ -484,20 +513,12 @@ void run_batch(const TessView& view, std::size_t bound, const RasterPixels& px,
     const float x1 = static_cast<float>(clip.x1), x2 = static_cast<float>(clip.x2);
     const float y1 = static_cast<float>(clip.y1), y2 = static_cast<float>(clip.y2);
     long long n = 0;
-    for (const Draw& d : batch)
+    for (const Draw& d : b.draws)
       if (d.t && d.box.y2 >= y1 && d.box.y1 < y2 && d.box.x2 >= x1 && d.box.x1 < x2 &&
           !d.t->chunks.empty())
         n += raster_item(*d.t, d, px, clip, across, across ? whole.x1 : whole.y1);
-    counted[static_cast<std::size_t>(band)] = n;
+    b.counted[static_cast<std::size_t>(band)] = n;
   });
-  for (long long n : counted) last.triangles += n;
-  // A buffer that held a long item lets go of its memory: each of the batch's buffers would
-  // otherwise keep the largest item it ever held, and a million items have thousands of long
-  // ones.
-  for (std::size_t k = 0; k < jobs.size(); ++k)
-    if (madehere[k].bytes() > MadeKeepBytes) madehere[k] = TessItem{};
-  batch.clear();
-  jobs.clear();
 }
 
 // The locked pixels of the area, when the redraw can draw them itself: the target blends as
@@ -577,6 +598,7 @@ void raster_walk(const std::string& filter, const TessView& view, std::size_t bo
       continue;  // items that cannot show are made when they come into view
     }
     const DrawColour c = resolve_colour(it);
+    Batch& b = batches[filling];
     Draw d;
     d.fill = premultiplied_bytes(c);
     d.marker = {c.r, c.g, c.b, c.a};
@@ -586,18 +608,20 @@ void raster_walk(const std::string& filter, const TessView& view, std::size_t bo
       usable_box(d.box);
     } else {
       Job j;
-      j.at = batch.size();
+      j.at = b.draws.size();
       j.index = index;
       j.mark = mark;
       j.keep = !fresh;
       j.here = is_text_item(it);
-      jobs.push_back(std::move(j));
+      b.jobs.push_back(std::move(j));
     }
-    batch.push_back(d);
-    if (batch.size() >= BatchDraws || jobs.size() >= BatchJobs)
-      run_batch(view, bound, lk.px, lk.clip);
+    b.draws.push_back(d);
+    if (b.draws.size() >= BatchDraws || b.jobs.size() >= BatchJobs)
+      send_batch(view, bound, lk.px, lk.clip);
   }
-  run_batch(view, bound, lk.px, lk.clip);
+  send_batch(view, bound, lk.px, lk.clip);
+  finish_drawing(batches[0]);
+  finish_drawing(batches[1]);
 }
 
 }  // namespace
@@ -739,9 +763,8 @@ void reset_render_cache() {
   std::vector<Spot>().swap(placed);
   std::vector<int>().swap(restaged);
   passing = TessItem{};
-  batch.clear();
-  jobs.clear();
-  std::vector<TessItem>().swap(madehere);
+  for (Batch& b : batches) b = Batch{};
+  filling = 0;
   drawingbytes = 0;
   std::vector<int>().swap(stagecorners);
   keptbytes = 0;
