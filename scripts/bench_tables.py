@@ -345,7 +345,9 @@ w("")
 w("## Memory")
 w("")
 w("`bench/memory_bench.cpp`: heap bytes held by the loaded 100 000-item drawing (every C++")
-w("allocation counted), the peak during the load, and the process's `ru_maxrss`.")
+w("allocation counted), the peak during the load, and the process's `ru_maxrss`; then what the")
+w("kept extents and the spatial index hold beside that drawing once it has been asked for the")
+w("items of the whole plane, and the peak while they are built.")
 w("")
 w("| Figure | Value |")
 w("|---|---|")
@@ -355,6 +357,11 @@ for key, label in [("heap_MB", "heap held by the drawing, MB"),
                    ("bytes_per_item", "bytes per item"), ("bytes_per_point", "bytes per point"),
                    ("point_array_bytes_per_point", "point array bytes per point"),
                    ("max_rss_MB", "`ru_maxrss`, MB")]:
+    w(f"| {label} | {fmt(counter('memory_bench', run, key), 4)} |")
+run = "BM_memory_extents_and_index/100000/iterations:1"
+for key, label in [("held_MB", "kept extents and spatial index after a query of everything, MB"),
+                   ("peak_MB", "peak heap of their first build, MB"),
+                   ("held_bytes_per_item", "extents and index bytes per item")]:
     w(f"| {label} | {fmt(counter('memory_bench', run, key), 4)} |")
 w("")
 

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
+#include <utility>
 
 #include "base/fatal.h"
 #include "model/items.h"
@@ -14,11 +16,63 @@ namespace sketra {
 
 namespace {
 
+// One slot's kept record. Most items need one box and one width, which stay in the slot;
+// the few that need more (a line and an arc, or the chunks of a long stroke) keep their whole
+// record in `wide`, which the slot names. A million slots take 56 bytes each, not 120.
+constexpr std::uint32_t NOWIDE = UINT32_MAX;
+enum : std::uint8_t { HASLINE = 1, HASARC = 2, UNBOUNDED = 4 };
 struct Kept {
   std::uint64_t revision = 0;  // 0: nothing kept (no item has revision 0)
-  ItemExtents extents;
+  WorldBox box;                // the line's box, or the arc's
+  double width = 0;
+  std::uint32_t wide = NOWIDE;  // index in `wide` when the record is kept there
+  std::uint8_t flags = 0;
 };
 std::vector<Kept> kept;
+std::vector<ItemExtents> wide;
+std::vector<std::uint32_t> freewide;  // entries of `wide` no slot names
+ItemExtents answer;                   // what item_extents hands out for a slot kept narrow
+
+bool fits_narrow(const ItemExtents& e) {
+  return !(e.hasline && e.hasarc) && e.chunks.empty();
+}
+
+void keep(Kept& k, ItemExtents&& e) {
+  if (fits_narrow(e)) {
+    if (k.wide != NOWIDE) {
+      ItemExtents().chunks.swap(wide[k.wide].chunks);  // its memory goes back now
+      freewide.push_back(k.wide);
+      k.wide = NOWIDE;
+    }
+    k.flags = static_cast<std::uint8_t>((e.hasline ? HASLINE : 0) | (e.hasarc ? HASARC : 0) |
+                                        (e.unbounded ? UNBOUNDED : 0));
+    k.box = e.hasarc ? e.arcbox : e.linebox;
+    k.width = e.hasarc ? e.arcwidth : e.linewidth;
+    return;
+  }
+  if (k.wide == NOWIDE) {
+    if (freewide.empty()) {
+      k.wide = static_cast<std::uint32_t>(wide.size());
+      wide.emplace_back();
+    } else {
+      k.wide = freewide.back();
+      freewide.pop_back();
+    }
+  }
+  wide[k.wide] = std::move(e);
+}
+
+// The record of a narrow slot, as compute_item_extents gives it.
+const ItemExtents& unpack(const Kept& k) {
+  answer.hasline = (k.flags & HASLINE) != 0;
+  answer.hasarc = (k.flags & HASARC) != 0;
+  answer.unbounded = (k.flags & UNBOUNDED) != 0;
+  answer.linebox = answer.hasline ? k.box : WorldBox{};
+  answer.linewidth = answer.hasline ? k.width : 0;
+  answer.arcbox = answer.hasarc ? k.box : WorldBox{};
+  answer.arcwidth = answer.hasarc ? k.width : 0;
+  return answer;
+}
 
 const ItemExtents noextents;
 
@@ -96,10 +150,10 @@ const ItemExtents& item_extents(int slot) {
       kept.resize(std::max(items.size(), 2 * kept.size()));
     Kept& k = kept[static_cast<std::size_t>(slot)];
     if (k.revision != it.revision) {
-      k.extents = compute_item_extents(it);
+      keep(k, compute_item_extents(it));
       k.revision = it.revision;
     }
-    return k.extents;
+    return k.wide == NOWIDE ? unpack(k) : wide[k.wide];
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "item_extents");
   }
@@ -107,6 +161,9 @@ const ItemExtents& item_extents(int slot) {
 
 void reset_extents() {
   std::vector<Kept>().swap(kept);
+  std::vector<ItemExtents>().swap(wide);
+  std::vector<std::uint32_t>().swap(freewide);
+  answer = ItemExtents{};
 }
 
 }  // namespace sketra

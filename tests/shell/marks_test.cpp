@@ -269,5 +269,41 @@ TEST_F(MarksTest, ExtentsHoldEveryRingTheArcsCircleAndTheChunks) {
   EXPECT_FALSE(item_extents(itemscount()).hasline) << "out of range: empty";
 }
 
+// A slot whose item goes from one box to more (chunks, a line and an arc) and back keeps
+// exactly what it holds at each step, and so do the slots kept beside it with more than one.
+TEST_F(MarksTest, ExtentsFollowASlotBetweenOneBoxAndMore) {
+  prime();
+  const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+      {"long line",
+       [] {
+         for (int i = 0; i < 100; ++i) AddPoint(0, i, i % 3, 0);
+       }},
+      {"line and arc", [] { AddArc(0, 5, 5, 0, 2, 0, 90, 0.2, 1, 0); }},
+      {"arc alone", [] { DelLine(0); }},
+      {"nothing", [] { DelArc(0); }},
+      {"short line",
+       [] {
+         AddLine(0, 0.3, 0, 1, 0, 0, 0);
+         AddPoint(0, 1, 2, 0);
+         AddPoint(0, 3, 4, 0);
+       }},
+      {"another slot long",
+       [] {
+         for (int i = 0; i < 80; ++i) AddPoint(3, i, -i, 0);
+       }},
+  };
+  for (const auto& [what, change] : steps) {
+    in_frame(change);
+    for (int k = 0; k < itemscount(); ++k)
+      EXPECT_TRUE(item_extents(k) == compute_item_extents(items[k])) << what << ": slot " << k;
+  }
+  const ItemExtents shortline = item_extents(0);
+  EXPECT_TRUE(shortline.hasline && !shortline.hasarc && shortline.chunks.empty());
+  EXPECT_EQ(shortline.linebox, (WorldBox{1, 2, 3, 4}));
+  EXPECT_EQ(shortline.linewidth, 0.3);
+  EXPECT_EQ(item_extents(3).chunks.size(), 3u);
+  EXPECT_EQ(item_extents(4).chunks.size(), 5u);
+}
+
 }  // namespace
 }  // namespace sketra::test
