@@ -350,7 +350,7 @@ struct Job {
 struct Batch {
   std::vector<Draw> draws;
   std::vector<Job> jobs;
-  std::vector<TessItem> made;     // each job's triangles, reused from batch to batch
+  std::vector<TessItem> made;      // each job's triangles, reused from batch to batch
   std::vector<long long> counted;  // the triangles each band coloured
   bool drawing = false;            // its bands are being drawn
 };
@@ -358,12 +358,6 @@ Batch batches[2];
 int filling = 0;  // the batch the walk fills
 constexpr std::size_t BatchDraws = 65536, BatchJobs = 16384;
 constexpr std::size_t MadeKeepBytes = 16384;  // what a batch's buffer keeps between batches
-
-// The colour's bytes multiplied by its alpha, rounded, as the window's blend takes them.
-RasterColour premultiplied_bytes(DrawColour c) {
-  auto times = [&](unsigned v) { return static_cast<std::uint8_t>((v * c.a * 2 + 255) / 510); };
-  return {times(c.r), times(c.g), times(c.b), c.a};
-}
 
 // The memory a kept copy of `t` takes.
 std::size_t kept_size(const TessItem& t) {
@@ -565,6 +559,7 @@ bool lock_for_raster(const Area& area, Locked& out) {
   }
   if (!r) return false;
   out.px.data = static_cast<std::uint8_t*>(r->data);
+  out.px.truncate = (al_get_bitmap_flags(target) & ALLEGRO_MEMORY_BITMAP) != 0;
   out.px.pitch = r->pitch;
   out.px.x0 = x1, out.px.y0 = y1;
   return true;
@@ -600,8 +595,8 @@ void raster_walk(const std::string& filter, const TessView& view, std::size_t bo
     const DrawColour c = resolve_colour(it);
     Batch& b = batches[filling];
     Draw d;
-    d.fill = premultiplied_bytes(c);
-    d.marker = {c.r, c.g, c.b, c.a};
+    d.fill = raster_premultiplied(c.r, c.g, c.b, c.a);
+    d.marker = raster_as_given(c.r, c.g, c.b, c.a);
     if (fresh && !e.toobig) {
       d.t = e.t.get();
       d.box = grown_on_screen(placement(*e.t, false), e.x1, e.y1, e.x2, e.y2, e.reach);

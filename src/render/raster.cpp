@@ -38,19 +38,30 @@ bool raster_channels(int format, RasterPixels& px) {
   return false;
 }
 
-namespace {
-
-// round(d * inv / 255) for bytes d and inv.
-inline unsigned scaled(unsigned d, unsigned inv) {
-  const unsigned t = d * inv + 128;
-  return (t + (t >> 8)) >> 8;
+RasterColour raster_premultiplied(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  return {static_cast<std::uint16_t>(r * a), static_cast<std::uint16_t>(g * a),
+          static_cast<std::uint16_t>(b * a), a};
 }
 
-inline void blend(std::uint8_t* p, const RasterPixels& px, RasterColour c, unsigned inv) {
-  p[px.r] = static_cast<std::uint8_t>(std::min(255u, c.r + scaled(p[px.r], inv)));
-  p[px.g] = static_cast<std::uint8_t>(std::min(255u, c.g + scaled(p[px.g], inv)));
-  p[px.b] = static_cast<std::uint8_t>(std::min(255u, c.b + scaled(p[px.b], inv)));
-  if (px.a >= 0) p[px.a] = static_cast<std::uint8_t>(std::min(255u, c.a + scaled(p[px.a], inv)));
+RasterColour raster_as_given(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  return {static_cast<std::uint16_t>(r * 255), static_cast<std::uint16_t>(g * 255),
+          static_cast<std::uint16_t>(b * 255), a};
+}
+
+namespace {
+
+// One channel: (colour + old * (255 - alpha)) / 255, with `half` 127 to round and 0 to cut,
+// held at 255.
+inline std::uint8_t mixed(unsigned colour, unsigned old, unsigned inv, unsigned half) {
+  return static_cast<std::uint8_t>(std::min(255u, (colour + old * inv + half) / 255));
+}
+
+inline void blend(std::uint8_t* p, const RasterPixels& px, RasterColour c, unsigned inv,
+                  unsigned half) {
+  p[px.r] = mixed(c.r, p[px.r], inv, half);
+  p[px.g] = mixed(c.g, p[px.g], inv, half);
+  p[px.b] = mixed(c.b, p[px.b], inv, half);
+  if (px.a >= 0) p[px.a] = mixed(c.a * 255u, p[px.a], inv, half);
 }
 
 // Positions are worked in 1/4096 of a pixel: finer than a driver's grid, so that a centre
@@ -125,7 +136,7 @@ bool fill(const RasterPixels& px, const RasterClip& clip, T x0, T y0, T x1, T y1
   };
   const Edge e0 = edge(x0, y0, x1, y1), e1 = edge(x1, y1, x2, y2), e2 = edge(x2, y2, x0, y0);
   const T step0 = -e0.dy * Sub, step1 = -e1.dy * Sub, step2 = -e2.dy * Sub;
-  const unsigned inv = 255u - c.a;
+  const unsigned inv = 255u - c.a, half = px.truncate ? 0 : 127;
   bool coloured = false;
   T row0 = e0.at, row1 = e1.at, row2 = e2.at;
   // A wide box (a fill's long thin triangles) is walked row by row over the run of pixels
@@ -153,7 +164,7 @@ bool fill(const RasterPixels& px, const RasterClip& clip, T x0, T y0, T x1, T y1
       std::uint8_t* line = px.data + (y - px.y0) * px.pitch + (from - px.x0) * 4;
       for (long long x = from; x <= to; ++x, line += 4) {
         if (w0 >= 0 && w1 >= 0 && w2 >= 0) {
-          blend(line, px, c, inv);
+          blend(line, px, c, inv, half);
           coloured = true;
         }
         w0 += step0, w1 += step1, w2 += step2;

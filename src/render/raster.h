@@ -1,7 +1,8 @@
 // The program's own drawing of triangles into locked pixels, for the redraws of large
 // drawings: a pixel is coloured when its centre lies inside a triangle (on an edge by the
-// top-left rule, worked at 1/4096 of a pixel), and blended as the
-// window blends: the colour given plus the pixel's old value times one minus its alpha.
+// top-left rule, worked at 1/4096 of a pixel), and blended as the target blends: the colour
+// given plus the pixel's old value times one minus its alpha, rounded to a byte (the window)
+// or cut to one (Allegro's memory bitmaps).
 // Triangles that share an edge colour each pixel along it once.
 #pragma once
 
@@ -16,6 +17,7 @@ struct RasterPixels {
   int pitch = 0;
   int x0 = 0, y0 = 0;
   int r = 0, g = 1, b = 2, a = 3;  // a < 0: the pixels have no alpha
+  bool truncate = false;           // a blend's result is cut to a byte, not rounded
 };
 
 // Window pixels x1 <= x < x2, y1 <= y < y2 that a call may colour.
@@ -23,10 +25,17 @@ struct RasterClip {
   int x1, y1, x2, y2;
 };
 
-// A colour as the blend takes it: bytes already multiplied by alpha where the drawing asks.
+// A colour as the blend takes it: each channel 255 times its value (so that a channel
+// multiplied by alpha stays exact), and alpha as a byte.
 struct RasterColour {
-  std::uint8_t r, g, b, a;
+  std::uint16_t r, g, b;
+  std::uint8_t a;
 };
+
+// The colour of bytes r, g, b multiplied by alpha a, as lines and fills are blended, and the
+// bytes as they are (markers).
+RasterColour raster_premultiplied(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+RasterColour raster_as_given(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
 
 // The byte places of an Allegro pixel format's channels; false for a format it cannot draw.
 bool raster_channels(int allegroformat, RasterPixels& px);

@@ -63,7 +63,8 @@ TEST(RasterTest, ColoursThePixelsAllegroColoursForTheSameTriangles) {
     const float x = where(rng), y = where(rng) * (H - 12) / (W - 12), s = k % 10 == 0 ? 5 : 1;
     const Tri t{x, y, x + s * d(rng), y + s * d(rng), x + s * d(rng), y + s * d(rng)};
     Canvas mine({0, 0, 0, 255});
-    raster_triangle(mine.px, Whole, t.ax, t.ay, t.bx, t.by, t.cx, t.cy, {255, 255, 255, 255});
+    raster_triangle(mine.px, Whole, t.ax, t.ay, t.bx, t.by, t.cx, t.cy,
+                    raster_as_given(255, 255, 255, 255));
     al_set_target_bitmap(bitmap);
     al_clear_to_color(al_map_rgb(0, 0, 0));
     const ALLEGRO_COLOR white = al_map_rgb(255, 255, 255);
@@ -96,7 +97,7 @@ TEST(RasterTest, TrianglesOfAMeshColourEachPixelOnce) {
                        Case{"corners between", 10.3f, 10.7f, 2.5f}}) {
     SCOPED_TRACE(c.name);
     Canvas canvas({0, 0, 0, 255});
-    const RasterColour half{100, 50, 25, 128};
+    const RasterColour half = raster_as_given(100, 50, 25, 128);
     std::vector<std::array<float, 2>> corners;
     const int nx = static_cast<int>(40 / c.step), ny = static_cast<int>(30 / c.step);
     auto corner = [&](int i, int j) {
@@ -142,7 +143,8 @@ TEST(RasterTest, FarVerticesColourTheCentresInsideWithinTheClip) {
                       Tri{50.2f, -3e6f, 3e6f, 60.3f, -3e6f, 40.1f}}) {
     Canvas canvas({0, 0, 0, 255});
     const RasterClip clip{8, 4, 80, 50};
-    raster_triangle(canvas.px, clip, t.ax, t.ay, t.bx, t.by, t.cx, t.cy, {200, 200, 200, 255});
+    raster_triangle(canvas.px, clip, t.ax, t.ay, t.bx, t.by, t.cx, t.cy,
+                    raster_as_given(200, 200, 200, 255));
     int wrong = 0, inside = 0;
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {
@@ -163,20 +165,60 @@ TEST(RasterTest, BlendsAsTheWindowDoesAndLeavesUnusableTrianglesOut) {
     RasterColour c;
     std::array<std::uint8_t, 4> under, want;
   };
-  for (const Case k : {Case{{128, 0, 0, 128}, {64, 64, 64, 255}, {160, 32, 32, 255}},
-                       Case{{255, 255, 255, 255}, {10, 20, 30, 40}, {255, 255, 255, 255}},
-                       Case{{0, 0, 0, 0}, {10, 20, 30, 40}, {10, 20, 30, 40}},
-                       Case{{200, 100, 0, 64}, {255, 255, 255, 255}, {255, 255, 191, 255}}}) {
+  for (const Case k :
+       {Case{raster_as_given(128, 0, 0, 128), {64, 64, 64, 255}, {160, 32, 32, 255}},
+        Case{raster_as_given(255, 255, 255, 255), {10, 20, 30, 40}, {255, 255, 255, 255}},
+        Case{raster_as_given(0, 0, 0, 0), {10, 20, 30, 40}, {10, 20, 30, 40}},
+        Case{raster_as_given(200, 100, 0, 64), {255, 255, 255, 255}, {255, 255, 191, 255}}}) {
     Canvas canvas(k.under);
     ASSERT_TRUE(raster_triangle(canvas.px, Whole, 0, 0, 20, 0, 0, 20, k.c));
     for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(canvas.at(2, 2)[ch], k.want[ch]) << "channel " << ch;
   }
   Canvas canvas;
   const float nan = std::nanf(""), inf = INFINITY;
-  EXPECT_FALSE(raster_triangle(canvas.px, Whole, nan, 0, 20, 0, 0, 20, {255, 0, 0, 255}));
-  EXPECT_FALSE(raster_triangle(canvas.px, Whole, 0, 0, inf, 0, 0, 20, {255, 0, 0, 255}));
-  EXPECT_FALSE(raster_triangle(canvas.px, Whole, 0, 0, 10, 10, 20, 20, {255, 0, 0, 255}));
+  EXPECT_FALSE(
+      raster_triangle(canvas.px, Whole, nan, 0, 20, 0, 0, 20, raster_as_given(255, 0, 0, 255)));
+  EXPECT_FALSE(
+      raster_triangle(canvas.px, Whole, 0, 0, inf, 0, 0, 20, raster_as_given(255, 0, 0, 255)));
+  EXPECT_FALSE(
+      raster_triangle(canvas.px, Whole, 0, 0, 10, 10, 20, 20, raster_as_given(255, 0, 0, 255)));
   EXPECT_EQ(canvas.bytes, Canvas().bytes);
+}
+
+TEST(RasterTest, ManyFaintLayersBlendAsTheTargetDoes) {
+  // A dense drawing seen whole blends dozens of faint items into one pixel, and a rounding
+  // that leans one way adds up. Allegro's memory bitmaps cut each blend to a byte (the
+  // picture tests' reference); the window rounds it, as the model in doubles here does.
+  std::mt19937 rng(3);
+  ALLEGRO_BITMAP* bitmap = test::memory_bitmap(W, H);
+  ASSERT_TRUE(bitmap);
+  al_set_target_bitmap(bitmap);
+  al_clear_to_color(al_map_rgb(64, 64, 64));
+  Canvas cut({64, 64, 64, 255}), rounded({64, 64, 64, 255});
+  cut.px.truncate = true;
+  std::array<int, 3> model{64, 64, 64};
+  for (int k = 0; k < 80; ++k) {
+    const unsigned char r = rng() % 256, g = rng() % 256, b = rng() % 256,
+                        a = static_cast<unsigned char>(k % 5 == 0 ? 127 : 10 + rng() % 30);
+    const float fa = a / 255.0f;
+    const ALLEGRO_COLOR c = al_map_rgba_f(fa * r / 255.0f, fa * g / 255.0f, fa * b / 255.0f, fa);
+    ALLEGRO_VERTEX v[3] = {{0, 0, 0, 0, 0, c}, {40, 0, 0, 0, 0, c}, {0, 40, 0, 0, 0, c}};
+    al_draw_prim(v, nullptr, nullptr, 0, 3, ALLEGRO_PRIM_TRIANGLE_LIST);
+    for (Canvas* canvas : {&cut, &rounded})
+      raster_triangle(canvas->px, Whole, 0, 0, 40, 0, 0, 40, raster_premultiplied(r, g, b, a));
+    const std::array<int, 3> src{r, g, b};
+    for (int ch = 0; ch < 3; ++ch)
+      model[ch] =
+          static_cast<int>(std::lround(a * src[ch] / 255.0 + model[ch] * (255 - a) / 255.0));
+  }
+  const test::Rgba allegro = test::pixel(bitmap, 5, 5);
+  al_set_target_bitmap(nullptr);
+  al_destroy_bitmap(bitmap);
+  const std::array<int, 3> want{allegro.r, allegro.g, allegro.b};
+  for (int ch = 0; ch < 3; ++ch) {
+    EXPECT_NEAR(cut.at(5, 5)[ch], want[ch], 1) << "channel " << ch;
+    EXPECT_NEAR(rounded.at(5, 5)[ch], model[ch], 1) << "channel " << ch;
+  }
 }
 
 TEST(RasterTest, ChannelPlacesFollowThePixelFormat) {
