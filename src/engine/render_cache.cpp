@@ -69,9 +69,10 @@ std::size_t drawing_bytes() {
 }
 
 // The bound in bytes: "Render Cache MB" where it is a number; unset, it follows the drawing:
-// a third of the drawing's own memory, and never under 256 MB. A small drawing keeps every
-// triangle at every zoom; a large one keeps what a third of its size allows, so that the
-// window holds little more than the drawing, and makes the rest again at each redraw.
+// a quarter of the drawing's own memory, and never under 192 MB. A drawing of up to a few
+// hundred thousand items keeps every triangle at every zoom; a larger one keeps what a quarter
+// of its size allows and makes the rest again at each redraw, on every core, so that the
+// window holds at most about one and a half times what the drawing itself holds.
 std::size_t cache_bound() {
   const std::string& text = get("Render Cache MB");
   if (!text.empty()) {
@@ -80,7 +81,7 @@ std::size_t cache_bound() {
     if (end != text.c_str() && std::isfinite(v) && v >= 0)
       return static_cast<std::size_t>(std::min(v, 1e12) * MB);
   }
-  return std::max(static_cast<std::size_t>(256 * MB), drawingbytes / 3);
+  return std::max(static_cast<std::size_t>(192 * MB), drawingbytes / 4);
 }
 
 void flush() {
@@ -356,8 +357,8 @@ struct Batch {
 };
 Batch batches[2];
 int filling = 0;  // the batch the walk fills
-constexpr std::size_t BatchDraws = 65536, BatchJobs = 16384;
-constexpr std::size_t MadeKeepBytes = 16384;  // what a batch's buffer keeps between batches
+constexpr std::size_t BatchDraws = 32768, BatchJobs = 8192;
+constexpr std::size_t MadeKeepBytes = 4096;  // what a batch's buffer keeps between batches
 
 // The memory a kept copy of `t` takes.
 std::size_t kept_size(const TessItem& t) {

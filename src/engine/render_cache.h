@@ -5,7 +5,7 @@
 // itself, on every core: triangles are made on the worker threads and drawn in bands of rows,
 // each band in walk order. Elsewhere they go to Allegro in a few batched calls, leaving out
 // those that cover no pixel centre. Past the memory bound (the setting "Render Cache MB", or
-// when unset a third of the drawing's own memory and at least 256 MB) an item's triangles are
+// when unset a quarter of the drawing's own memory and at least 192 MB) an item's triangles are
 // made again at every redraw and drawn in the same way; with a bound of 0 every item is drawn
 // one by one by the "Draw" pass.
 #pragma once

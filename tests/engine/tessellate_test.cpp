@@ -568,7 +568,7 @@ TEST_F(TessellateTest, PastTheMemoryBoundTrianglesAreMadeAtEachRedraw) {
   set("Render Cache MB", "");
   al_set_target_bitmap(cached_);
   cache_draw("All");
-  EXPECT_EQ(render_cache_stats().bound, std::size_t(256) * 1024 * 1024) << "a small drawing";
+  EXPECT_EQ(render_cache_stats().bound, std::size_t(192) * 1024 * 1024) << "a small drawing";
   EXPECT_EQ(render_cache_stats().kept, itemscount());
   al_set_target_bitmap(nullptr);
   al_destroy_bitmap(everykept);
