@@ -261,6 +261,31 @@ void forget(Entry& e) {
   e = Entry{};
 }
 
+// A copy of `from` sized exactly, to be kept.
+std::unique_ptr<TessItem> kept_copy(const TessItem& from) {
+  auto t = std::make_unique<TessItem>();
+  t->originx = from.originx, t->originy = from.originy;
+  t->kx = from.kx, t->lo = from.lo, t->hi = from.hi;
+  t->vertices.assign(from.vertices.begin(), from.vertices.end());
+  t->indices.assign(from.indices.begin(), from.indices.end());
+  t->chunks.assign(from.chunks.begin(), from.chunks.end());
+  return t;
+}
+
+// Keeps triangles `t` for the entry, with their box.
+void hold(Entry& e, std::unique_ptr<TessItem> t) {
+  e.t = std::move(t);
+  keptbytes += e.t->bytes();
+  ++keptitems;
+  e.x1 = e.y1 = INFINITY;
+  e.x2 = e.y2 = -INFINITY;
+  for (const TessChunk& c : e.t->chunks) {
+    e.x1 = std::min(e.x1, c.x1), e.y1 = std::min(e.y1, c.y1);
+    e.x2 = std::max(e.x2, c.x2), e.y2 = std::max(e.y2, c.y2);
+    e.reach = std::max(e.reach, c.reach);
+  }
+}
+
 // Makes the triangles of slot `index` anew and keeps them, or, past the bound, leaves them in
 // `passing` for this redraw and marks the slot too big for the bound.
 void make(Entry& e, const Item& it, std::uint64_t mark, const TessView& v, std::size_t bound) {
@@ -282,24 +307,9 @@ void make(Entry& e, const Item& it, std::uint64_t mark, const TessView& v, std::
     return;
   }
   try {
-    e.t = std::make_unique<TessItem>();
-    TessItem& t = *e.t;
-    t.originx = passing.originx, t.originy = passing.originy;
-    t.kx = passing.kx, t.lo = passing.lo, t.hi = passing.hi;
-    t.vertices.assign(passing.vertices.begin(), passing.vertices.end());
-    t.indices.assign(passing.indices.begin(), passing.indices.end());
-    t.chunks.assign(passing.chunks.begin(), passing.chunks.end());
+    hold(e, kept_copy(passing));
   } catch (const std::bad_alloc&) {
     fatal_alloc(__LINE__, "spider");
-  }
-  keptbytes += e.t->bytes();
-  ++keptitems;
-  e.x1 = e.y1 = INFINITY;
-  e.x2 = e.y2 = -INFINITY;
-  for (const TessChunk& c : e.t->chunks) {
-    e.x1 = std::min(e.x1, c.x1), e.y1 = std::min(e.y1, c.y1);
-    e.x2 = std::max(e.x2, c.x2), e.y2 = std::max(e.y2, c.y2);
-    e.reach = std::max(e.reach, c.reach);
   }
 }
 
@@ -364,16 +374,6 @@ constexpr std::size_t MadeKeepBytes = 4096;  // what a batch's buffer keeps betw
 std::size_t kept_size(const TessItem& t) {
   return sizeof(TessItem) + t.vertices.size() * sizeof(TessVertex) +
          t.indices.size() * sizeof(std::uint16_t) + t.chunks.size() * sizeof(TessChunk);
-}
-
-std::unique_ptr<TessItem> kept_copy(const TessItem& from) {
-  auto t = std::make_unique<TessItem>();
-  t->originx = from.originx, t->originy = from.originy;
-  t->kx = from.kx, t->lo = from.lo, t->hi = from.hi;
-  t->vertices.assign(from.vertices.begin(), from.vertices.end());
-  t->indices.assign(from.indices.begin(), from.indices.end());
-  t->chunks.assign(from.chunks.begin(), from.chunks.end());
-  return t;
 }
 
 // Makes job `j`'s triangles and the box they reach; a copy to keep when it fits beside what
@@ -472,16 +472,7 @@ void send_batch(const TessView& view, std::size_t bound, const RasterPixels& px,
       e.made = true;
       e.bound = bound;
       if (j.made && keptbytes + j.made->bytes() <= bound) {
-        e.t = std::move(j.made);
-        keptbytes += e.t->bytes();
-        ++keptitems;
-        e.x1 = e.y1 = INFINITY;
-        e.x2 = e.y2 = -INFINITY;
-        for (const TessChunk& c : e.t->chunks) {
-          e.x1 = std::min(e.x1, c.x1), e.y1 = std::min(e.y1, c.y1);
-          e.x2 = std::max(e.x2, c.x2), e.y2 = std::max(e.y2, c.y2);
-          e.reach = std::max(e.reach, c.reach);
-        }
+        hold(e, std::move(j.made));
         d.t = e.t.get();  // the same triangles: the same box
         continue;
       }
