@@ -261,6 +261,14 @@ void forget(Entry& e) {
   e = Entry{};
 }
 
+// The entry holds what the item at revision `mark` needs at this view and bound: its kept
+// triangles made for this level, or the mark that it does not fit under this bound.
+bool still_right(const Entry& e, std::uint64_t mark, const TessView& view, std::size_t bound) {
+  return e.made && e.mark == mark &&
+         (e.toobig ? e.bound == bound
+                   : e.t->kx == view.kx && view.floorkx >= e.t->lo && view.floorkx < e.t->hi);
+}
+
 // A copy of `from` sized exactly, to be kept.
 std::unique_ptr<TessItem> kept_copy(const TessItem& from) {
   auto t = std::make_unique<TessItem>();
@@ -560,7 +568,6 @@ bool lock_for_raster(const Area& area, Locked& out) {
 // The walk of cache_draw through the raster (see above).
 void raster_walk(const std::string& filter, const TessView& view, std::size_t bound,
                  const Locked& lk) {
-  const double kx = view.floorkx;
   const Area area{static_cast<float>(lk.clip.x1), static_cast<float>(lk.clip.y1),
                   static_cast<float>(lk.clip.x2), static_cast<float>(lk.clip.y2)};
   if (lk.clip.x2 <= lk.clip.x1 || lk.clip.y2 <= lk.clip.y1) return;
@@ -575,9 +582,7 @@ void raster_walk(const std::string& filter, const TessView& view, std::size_t bo
     const Item& it = items[index];
     Entry& e = entries[static_cast<std::size_t>(index)];
     const std::uint64_t mark = it.revision;
-    const bool fresh =
-        e.made && e.mark == mark &&
-        (e.toobig ? e.bound == bound : e.t->kx == view.kx && kx >= e.t->lo && kx < e.t->hi);
+    const bool fresh = still_right(e, mark, view, bound);
     if (fresh && !e.toobig) {
       if (e.t->chunks.empty()) continue;
       if (!box_meets(placement(*e.t, false), e.x1, e.y1, e.x2, e.y2, e.reach, area)) continue;
@@ -648,7 +653,6 @@ void cache_draw(const std::string& filter) {
     fatal_alloc(__LINE__, "spider");
   }
   const TessView view = current_tess_view();
-  const double kx = view.floorkx;
   const Area area = drawn_area();
   // A redraw of the whole target also lets go of the triangles of freed slots and counts the
   // drawing's memory anew, which the bound may follow.
@@ -703,9 +707,7 @@ void cache_draw(const std::string& filter) {
     const Item& it = items[index];
     Entry& e = entries[static_cast<std::size_t>(index)];
     const std::uint64_t mark = it.revision;
-    const bool fresh =
-        e.made && e.mark == mark &&
-        (e.toobig ? e.bound == bound : e.t->kx == view.kx && kx >= e.t->lo && kx < e.t->hi);
+    const bool fresh = still_right(e, mark, view, bound);
     bool made = false;
     if (!fresh) {
       // Items that cannot show are made when they come into view.
