@@ -82,15 +82,31 @@ void baseline(bool dxf) {
       bylayer[it.layer].push_back(i);
   }
   int handle = 1;
+  auto hatched = [](const ItemLine& l) { return l.filled && l.points.size() >= 3; };
+  // Groups 62 and 420 of an item in its own colour.
+  auto own_colour = [&](const Item& it) {
+    if (!it.useowncolor) return;
+    o.s(" 62\n").i(indexed_colour(it.r, it.g, it.b));
+    o.s("\n420\n").i((it.r << 16) | (it.g << 8) | it.b).line_end();
+  };
+  auto boundary = [&](const std::vector<Point3>& pts, int flags) {
+    o.s(" 92\n").i(flags).s("\n 72\n0\n 73\n1\n 93\n").i(static_cast<int>(pts.size())).line_end();
+    for (const Point3& p : pts) o.s(" 10\n").f(p.x).s("\n 20\n").f(p.y).line_end();
+    o.s(" 97\n0\n");
+  };
   if (dxf) {
-    o.s("999\nSketra git\n  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n");
+    o.s("999\nSketra git\n  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n");
+    o.s("  9\n$INSUNITS\n 70\n1\n  9\n$MEASUREMENT\n 70\n0\n  0\nENDSEC\n");
     // The layer table: every layer an entity names (by first name), its handles after theirs.
     unsigned entities = 0;
     std::vector<int> listed;
     for (int layer = MAXLAYERS - 1; layer >= 0; layer--) {
       unsigned n = 0;
-      for (int i : bylayer[layer])
-        n += (items[i].line && !items[i].line->points.empty() ? 1 : 0) + (items[i].arc ? 1 : 0);
+      for (int i : bylayer[layer]) {
+        const Item& it = items[i];
+        n += (it.line && !it.line->points.empty() ? 1 : 0) +
+             (it.line && hatched(*it.line) ? 1 : 0) + (it.arc ? 1 : 0);
+      }
       entities += n;
       bool seen = n == 0 || layers[layer].name.empty();
       for (int l : listed) seen = seen || layers[l].name == layers[layer].name;
@@ -109,6 +125,8 @@ void baseline(bool dxf) {
     }
     o.s("  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n");
   }
+  // The machine in inches, absolute, in the XY plane, at the safe height and the feed.
+  if (!dxf) o.s("G20\nG90\nG17\nG00 Z.25\nF").f(gcode_feed()).line_end();
   for (int layer = MAXLAYERS - 1; layer >= 0; layer--) {
     const std::string& name = layers[layer].name;
     for (int i : bylayer[layer]) {
@@ -116,10 +134,23 @@ void baseline(bool dxf) {
       if (it.line && !it.line->points.empty()) {
         const ItemLine& l = *it.line;
         if (dxf) {
-          o.s("  0\nLWPOLYLINE\n  5\n").x(handle++).s("\n  8\n").s(name);
-          o.s("\n  6\nCONTINUOUS\n100\nAcDbEntity\n100\nAcDbPolyline\n 90\n").i(l.pointscount());
-          o.s("\n 70\n").i(l.closed ? 1 : 0).s("\n 43\n").f(l.width).line_end();
+          o.s("  0\nLWPOLYLINE\n  5\n").x(handle++).s("\n  8\n").s(name).s("\n  6\nCONTINUOUS\n");
+          own_colour(it);
+          o.s("100\nAcDbEntity\n100\nAcDbPolyline\n 90\n").i(l.pointscount());
+          o.s("\n 70\n").i(l.closed || l.filled ? 1 : 0).s("\n 43\n").f(l.width).line_end();
           for (const Point3& p : l.points) o.s(" 10\n").f(p.x).s("\n 20\n").f(p.y).line_end();
+          if (hatched(l)) {  // the fill: a solid HATCH of the outline and the cutouts
+            int paths = 1;
+            for (const Cutout& c : l.cutouts) paths += c.points.size() >= 3 ? 1 : 0;
+            o.s("  0\nHATCH\n  5\n").x(handle++).s("\n100\nAcDbEntity\n  8\n").s(name).line_end();
+            own_colour(it);
+            o.s("100\nAcDbHatch\n 10\n0.0\n 20\n0.0\n 30\n0.0\n210\n0.0\n220\n0.0\n230\n1.0\n");
+            o.s("  2\nSOLID\n 70\n1\n 71\n0\n 91\n").i(paths).line_end();
+            boundary(l.points, 3);
+            for (const Cutout& c : l.cutouts)
+              if (c.points.size() >= 3) boundary(c.points, 2);
+            o.s(" 75\n0\n 76\n1\n 98\n0\n");
+          }
         } else {
           auto ring = [&](const std::vector<Point3>& pts, bool closed) {
             o.s("G00 X").f(pts[0].x).s(" Y").f(pts[0].y, true).s("\nG01 Z-.01").line_end();
@@ -138,8 +169,9 @@ void baseline(bool dxf) {
         if (dxf) {
           double a1 = a.dir > 0 ? a.angle2 : a.angle1, a2 = a.dir > 0 ? a.angle1 : a.angle2;
           if (a1 == a2) a2 -= 360;
-          o.s("  0\nARC\n  5\n").x(handle++).s("\n  8\n").s(name);
-          o.s("\n  6\nCONTINUOUS\n100\nAcDbCircle\n 39\n").f(a.width).s("\n 10\n").f(a.center.x);
+          o.s("  0\nARC\n  5\n").x(handle++).s("\n  8\n").s(name).s("\n  6\nCONTINUOUS\n");
+          own_colour(it);
+          o.s("100\nAcDbCircle\n 39\n").f(a.width).s("\n 10\n").f(a.center.x);
           o.s("\n 20\n").f(a.center.y).s("\n 30\n").f(a.center.z).s("\n 40\n").f(a.radius);
           o.s("\n100\nAcDbArc\n 50\n").f(90 - a1).s("\n 51\n").f(90 - a2).line_end();
         } else {
@@ -157,6 +189,7 @@ void baseline(bool dxf) {
     }
   }
   if (dxf) o.s("  0\nENDSEC\n  0\nEOF\n");
+  if (!dxf) o.s("G00 Z.25\nM2\n");  // back at the safe height, and the end
   o.finish();
 }
 
