@@ -404,6 +404,14 @@ long long raster_item(const TessItem& t, const Draw& d, const RasterPixels& px,
                   static_cast<float>(clip.x2), static_cast<float>(clip.y2)};
   const Placement scaled = placement(t, false), fixed = placement(t, true);
   long long counted = 0;
+  // Triangles that each cover the whole band (a huge stroke or fill zoomed into) are blended
+  // as one run: thousands of them over every pixel would take seconds one by one.
+  long long run = 0;
+  RasterColour runcolour{};
+  auto flush = [&] {
+    raster_fill_clip(px, clip, runcolour, run);
+    run = 0;
+  };
   for (const TessChunk& ch : t.chunks) {
     const Placement& p = ch.fixedpx ? fixed : scaled;
     if (!box_meets(p, ch.x1, ch.y1, ch.x2, ch.y2, ch.reach, area)) continue;
@@ -418,6 +426,16 @@ long long raster_item(const TessItem& t, const Draw& d, const RasterPixels& px,
     for (std::uint32_t i = 0; i + 2 < ch.indexcount; i += 3) {
       const Spot &a = bandplaced[corner[i]], &b = bandplaced[corner[i + 1]],
                  &c = bandplaced[corner[i + 2]];
+      if (raster_covers_clip(clip, a.x, a.y, b.x, b.y, c.x, c.y)) {
+        if (run > 0 && (runcolour.r != colour.r || runcolour.g != colour.g ||
+                        runcolour.b != colour.b || runcolour.a != colour.a))
+          flush();
+        runcolour = colour;
+        ++run;
+        if ((across ? clip.x1 : clip.y1) == first) ++counted;
+        continue;
+      }
+      if (run > 0) flush();
       if (!raster_triangle(px, clip, a.x, a.y, b.x, b.y, c.x, c.y, colour)) continue;
       // A triangle across bands is counted by the band of its first row or column.
       if (across) {
@@ -429,6 +447,7 @@ long long raster_item(const TessItem& t, const Draw& d, const RasterPixels& px,
       }
     }
   }
+  if (run > 0) flush();
   return counted;
 }
 
@@ -490,10 +509,11 @@ void send_batch(const TessView& view, std::size_t bound, const RasterPixels& px,
     ++last.madeperredraw;
     d.t = &made[k];
   }
-  // Bands across the longer side of the area (rows, or columns of a wide short strip), a few
-  // for each thread, each walking the whole batch in order.
+  // Bands of rows, a few for each thread, each walking the whole batch in order; a strip a few
+  // rows high (a pan's) is cut into columns instead. Not a square area: a band of columns does
+  // every row of each triangle that crosses it, so tall triangles would be done once a band.
   const int rows = whole.y2 - whole.y1, columns = whole.x2 - whole.x1;
-  const bool across = columns > rows;
+  const bool across = rows < 64 && columns > 4 * rows;
   const int length = across ? columns : rows;
   const int bands = std::clamp(length / 16, 1, 2 * threads);
   b.counted.assign(static_cast<std::size_t>(bands), 0);

@@ -77,17 +77,10 @@ inline long long round_to_int(float v) {
 #endif
 }
 
-// The fewest steps of `step` (> 0) that reach `need` (> 0), and the most that stay within
-// `room` (>= 0); pixel numbers held within any window.
-template <typename T>
-long long steps_up(T need, T step) {
-  if constexpr (std::is_integral_v<T>) return (need + step - 1) / step;
-  return static_cast<long long>(std::min(std::ceil(need / step), 1e15));
-}
-template <typename T>
-long long steps_down(T room, T step) {
-  if constexpr (std::is_integral_v<T>) return room / step;
-  return static_cast<long long>(std::min(std::floor(room / step), 1e15));
+// About how many steps of a size whose inverse is `inverse` make `length` (>= 0), held within
+// any window; the caller allows a step either way.
+inline long long about_steps(double length, double inverse) {
+  return static_cast<long long>(std::min(length * inverse, 1e15));
 }
 
 // Positions in 1/Sub of a pixel; T is an integer type where they are small enough for its
@@ -139,23 +132,27 @@ bool fill(const RasterPixels& px, const RasterClip& clip, T x0, T y0, T x1, T y1
   const unsigned inv = 255u - c.a, half = px.truncate ? 0 : 127;
   bool coloured = false;
   T row0 = e0.at, row1 = e1.at, row2 = e2.at;
-  // A wide box (a fill's long thin triangles) is walked row by row over the run of pixels
-  // inside all three edges, found by division; a narrow one pixel by pixel.
+  // A wide box (a fill's long thin triangles, a piece of a huge stroke) is walked row by row
+  // over about the run of pixels inside all three edges, found by multiplying by the edges'
+  // inverse steps and widened by a pixel each way (the test of each pixel below is exact); a
+  // narrow box pixel by pixel.
   const bool wide = px2 - px1 >= 4;
+  auto inverse = [](T step) { return step != 0 ? 1.0 / std::abs(static_cast<double>(step)) : 0.0; };
+  const double inv0 = inverse(step0), inv1 = inverse(step1), inv2 = inverse(step2);
   for (long long y = py1; y <= py2; ++y) {
     long long from = px1, to = px2;
     if (wide) {
       // Edge value w + step (x - px1) >= 0.
-      auto narrow = [&](T w, T step) {
+      auto narrow = [&](T w, T step, double inv) {
         if (step > 0) {
-          if (w < 0) from = std::max(from, px1 + steps_up(-w, step));
+          if (w < 0) from = std::max(from, px1 + about_steps(-static_cast<double>(w), inv) - 1);
         } else if (step < 0) {
-          to = w < 0 ? from - 1 : std::min(to, px1 + steps_down(w, -step));
+          to = w < 0 ? from - 1 : std::min(to, px1 + about_steps(static_cast<double>(w), inv) + 1);
         } else if (w < 0) {
           to = from - 1;
         }
       };
-      narrow(row0, step0), narrow(row1, step1), narrow(row2, step2);
+      narrow(row0, step0, inv0), narrow(row1, step1, inv1), narrow(row2, step2, inv2);
     }
     if (from <= to) {
       T w0 = row0 + step0 * static_cast<T>(from - px1),
@@ -195,8 +192,79 @@ bool raster_triangle(const RasterPixels& px, const RasterClip& clip, float ax, f
     auto fix = [](float v) { return static_cast<long long>(round_to_int(v * float{Sub})); };
     return fill<long long>(px, clip, fix(ax), fix(ay), fix(bx), fix(by), fix(cx), fix(cy), c);
   }
+  // A triangle this large may hold the clip in its box and still miss it (a piece of a huge
+  // stroke beside the window): one edge with every corner centre of the clip outside it.
+  const double area = (double(bx) - ax) * (double(cy) - ay) - (double(by) - ay) * (double(cx) - ax);
+  if (!std::isfinite(area) || area == 0) return false;
+  const double s = area > 0 ? 1 : -1;
+  const double x1 = clip.x1 + 0.5, x2 = clip.x2 - 0.5, y1 = clip.y1 + 0.5, y2 = clip.y2 - 0.5;
+  auto outside = [&](double px, double py, double qx, double qy) {
+    const double ex = qx - px, ey = qy - py;
+    for (const double x : {x1, x2})
+      for (const double y : {y1, y2})
+        if (s * (ex * (y - py) - ey * (x - px)) >= 0) return false;
+    return true;
+  };
+  if (outside(ax, ay, bx, by) || outside(bx, by, cx, cy) || outside(cx, cy, ax, ay)) return false;
   auto sub = [](float v) { return static_cast<double>(v) * Sub; };
   return fill<double>(px, clip, sub(ax), sub(ay), sub(bx), sub(by), sub(cx), sub(cy), c);
+}
+
+bool raster_covers_clip(const RasterClip& clip, float ax, float ay, float bx, float by, float cx,
+                        float cy) {
+  if (clip.x2 <= clip.x1 || clip.y2 <= clip.y1) return false;
+  const double x1 = clip.x1 + 0.5, x2 = clip.x2 - 0.5, y1 = clip.y1 + 0.5, y2 = clip.y2 - 0.5;
+  if (!(std::min({ax, bx, cx}) < x1 && std::max({ax, bx, cx}) > x2 && std::min({ay, by, cy}) < y1 &&
+        std::max({ay, by, cy}) > y2))
+    return false;  // also when a value is not a number
+  const double area = (double(bx) - ax) * (double(cy) - ay) - (double(by) - ay) * (double(cx) - ax);
+  if (!std::isfinite(area) || area == 0) return false;
+  const double s = area > 0 ? 1 : -1;
+  // Inside each edge by more than 1/1024 of a pixel, which no rounding of the corners moves.
+  auto inside = [&](double px, double py, double qx, double qy, double x, double y) {
+    const double ex = qx - px, ey = qy - py;
+    return s * (ex * (y - py) - ey * (x - px)) > std::hypot(ex, ey) / 1024;
+  };
+  for (const double x : {x1, x2})
+    for (const double y : {y1, y2})
+      if (!inside(ax, ay, bx, by, x, y) || !inside(bx, by, cx, cy, x, y) ||
+          !inside(cx, cy, ax, ay, x, y))
+        return false;
+  return true;
+}
+
+void raster_fill_clip(const RasterPixels& px, const RasterClip& clip, RasterColour c,
+                      long long times) {
+  if (times <= 0 || clip.x2 <= clip.x1 || clip.y2 <= clip.y1) return;
+  // Each channel's blend is a function of its old byte; `times` blends are that function
+  // composed `times` times, found by squaring in a few steps.
+  const unsigned inv = 255u - c.a, half = px.truncate ? 0 : 127;
+  const unsigned colour[4] = {c.r, c.g, c.b, c.a * 255u};
+  std::uint8_t table[4][256];
+  for (int ch = 0; ch < 4; ++ch) {
+    std::uint8_t result[256], power[256], next[256];
+    for (int v = 0; v < 256; ++v) {
+      result[v] = static_cast<std::uint8_t>(v);
+      power[v] = mixed(colour[ch], static_cast<unsigned>(v), inv, half);
+    }
+    for (long long k = times; k > 0; k >>= 1) {
+      if (k & 1)
+        for (int v = 0; v < 256; ++v) result[v] = power[result[v]];
+      for (int v = 0; v < 256; ++v) next[v] = power[power[v]];
+      std::copy(next, next + 256, power);
+    }
+    std::copy(result, result + 256, table[ch]);
+  }
+  for (int y = clip.y1; y < clip.y2; ++y) {
+    std::uint8_t* p =
+        px.data + static_cast<long long>(y - px.y0) * px.pitch + (clip.x1 - px.x0) * 4;
+    for (int x = clip.x1; x < clip.x2; ++x, p += 4) {
+      p[px.r] = table[0][p[px.r]];
+      p[px.g] = table[1][p[px.g]];
+      p[px.b] = table[2][p[px.b]];
+      if (px.a >= 0) p[px.a] = table[3][p[px.a]];
+    }
+  }
 }
 
 }  // namespace sketra

@@ -45,4 +45,14 @@ bool raster_channels(int allegroformat, RasterPixels& px);
 bool raster_triangle(const RasterPixels& px, const RasterClip& clip, float ax, float ay, float bx,
                      float by, float cx, float cy, RasterColour c);
 
+// True when every pixel centre of `clip` lies inside the triangle, more than a rounding away
+// from its edges (a huge stroke or fill seen zoomed in): then each of its pixels is coloured.
+bool raster_covers_clip(const RasterClip& clip, float ax, float ay, float bx, float by, float cx,
+                        float cy);
+
+// Blends colour `c` into every pixel of `clip` `times` times over, exactly as that many
+// triangles covering it would, in time that does not grow with `times`.
+void raster_fill_clip(const RasterPixels& px, const RasterClip& clip, RasterColour c,
+                      long long times);
+
 }  // namespace sketra

@@ -221,6 +221,28 @@ TEST(RasterTest, ManyFaintLayersBlendAsTheTargetDoes) {
   }
 }
 
+TEST(RasterTest, ARunOfTrianglesOverTheWholeClipBlendsAsEachOneWould) {
+  // Thousands of triangles of a huge stroke over every pixel: one run, the same pixels.
+  const RasterClip clip{10, 5, 70, 40};
+  const Tri big{-5e5f, -4e5f, 9e5f, 1.3f, 2.5f, 7e5f};
+  EXPECT_TRUE(raster_covers_clip(clip, big.ax, big.ay, big.bx, big.by, big.cx, big.cy));
+  EXPECT_FALSE(raster_covers_clip(clip, 0, 0, 100, 0, 0, 100)) << "an edge across the clip";
+  EXPECT_FALSE(raster_covers_clip(clip, 10.5f, -1e4f, 10.5f, 1e4f, 1e4f, 0))
+      << "a corner centre on an edge";
+  EXPECT_FALSE(raster_covers_clip(clip, std::nanf(""), 0, 1e5f, 0, 0, 1e5f));
+  for (const bool truncate : {false, true})
+    for (const int times : {1, 2, 7, 300}) {
+      SCOPED_TRACE(std::to_string(times) + (truncate ? " cut" : " rounded"));
+      Canvas one({200, 90, 30, 255}), run({200, 90, 30, 255});
+      one.px.truncate = run.px.truncate = truncate;
+      const RasterColour faint = raster_premultiplied(20, 240, 130, 11);
+      for (int k = 0; k < times; ++k)
+        raster_triangle(one.px, clip, big.ax, big.ay, big.bx, big.by, big.cx, big.cy, faint);
+      raster_fill_clip(run.px, clip, faint, times);
+      EXPECT_EQ(run.bytes, one.bytes);
+    }
+}
+
 TEST(RasterTest, ChannelPlacesFollowThePixelFormat) {
   RasterPixels px;
   ASSERT_TRUE(raster_channels(ALLEGRO_PIXEL_FORMAT_ARGB_8888, px));
